@@ -1,0 +1,69 @@
+# Helpers every module uses to declare deliverables and tests.
+#
+# Build tree: every program and library lands in ${CMAKE_BINARY_DIR}/bin, so
+# tests find the deliverables beside them. Install tree: the application
+# folder as the host has it (programs and libraries at the top, language/ and
+# media/ below).
+
+set(SUITE_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${SUITE_BIN_DIR})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${SUITE_BIN_DIR})
+set(CMAKE_BUILD_RPATH "$ORIGIN")
+set(CMAKE_INSTALL_RPATH "$ORIGIN")
+
+# suite_deliverable(<target> FILE <installed file name> [DESTINATION <folder>])
+# Gives a program or shared library the installed name it keeps on Windows
+# (Skylift.exe, Panelkit.dll ...) and installs it into the application folder.
+# Libraries export only what they mark visible.
+function(suite_deliverable target)
+  cmake_parse_arguments(ARG "" "FILE;DESTINATION" "" ${ARGN})
+  if(NOT ARG_FILE)
+    message(FATAL_ERROR "suite_deliverable(${target}) needs FILE")
+  endif()
+  get_filename_component(stem ${ARG_FILE} NAME_WLE)
+  get_filename_component(ext ${ARG_FILE} LAST_EXT)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${stem} PREFIX "" SUFFIX ${ext})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+    set_target_properties(${target} PROPERTIES
+      CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  endif()
+  if(NOT ARG_DESTINATION)
+    set(ARG_DESTINATION .)
+  endif()
+  install(TARGETS ${target} RUNTIME DESTINATION ${ARG_DESTINATION}
+                            LIBRARY DESTINATION ${ARG_DESTINATION})
+endfunction()
+
+# suite_support_library(<target>) installs one of our own shared support
+# libraries (the platform layer) beside the programs.
+function(suite_support_library target)
+  install(TARGETS ${target} LIBRARY DESTINATION .)
+endfunction()
+
+# suite_add_gtest(<target> LABEL <label> SOURCES ... [LIBS ...] [PROPERTIES ...])
+# One test program per module area. Each test case runs in its own process
+# (gtest_discover_tests), and the suite's test main gives each process a
+# fresh temporary root, so process-wide state never leaks between cases.
+function(suite_add_gtest target)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE vxt_test_main GTest::gtest GTest::gmock ${ARG_LIBS})
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 300 ${ARG_PROPERTIES})
+endfunction()
+
+# suite_add_gtest_files(LABEL <label> PREFIX <prefix> [LIBS ...])
+# One test program per tests/*_test.cpp file of the calling module, so a
+# module's areas build and fail apart.
+function(suite_add_gtest_files)
+  cmake_parse_arguments(ARG "" "LABEL;PREFIX" "LIBS;PROPERTIES" ${ARGN})
+  file(GLOB test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  foreach(file ${test_files})
+    get_filename_component(name ${file} NAME_WE)
+    suite_add_gtest(${ARG_PREFIX}_${name} LABEL ${ARG_LABEL} SOURCES ${file}
+                    LIBS ${ARG_LIBS} PROPERTIES ${ARG_PROPERTIES})
+  endforeach()
+endfunction()

@@ -1,0 +1,32 @@
+// Text at the boundary to the operating system: the process's ANSI code page
+// (what Windows' narrow calls speak; CP936 unless VXT_ACP names another) and
+// 16-bit wide text.
+//
+// Wide text with a counted length, a byte layout or a wire form is char16_t
+// (UTF-16LE); wchar_t is 32-bit here and never crosses a record.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+using WString = std::u16string;
+using WStringView = std::u16string_view;
+
+// The ANSI code page's iconv name ("CP936" unless VXT_ACP is set).
+const std::string& AnsiCodePage();
+
+// ANSI <-> UTF-8. Bytes that do not decode are passed through unchanged, so a
+// name that is already UTF-8 (or plain bytes) survives the round trip.
+std::string AnsiToUtf8(std::string_view ansi);
+std::string Utf8ToAnsi(std::string_view utf8);
+
+// UTF-16 <-> UTF-8. Unpaired surrogates and invalid bytes become U+FFFD.
+std::string Utf16ToUtf8(WStringView wide);
+WString Utf8ToUtf16(std::string_view utf8);
+
+// Wide C-string helpers for char16_t.
+size_t WideLength(const char16_t* text);
+
+}  // namespace plat

@@ -1,0 +1,46 @@
+// Special folders, in the forms the system's calls returned them: Windows-form
+// paths, narrow ones in the ANSI code page, wide ones in UTF-16. The Linux
+// folders behind them are all under VXT_ROOT when it is set, so every test
+// runs in its own temporary root:
+//   temp         VXT_TEMP_DIR, else $VXT_ROOT/temp, else $TMPDIR, else
+//                /tmp/vxt-temp-<uid> (created 0700)
+//   runtime      VXT_RUNTIME_DIR, else $VXT_ROOT/run, else
+//                $XDG_RUNTIME_DIR/vextora, else /tmp/vxt-run-<uid> (0700)
+//   app data     C:\Users\<user>\AppData\Roaming on the system root
+//   common data  C:\ProgramData on the system root
+#pragma once
+
+#include <string>
+
+#include "platform/codepage.h"
+
+namespace plat {
+
+// Full path of the running executable (Windows form).
+std::string GetModuleFileNameA();
+WString GetModuleFileNameW();
+
+// C:\Windows and C:\Windows\system32 (created when missing).
+std::string GetWindowsDirectoryA();
+WString GetWindowsDirectoryW();
+std::string GetSystemDirectoryA();
+WString GetSystemDirectoryW();
+
+// The user's temp folder, ending in a backslash as on Windows.
+std::string GetTempPathA();
+WString GetTempPathW();
+
+std::string GetAppDataFolderA();
+WString GetAppDataFolderW();
+std::string GetCommonAppDataFolderA();
+WString GetCommonAppDataFolderW();
+
+std::string GetCurrentDirectoryA();
+WString GetCurrentDirectoryW();
+
+// Native (Linux) folders, created 0700 when missing.
+std::string NativeTempFolder();
+std::string NativeRuntimeFolder();
+std::string NativeSystemRoot();
+
+}  // namespace plat

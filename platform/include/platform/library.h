@@ -1,0 +1,21 @@
+// Loading shared libraries by path (Windows-form or Linux) and finding their
+// exports by name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+using LibraryHandle = void*;
+
+// nullptr when the library cannot be loaded; LastLibraryError() says why.
+LibraryHandle LoadLibrary(std::string_view path);
+void* GetProcAddress(LibraryHandle library, const char* name);
+bool FreeLibrary(LibraryHandle library);
+std::string LastLibraryError();
+
+// Native path of the shared object (or program) that holds `address`.
+std::string ModulePathOfAddress(const void* address);
+
+}  // namespace plat

@@ -1,0 +1,189 @@
+#include "platform/codepage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+namespace plat {
+namespace {
+
+bool IsAscii(std::string_view text) {
+    for (unsigned char c : text) {
+        if (c >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsUtf8CodePage(const std::string& name) {
+    return name == "UTF-8" || name == "utf-8" || name == "UTF8" || name == "utf8" ||
+           name == "CP65001";
+}
+
+// Length of the UTF-8 sequence that starts at text[0], or 1 for a stray byte.
+size_t Utf8SequenceLength(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    size_t need = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
+                                    : (lead >> 3) == 0x1E ? 4 : 1;
+    if (need > text.size()) {
+        return 1;
+    }
+    for (size_t i = 1; i < need; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            return 1;
+        }
+    }
+    return need;
+}
+
+// One cached iconv descriptor per direction, used under its own lock.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : to_(to), from_(from) {}
+
+    // Converts `text`; a sequence the target cannot take, or bytes the source
+    // cannot decode, are copied unchanged (a whole UTF-8 character at a time
+    // when the source is UTF-8).
+    std::string Convert(std::string_view text, bool sourceIsUtf8) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+            cd_ = iconv_open(to_.c_str(), from_.c_str());
+            if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+                return std::string(text);
+            }
+        }
+        std::string out;
+        out.reserve(text.size() * 2);
+        char buffer[1024];
+        size_t pos = 0;
+        while (pos < text.size()) {
+            char* in = const_cast<char*>(text.data() + pos);
+            size_t inLeft = text.size() - pos;
+            char* outPtr = buffer;
+            size_t outLeft = sizeof(buffer);
+            const size_t rc = iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
+            out.append(buffer, static_cast<size_t>(outPtr - buffer));
+            pos = static_cast<size_t>(in - text.data());
+            if (rc != static_cast<size_t>(-1)) {
+                continue;
+            }
+            if (errno == E2BIG) {
+                continue;
+            }
+            // EILSEQ or EINVAL: pass the offending bytes through.
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+            const size_t skip = sourceIsUtf8 ? Utf8SequenceLength(text.substr(pos)) : 1;
+            out.append(text.substr(pos, skip));
+            pos += skip;
+        }
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        return out;
+    }
+
+private:
+    std::mutex mutex_;
+    std::string to_;
+    std::string from_;
+    iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+};
+
+}  // namespace
+
+const std::string& AnsiCodePage() {
+    static const std::string name = [] {
+        const char* value = std::getenv("VXT_ACP");
+        return std::string(value != nullptr && *value != '\0' ? value : "CP936");
+    }();
+    return name;
+}
+
+std::string AnsiToUtf8(std::string_view ansi) {
+    if (IsAscii(ansi) || IsUtf8CodePage(AnsiCodePage())) {
+        return std::string(ansi);
+    }
+    static Converter converter("UTF-8", AnsiCodePage().c_str());
+    return converter.Convert(ansi, false);
+}
+
+std::string Utf8ToAnsi(std::string_view utf8) {
+    if (IsAscii(utf8) || IsUtf8CodePage(AnsiCodePage())) {
+        return std::string(utf8);
+    }
+    static Converter converter(AnsiCodePage().c_str(), "UTF-8");
+    return converter.Convert(utf8, true);
+}
+
+std::string Utf16ToUtf8(WStringView wide) {
+    std::string out;
+    out.reserve(wide.size());
+    for (size_t i = 0; i < wide.size(); ++i) {
+        uint32_t cp = wide[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+            wide[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+WString Utf8ToUtf16(std::string_view utf8) {
+    WString out;
+    out.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const size_t len = Utf8SequenceLength(utf8.substr(i));
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        uint32_t cp;
+        if (len == 1) {
+            cp = lead < 0x80 ? lead : 0xFFFD;
+        } else {
+            cp = lead & (0x7F >> len);
+            for (size_t k = 1; k < len; ++k) {
+                cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+            }
+        }
+        i += len;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    }
+    return out;
+}
+
+size_t WideLength(const char16_t* text) {
+    if (text == nullptr) {
+        return 0;
+    }
+    size_t n = 0;
+    while (text[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace plat

@@ -1,0 +1,226 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/paths.h"
+
+namespace plat::fs {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+void SetError(std::error_code* ec, std::error_code value) {
+    if (ec != nullptr) {
+        *ec = value;
+    }
+}
+
+void ClearError(std::error_code* ec) {
+    if (ec != nullptr) {
+        ec->clear();
+    }
+}
+
+}  // namespace
+
+std::string Native(std::string_view path) {
+    auto native = ToNativePath(path);
+    return native ? *native : std::string(path);
+}
+
+FILE* Open(std::string_view path, const char* mode) {
+    if (mode == nullptr) {
+        return nullptr;
+    }
+    std::string cleanMode;
+    for (const char* m = mode; *m != '\0'; ++m) {
+        if (*m != 't') {  // text mode is the caller's business here
+            cleanMode += *m;
+        }
+    }
+    return std::fopen(Native(path).c_str(), cleanMode.c_str());
+}
+
+bool Exists(std::string_view path) {
+    struct stat st{};
+    return stat(Native(path).c_str(), &st) == 0;
+}
+
+bool IsDirectory(std::string_view path) {
+    struct stat st{};
+    return stat(Native(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<FileInfo> Stat(std::string_view path) {
+    struct stat st{};
+    if (stat(Native(path).c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    FileInfo info;
+    info.isDirectory = S_ISDIR(st.st_mode);
+    info.size = static_cast<uint64_t>(st.st_size);
+    info.modifiedUnixSeconds = st.st_mtime;
+    info.mode = st.st_mode & 07777;
+    return info;
+}
+
+bool IsSameFile(std::string_view a, std::string_view b) {
+    struct stat sa{}, sb{};
+    return stat(Native(a).c_str(), &sa) == 0 && stat(Native(b).c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool CopyFile(std::string_view from, std::string_view to, bool failIfExists,
+              std::error_code* ec) {
+    const std::string source = Native(from);
+    const std::string target = Native(to);
+    struct stat targetStat{};
+    const bool targetExists = stat(target.c_str(), &targetStat) == 0;
+    if (targetExists && failIfExists) {
+        SetError(ec, std::make_error_code(std::errc::file_exists));
+        return false;
+    }
+    if (targetExists && IsSameFile(from, to)) {
+        // Copying a file onto itself would truncate it first.
+        SetError(ec, std::make_error_code(std::errc::invalid_argument));
+        return false;
+    }
+    std::error_code error;
+    stdfs::copy_file(source, target, stdfs::copy_options::overwrite_existing, error);
+    if (error) {
+        SetError(ec, error);
+        return false;
+    }
+    if (targetExists) {
+        chmod(target.c_str(), targetStat.st_mode & 07777);  // the target keeps its mode
+    }
+    ClearError(ec);
+    return true;
+}
+
+bool Rename(std::string_view from, std::string_view to, std::error_code* ec) {
+    if (std::rename(Native(from).c_str(), Native(to).c_str()) != 0) {
+        SetError(ec, std::error_code(errno, std::generic_category()));
+        return false;
+    }
+    ClearError(ec);
+    return true;
+}
+
+bool Remove(std::string_view path, std::error_code* ec) {
+    if (std::remove(Native(path).c_str()) != 0) {
+        SetError(ec, std::error_code(errno, std::generic_category()));
+        return false;
+    }
+    ClearError(ec);
+    return true;
+}
+
+int64_t RemoveAll(std::string_view path, std::error_code* ec) {
+    std::error_code error;
+    const auto count = stdfs::remove_all(Native(path), error);
+    if (error) {
+        SetError(ec, error);
+        return -1;
+    }
+    ClearError(ec);
+    return static_cast<int64_t>(count);
+}
+
+bool CreateDirectories(std::string_view path, std::error_code* ec) {
+    std::error_code error;
+    const std::string native = Native(path);
+    stdfs::create_directories(native, error);
+    if (error || !stdfs::is_directory(native)) {
+        SetError(ec, error ? error : std::make_error_code(std::errc::not_a_directory));
+        return false;
+    }
+    ClearError(ec);
+    return true;
+}
+
+std::vector<DirEntry> List(std::string_view path, std::error_code* ec) {
+    std::vector<DirEntry> entries;
+    std::error_code error;
+    for (stdfs::directory_iterator it(Native(path), error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code typeError;
+        entries.push_back({it->path().filename().string(), it->is_directory(typeError)});
+    }
+    if (error) {
+        SetError(ec, error);
+    } else {
+        ClearError(ec);
+    }
+    return entries;
+}
+
+bool SetExecutable(std::string_view path, std::error_code* ec) {
+    const std::string native = Native(path);
+    struct stat st{};
+    if (stat(native.c_str(), &st) != 0 ||
+        chmod(native.c_str(), (st.st_mode & 07777) | ((st.st_mode & 0444) >> 2)) != 0) {
+        SetError(ec, std::error_code(errno, std::generic_category()));
+        return false;
+    }
+    ClearError(ec);
+    return true;
+}
+
+bool WriteFileAtomic(std::string_view path, std::string_view content, std::error_code* ec) {
+    const std::string target = Native(path);
+    std::string temp = target + ".tmp.XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        SetError(ec, std::error_code(errno, std::generic_category()));
+        return false;
+    }
+    struct stat st{};
+    fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    size_t written = 0;
+    bool ok = true;
+    while (written < content.size()) {
+        const ssize_t n = write(fd, content.data() + written, content.size() - written);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        written += static_cast<size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    const int savedErrno = errno;
+    close(fd);
+    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+        SetError(ec, std::error_code(ok ? errno : savedErrno, std::generic_category()));
+        unlink(temp.c_str());
+        return false;
+    }
+    ClearError(ec);
+    return true;
+}
+
+std::optional<std::string> ReadFile(std::string_view path) {
+    FILE* file = Open(path, "rb");
+    if (file == nullptr) {
+        return std::nullopt;
+    }
+    std::string content;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+        content.append(buffer, n);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        return std::nullopt;
+    }
+    return content;
+}
+
+}  // namespace plat::fs

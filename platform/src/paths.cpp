@@ -1,0 +1,232 @@
+#include "platform/paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/folders.h"
+
+namespace plat {
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st{};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `folder` named `component`: the exact name when it exists,
+// else the first entry equal to it ignoring ASCII case, else nothing.
+std::optional<std::string> FindEntry(const std::string& folder, const std::string& component) {
+    const std::string dir = folder.empty() ? "." : folder;
+    const std::string exact = folder.empty() ? component
+                              : folder == "/" ? "/" + component
+                                              : folder + "/" + component;
+    if (PathExists(exact)) {
+        return component;
+    }
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::string> found;
+    while (dirent* e = readdir(d)) {
+        if (EqualsNoCaseAscii(e->d_name, component)) {
+            found = e->d_name;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
+}
+
+std::vector<std::string> SplitComponents(std::string_view rest) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : rest) {
+        if (IsSeparator(c)) {
+            if (!current.empty()) {
+                parts.push_back(current);
+            }
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) {
+        parts.push_back(current);
+    }
+    return parts;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) {
+        return name;
+    }
+    if (folder.back() == '/') {
+        return folder + name;
+    }
+    return folder + "/" + name;
+}
+
+// Resolves `components` below `base` ("" for relative, "/" or a drive root for
+// absolute). "." is skipped; ".." climbs lexically but never above `base` for
+// absolute paths, as Windows' full-path rule does.
+std::string Resolve(const std::string& base, const std::vector<std::string>& components) {
+    std::vector<std::string> kept;
+    for (const std::string& c : components) {
+        if (c == ".") {
+            continue;
+        }
+        if (c == "..") {
+            if (!kept.empty() && kept.back() != "..") {
+                kept.pop_back();
+            } else if (base.empty()) {
+                kept.push_back(c);
+            }
+            continue;
+        }
+        kept.push_back(c);
+    }
+    std::string path = base;
+    bool resolving = true;
+    for (const std::string& c : kept) {
+        if (resolving && c != "..") {
+            if (auto entry = FindEntry(path, c)) {
+                path = Join(path, *entry);
+                continue;
+            }
+            resolving = false;  // nothing below a missing entry exists either
+        }
+        path = Join(path, c);
+    }
+    return path.empty() ? "." : path;
+}
+
+std::string WithBackslashes(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return out;
+}
+
+bool IsValidUtf8Text(std::string_view text) {
+    return Utf8ToUtf16(text).find(u'\uFFFD') == WString::npos;
+}
+
+}  // namespace
+
+std::optional<std::string> DriveRoot(char letter) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (upper < 'A' || upper > 'Z') {
+        return std::nullopt;
+    }
+    const std::string variable = std::string("VXT_DRIVE_") + upper;
+    if (const char* value = std::getenv(variable.c_str()); value != nullptr && *value != '\0') {
+        return std::string(value);
+    }
+    if (upper == 'C') {
+        return NativeSystemRoot();
+    }
+    if (upper == 'Z') {
+        return std::string("/");
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ToNativePathUtf8(std::string_view path) {
+    if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
+        auto root = DriveRoot(path[0]);
+        if (!root) {
+            return std::nullopt;
+        }
+        return Resolve(*root, SplitComponents(path.substr(2)));
+    }
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+        return std::nullopt;  // network shares do not exist here
+    }
+    if (!path.empty() && IsSeparator(path[0])) {
+        return Resolve("/", SplitComponents(path));
+    }
+    return Resolve("", SplitComponents(path));
+}
+
+std::optional<std::string> ToNativePath(std::string_view path) {
+    const std::string decoded = AnsiToUtf8(path);
+    auto native = ToNativePathUtf8(decoded);
+    // A caller that handed us UTF-8 (not ANSI) bytes still reaches its file.
+    if (native && decoded != path && !PathExists(*native) && IsValidUtf8Text(path)) {
+        auto raw = ToNativePathUtf8(path);
+        if (raw && PathExists(*raw)) {
+            return raw;
+        }
+    }
+    return native;
+}
+
+std::optional<std::string> ToNativePathW(WStringView path) {
+    return ToNativePathUtf8(Utf16ToUtf8(path));
+}
+
+std::string ToWindowsPathUtf8(std::string_view nativePath) {
+    if (nativePath.empty() || nativePath[0] != '/') {
+        return WithBackslashes(nativePath);
+    }
+    for (char letter = 'A'; letter <= 'Y'; ++letter) {
+        std::optional<std::string> root;
+        if (letter == 'C') {
+            root = DriveRoot('C');
+        } else {
+            const std::string variable = std::string("VXT_DRIVE_") + letter;
+            if (const char* value = std::getenv(variable.c_str()); value && *value) {
+                root = std::string(value);
+            }
+        }
+        if (!root || root->empty()) {
+            continue;
+        }
+        std::string base = *root;
+        while (base.size() > 1 && base.back() == '/') {
+            base.pop_back();
+        }
+        if (nativePath == base) {
+            return std::string(1, letter) + ":\\";
+        }
+        if (nativePath.size() > base.size() && nativePath.substr(0, base.size()) == base &&
+            nativePath[base.size()] == '/') {
+            return std::string(1, letter) + ":" + WithBackslashes(nativePath.substr(base.size()));
+        }
+    }
+    return "Z:" + WithBackslashes(nativePath);
+}
+
+std::string ToWindowsPath(std::string_view nativePath) {
+    return Utf8ToAnsi(ToWindowsPathUtf8(nativePath));
+}
+
+WString ToWindowsPathW(std::string_view nativePath) {
+    return Utf8ToUtf16(ToWindowsPathUtf8(nativePath));
+}
+
+}  // namespace plat

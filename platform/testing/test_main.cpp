@@ -1,0 +1,45 @@
+// Test main of the whole suite: every test process gets a fresh temporary
+// root (VXT_ROOT) for the platform's drives, temp, runtime and data folders,
+// so no test touches the user's own folders or sees another test's state.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+class TempRootEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (std::getenv("VXT_KEEP_ROOT") != nullptr && std::getenv("VXT_ROOT") != nullptr) {
+            return;
+        }
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vxt-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            return;
+        }
+        root_ = pattern;
+        setenv("VXT_ROOT", root_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (!root_.empty() && std::getenv("VXT_KEEP_ROOT") == nullptr) {
+            std::error_code ec;
+            std::filesystem::remove_all(root_, ec);
+        }
+    }
+
+private:
+    std::string root_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new TempRootEnvironment);
+    return RUN_ALL_TESTS();
+}
