@@ -58,9 +58,13 @@ uint64_t GetTickCount64() {
     return s.virtualNow.load();
 }
 
-uint32_t GetTickCount() { return static_cast<uint32_t>(GetTickCount64()); }
+uint32_t GetTickCount() {
+    return static_cast<uint32_t>(GetTickCount64());
+}
 
-ClockMode GetClockMode() { return State().mode.load(); }
+ClockMode GetClockMode() {
+    return State().mode.load();
+}
 
 void SetClockMode(ClockMode mode) {
     ClockState& s = State();
@@ -117,7 +121,9 @@ void Sleep(uint32_t milliseconds) {
     }
 }
 
-uint64_t ClockGeneration() { return State().generation.load(); }
+uint64_t ClockGeneration() {
+    return State().generation.load();
+}
 
 void WaitClockChange(uint64_t generation, uint32_t realSliceMs) {
     ClockState& s = State();

@@ -26,8 +26,11 @@ bool IsUtf8CodePage(const std::string& name) {
 // Length of the UTF-8 sequence that starts at text[0], or 1 for a stray byte.
 size_t Utf8SequenceLength(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[0]);
-    size_t need = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                    : (lead >> 3) == 0x1E ? 4 : 1;
+    size_t need = lead < 0x80           ? 1
+                  : (lead >> 5) == 0x6  ? 2
+                  : (lead >> 4) == 0xE  ? 3
+                  : (lead >> 3) == 0x1E ? 4
+                                        : 1;
     if (need > text.size()) {
         return 1;
     }

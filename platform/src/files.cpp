@@ -47,17 +47,17 @@ FILE* Open(std::string_view path, const char* mode) {
 }
 
 bool Exists(std::string_view path) {
-    struct stat st{};
+    struct stat st {};
     return stat(Native(path).c_str(), &st) == 0;
 }
 
 bool IsDirectory(std::string_view path) {
-    struct stat st{};
+    struct stat st {};
     return stat(Native(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::optional<FileInfo> Stat(std::string_view path) {
-    struct stat st{};
+    struct stat st {};
     if (stat(Native(path).c_str(), &st) != 0) {
         return std::nullopt;
     }
@@ -70,16 +70,16 @@ std::optional<FileInfo> Stat(std::string_view path) {
 }
 
 bool IsSameFile(std::string_view a, std::string_view b) {
-    struct stat sa{}, sb{};
+    struct stat sa {
+    }, sb{};
     return stat(Native(a).c_str(), &sa) == 0 && stat(Native(b).c_str(), &sb) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool CopyFile(std::string_view from, std::string_view to, bool failIfExists,
-              std::error_code* ec) {
+bool CopyFile(std::string_view from, std::string_view to, bool failIfExists, std::error_code* ec) {
     const std::string source = Native(from);
     const std::string target = Native(to);
-    struct stat targetStat{};
+    struct stat targetStat {};
     const bool targetExists = stat(target.c_str(), &targetStat) == 0;
     if (targetExists && failIfExists) {
         SetError(ec, std::make_error_code(std::errc::file_exists));
@@ -162,7 +162,7 @@ std::vector<DirEntry> List(std::string_view path, std::error_code* ec) {
 
 bool SetExecutable(std::string_view path, std::error_code* ec) {
     const std::string native = Native(path);
-    struct stat st{};
+    struct stat st {};
     if (stat(native.c_str(), &st) != 0 ||
         chmod(native.c_str(), (st.st_mode & 07777) | ((st.st_mode & 0444) >> 2)) != 0) {
         SetError(ec, std::error_code(errno, std::generic_category()));
@@ -180,7 +180,7 @@ bool WriteFileAtomic(std::string_view path, std::string_view content, std::error
         SetError(ec, std::error_code(errno, std::generic_category()));
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
     size_t written = 0;
     bool ok = true;

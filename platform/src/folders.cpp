@@ -114,16 +114,32 @@ std::string NativeRuntimeFolder() {
     return folder;
 }
 
-std::string GetModuleFileNameA() { return ToWindowsPath(ReadLink("/proc/self/exe")); }
-WString GetModuleFileNameW() { return ToWindowsPathW(ReadLink("/proc/self/exe")); }
+std::string GetModuleFileNameA() {
+    return ToWindowsPath(ReadLink("/proc/self/exe"));
+}
+WString GetModuleFileNameW() {
+    return ToWindowsPathW(ReadLink("/proc/self/exe"));
+}
 
-std::string GetWindowsDirectoryA() { return ToWindowsPath(OnSystemRoot("Windows")); }
-WString GetWindowsDirectoryW() { return ToWindowsPathW(OnSystemRoot("Windows")); }
-std::string GetSystemDirectoryA() { return ToWindowsPath(OnSystemRoot("Windows/system32")); }
-WString GetSystemDirectoryW() { return ToWindowsPathW(OnSystemRoot("Windows/system32")); }
+std::string GetWindowsDirectoryA() {
+    return ToWindowsPath(OnSystemRoot("Windows"));
+}
+WString GetWindowsDirectoryW() {
+    return ToWindowsPathW(OnSystemRoot("Windows"));
+}
+std::string GetSystemDirectoryA() {
+    return ToWindowsPath(OnSystemRoot("Windows/system32"));
+}
+WString GetSystemDirectoryW() {
+    return ToWindowsPathW(OnSystemRoot("Windows/system32"));
+}
 
-std::string GetTempPathA() { return ToWindowsPath(NativeTempFolder()) + "\\"; }
-WString GetTempPathW() { return ToWindowsPathW(NativeTempFolder()) + u"\\"; }
+std::string GetTempPathA() {
+    return ToWindowsPath(NativeTempFolder()) + "\\";
+}
+WString GetTempPathW() {
+    return ToWindowsPathW(NativeTempFolder()) + u"\\";
+}
 
 std::string GetAppDataFolderA() {
     return ToWindowsPath(OnSystemRoot("Users/" + UserName() + "/AppData/Roaming"));
@@ -131,8 +147,12 @@ std::string GetAppDataFolderA() {
 WString GetAppDataFolderW() {
     return ToWindowsPathW(OnSystemRoot("Users/" + UserName() + "/AppData/Roaming"));
 }
-std::string GetCommonAppDataFolderA() { return ToWindowsPath(OnSystemRoot("ProgramData")); }
-WString GetCommonAppDataFolderW() { return ToWindowsPathW(OnSystemRoot("ProgramData")); }
+std::string GetCommonAppDataFolderA() {
+    return ToWindowsPath(OnSystemRoot("ProgramData"));
+}
+WString GetCommonAppDataFolderW() {
+    return ToWindowsPathW(OnSystemRoot("ProgramData"));
+}
 
 std::string GetCurrentDirectoryA() {
     char buffer[PATH_MAX];

@@ -38,9 +38,13 @@ void* GetProcAddress(LibraryHandle library, const char* name) {
     return symbol;
 }
 
-bool FreeLibrary(LibraryHandle library) { return library != nullptr && dlclose(library) == 0; }
+bool FreeLibrary(LibraryHandle library) {
+    return library != nullptr && dlclose(library) == 0;
+}
 
-std::string LastLibraryError() { return t_lastError; }
+std::string LastLibraryError() {
+    return t_lastError;
+}
 
 std::string ModulePathOfAddress(const void* address) {
     Dl_info info{};

@@ -13,7 +13,9 @@
 namespace plat {
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -29,7 +31,7 @@ bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
 }
 
 bool PathExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return lstat(path.c_str(), &st) == 0;
 }
 
@@ -37,7 +39,7 @@ bool PathExists(const std::string& path) {
 // else the first entry equal to it ignoring ASCII case, else nothing.
 std::optional<std::string> FindEntry(const std::string& folder, const std::string& component) {
     const std::string dir = folder.empty() ? "." : folder;
-    const std::string exact = folder.empty() ? component
+    const std::string exact = folder.empty()  ? component
                               : folder == "/" ? "/" + component
                                               : folder + "/" + component;
     if (PathExists(exact)) {

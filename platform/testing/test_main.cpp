@@ -17,8 +17,7 @@ public:
         if (std::getenv("VXT_KEEP_ROOT") != nullptr && std::getenv("VXT_ROOT") != nullptr) {
             return;
         }
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vxt-test-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "vxt-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             return;
         }

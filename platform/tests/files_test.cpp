@@ -13,9 +13,13 @@
 
 namespace {
 
-std::string Root() { return std::getenv("VXT_ROOT"); }
+std::string Root() {
+    return std::getenv("VXT_ROOT");
+}
 
-void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
 
 TEST(Files, CopyKeepsTargetModeAndRefusesSelfCopy) {
     const std::string a = Root() + "/a.bin", b = Root() + "/b.bin";

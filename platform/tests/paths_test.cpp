@@ -15,7 +15,9 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-std::string Root() { return std::getenv("VXT_ROOT"); }
+std::string Root() {
+    return std::getenv("VXT_ROOT");
+}
 
 TEST(Paths, MapsDrivesSeparatorsAndCase) {
     const std::string c = plat::NativeSystemRoot();
@@ -68,13 +70,16 @@ TEST(Paths, AnsiNamesReachUtf8FilesOnDisk) {
     ASSERT_NE(f, nullptr);
     std::fclose(f);
     EXPECT_TRUE(stdfs::exists(dir + "/\xE4\xB8\xAD\xE6\x96\x87.txt"));
-    EXPECT_EQ(plat::ToWindowsPath(dir + "/\xE4\xB8\xAD\xE6\x96\x87.txt").substr(
-                  plat::ToWindowsPath(dir).size() + 1),
+    EXPECT_EQ(plat::ToWindowsPath(dir + "/\xE4\xB8\xAD\xE6\x96\x87.txt")
+                  .substr(plat::ToWindowsPath(dir).size() + 1),
               ansiName);
     // A caller that already speaks UTF-8 still finds the file.
     EXPECT_TRUE(plat::fs::Exists(dir + "/\xE4\xB8\xAD\xE6\x96\x87.txt"));
     // Bytes that do not decode pass through unchanged.
-    EXPECT_EQ(plat::AnsiToUtf8("a\xFF" "b"), "a\xFF" "b");
+    EXPECT_EQ(plat::AnsiToUtf8("a\xFF"
+                               "b"),
+              "a\xFF"
+              "b");
 }
 
 TEST(Paths, Utf16RoundTrip) {
