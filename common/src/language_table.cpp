@@ -1,0 +1,68 @@
+#include "common/language_table.h"
+
+#include <tinyxml.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/charset.h"
+#include "platform/files.h"
+
+namespace {
+
+// Reads a number as atoi does (blanks, sign, digits up to the first other
+// character, 0 without digits), but clamps values that do not fit.
+int32_t ReadNumber(const char* text) {
+    const long value = std::strtol(text, nullptr, 10);
+    if (value > INT32_MAX) {
+        return INT32_MAX;
+    }
+    if (value < INT32_MIN) {
+        return INT32_MIN;
+    }
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+CLanguageTable& CLanguageTable::GetInstance() {
+    static CLanguageTable table;
+    return table;
+}
+
+int32_t CLanguageTable::Load(const CTextString& path) {
+    CTextString localPath;
+    Utf8ToLocal(path, GetLocalCharsetName(), localPath);
+    FILE* file = plat::fs::Open(localPath, "rb");
+    if (file == nullptr) {
+        return -1;
+    }
+    TiXmlDocument document;
+    const bool parsed = document.LoadFile(file, TIXML_ENCODING_UTF8);
+    std::fclose(file);
+    if (!parsed) {
+        return -1;
+    }
+    const TiXmlElement* root = document.RootElement();
+    if (root == nullptr || root->FirstChild() == nullptr || root->ValueStr() != "strings") {
+        return -1;
+    }
+    for (const TiXmlElement* entry = root->FirstChildElement("string"); entry != nullptr;
+         entry = entry->NextSiblingElement("string")) {
+        const char* id = entry->Attribute("id");
+        const TiXmlNode* text = entry->FirstChild();
+        if (id == nullptr || text == nullptr) {
+            continue;
+        }
+        // The first definition of a number wins.
+        m_strings.emplace(ReadNumber(id), CTextString(text->ValueStr()));
+    }
+    return 0;
+}
+
+const CTextString& CLanguageTable::GetString(int32_t id) const {
+    static const CTextString kEmpty;
+    const auto it = m_strings.find(id);
+    return it == m_strings.end() ? kEmpty : it->second;
+}
