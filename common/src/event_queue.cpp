@@ -1,0 +1,169 @@
+#include "common/event_queue.h"
+
+#include <unistd.h>
+
+#include <boost/interprocess/ipc/message_queue.hpp>
+#include <boost/interprocess/permissions.hpp>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "platform/folders.h"
+#include "platform/process.h"
+
+namespace bip = boost::interprocess;
+
+struct CEventQueue::Queue {
+    template <typename... Args>
+    explicit Queue(Args&&... args) : queue(std::forward<Args>(args)...) {}
+    bip::message_queue queue;
+};
+
+namespace {
+
+uint64_t Fnv1a(const std::string& text) {
+    uint64_t hash = 1469598103934665603ull;
+    for (const unsigned char c : text) {
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// Queue names are global on the machine; scope them to this user and runtime
+// folder so other users (and parallel test roots) never meet the same queue.
+CTextString SystemNameOf(const CTextString& name) {
+    std::string word = name;
+    for (char& c : word) {
+        if (c == '/' || c == '\\') {
+            c = '_';
+        }
+    }
+    char prefix[64];
+    std::snprintf(prefix, sizeof(prefix), "vxt-%u-%016llx-", static_cast<unsigned>(getuid()),
+                  static_cast<unsigned long long>(Fnv1a(plat::NativeRuntimeFolder())));
+    return CTextString(prefix + word);
+}
+
+bip::permissions OwnerOnly() {
+    bip::permissions permissions;
+    permissions.set_permissions(0600);
+    return permissions;
+}
+
+}  // namespace
+
+CEventQueue& CEventQueue::GetInstance() {
+    // Never destroyed: a consumer thread may still wait in Receive while the
+    // process ends.
+    static CEventQueue* instance = new CEventQueue;
+    return *instance;
+}
+
+void CEventQueue::SetName(const CTextString& name) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_name = name;
+}
+
+CTextString CEventQueue::GetName() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_name;
+}
+
+CTextString CEventQueue::GetSystemName() const {
+    return SystemNameOf(GetName());
+}
+
+int32_t CEventQueue::Create(int32_t /*maxMessages*/) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const CTextString systemName = SystemNameOf(m_name);
+    bip::message_queue::remove(systemName.c_str());
+    m_maxMessages = kMaxMessages;
+    m_queue.reset();
+    try {
+        m_queue = std::make_shared<Queue>(bip::create_only, systemName.c_str(),
+                                          static_cast<bip::message_queue::size_type>(m_maxMessages),
+                                          kMessageSize, OwnerOnly());
+    } catch (const std::exception&) {
+        bip::message_queue::remove(systemName.c_str());
+        return -1;
+    }
+    m_createdSystemName = systemName;
+    if (!m_removalRegistered) {
+        m_removalRegistered = true;
+        plat::AtProcessExit([] { GetInstance().RemoveCreatedAtExit(); });
+    }
+    return 0;
+}
+
+int32_t CEventQueue::Open() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_queue.reset();
+    try {
+        m_queue = std::make_shared<Queue>(bip::open_only, SystemNameOf(m_name).c_str());
+    } catch (const std::exception&) {
+        return -1;
+    }
+    return 0;
+}
+
+std::shared_ptr<CEventQueue::Queue> CEventQueue::CurrentQueue() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_queue;
+}
+
+int32_t CEventQueue::TrySend(const QueueMsg& message, uint32_t priority) {
+    const std::shared_ptr<Queue> queue = CurrentQueue();
+    if (!queue) {
+        return -1;
+    }
+    try {
+        return queue->queue.try_send(&message, sizeof(message), priority) ? 0 : 1;
+    } catch (const std::exception&) {
+        return -1;  // the queue does not take 20-byte messages
+    }
+}
+
+int32_t CEventQueue::Receive(QueueMsg* buffer) {
+    if (buffer == nullptr) {
+        return -1;
+    }
+    const std::shared_ptr<Queue> queue = CurrentQueue();
+    if (!queue) {
+        return -1;
+    }
+    bip::message_queue::size_type received = 0;
+    unsigned int priority = 0;
+    try {
+        queue->queue.receive(buffer, sizeof(QueueMsg), received, priority);
+    } catch (const std::exception&) {
+        received = 0;
+    }
+    if (received != sizeof(QueueMsg)) {
+        *buffer = QueueMsg{};
+        return 1;
+    }
+    return 0;
+}
+
+void CEventQueue::Remove() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    const CTextString systemName = SystemNameOf(m_name);
+    bip::message_queue::remove(systemName.c_str());
+    if (systemName == m_createdSystemName) {
+        m_createdSystemName.clear();
+    }
+    m_queue.reset();
+}
+
+bool CEventQueue::HasQueue() const {
+    return CurrentQueue() != nullptr;
+}
+
+void CEventQueue::RemoveCreatedAtExit() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_createdSystemName.empty()) {
+        bip::message_queue::remove(m_createdSystemName.c_str());
+        m_createdSystemName.clear();
+    }
+}

@@ -1,0 +1,115 @@
+// Processes: the process list, ending and starting programs, and ending the
+// own process from any thread.
+//
+// Programs are started directly (posix_spawn), never through a shell; their
+// arguments are split by the Windows rules that the started programs expect.
+// Every child started here is reaped by the layer, so none stays a zombie.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+using ProcessId = uint32_t;
+
+// Show command a started program is asked to use for its first window, with
+// the Windows values. The layer hands it to the child in the environment
+// variable named by kShowCommandVariable, for the child's window system.
+enum class ShowCommand : int32_t {
+    Hide = 0,
+    ShowNormal = 1,
+    ShowMaximized = 3,
+    Show = 5,
+    Restore = 9,
+};
+inline constexpr const char* kShowCommandVariable = "VXT_SHOW_COMMAND";
+
+// One running process as the process list shows it.
+struct ProcessEntry {
+    ProcessId pid = 0;
+    // File name of the executable, without its folder, in the ANSI code
+    // page. Taken from /proc/PID/exe (a file replaced since the start still
+    // counts under its name), else from the first word of the command line.
+    std::string exeFile;
+};
+
+// The running processes in /proc order; zombies and kernel threads are left
+// out. nullopt when the list cannot be read.
+std::optional<std::vector<ProcessEntry>> ListProcesses();
+
+// Ends a process at once and unconditionally (SIGKILL). False when it cannot
+// be signalled (gone, or not ours to end).
+bool TerminateProcess(ProcessId pid);
+
+// What to start, shell-execute style.
+struct StartOptions {
+    // Program file: a Windows-form or Linux path in the ANSI code page. A
+    // relative path is looked up in the working folder, then in the current
+    // folder; a bare name without folder also on PATH.
+    std::string program;
+    // All arguments as one text in the ANSI code page, split by Windows
+    // rules (SplitArguments); the program receives them in UTF-8.
+    std::string parameters;
+    // Working folder of the new process (ANSI code page); empty keeps the
+    // caller's current folder.
+    std::string workingFolder;
+    ShowCommand show = ShowCommand::ShowNormal;
+};
+
+struct StartResult {
+    ProcessId pid = 0;  // 0 when nothing was started
+    int error = 0;      // errno of the failure (ENOENT, EACCES, ENOEXEC, ...)
+    explicit operator bool() const { return pid != 0; }
+};
+
+// Starts a program; failures of the program's execution (missing file, no
+// execute right, not a program) are reported here, not lost in the child.
+StartResult StartProcess(const StartOptions& options);
+
+// Results of StartCommandLine below 32 are failures.
+inline constexpr uint32_t kStartFileNotFound = 2;
+inline constexpr uint32_t kStartPathNotFound = 3;
+inline constexpr uint32_t kStartAccessDenied = 5;
+inline constexpr uint32_t kStartBadFormat = 11;
+inline constexpr uint32_t kStartSucceeded = 33;
+
+// Starts a whole command line, as the simple program start does: the program
+// is the first token (in quotation marks, or unquoted, where blanks are taken
+// into the path as long as that names an existing file); the rest are its
+// arguments, split by Windows rules (ANSI in, UTF-8 to the program). Returns
+// a value above 31 on success, else one of the failure values above (0 for
+// any other failure).
+uint32_t StartCommandLine(std::string_view commandLine, ShowCommand show);
+
+// Waits, in real time, for a child started by this layer to end. Its exit
+// status (128 + signal number when a signal ended it), or nullopt on time-out
+// or when the process was not started here. kInfinite (clock.h) waits for ever.
+std::optional<int> WaitForProcessExit(ProcessId pid, uint32_t timeoutMs);
+
+// Windows argument splitting, as the C runtime does it for a program's
+// arguments: blanks (space, tab) separate arguments outside quotation marks;
+// 2n backslashes before a quotation mark give n backslashes and the mark
+// opens or closes a quoted part; 2n+1 give n backslashes and a literal mark;
+// other backslashes are literal; "" inside a quoted part is a literal mark.
+std::vector<std::string> SplitArguments(std::string_view parameters);
+
+// The same for a whole command line, whose first token is the program name:
+// only quotation marks matter in it (backslashes are path separators there).
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+
+// Registers a tear-down step (close a log, remove a queue). The steps run
+// once, last registered first, either from ExitProcess or when the process
+// ends normally.
+void AtProcessExit(std::function<void()> step);
+
+// Ends the process with `exitCode` from any thread: runs the tear-down steps,
+// flushes the standard streams and exits at once, without running static
+// destructors under threads that still use them.
+[[noreturn]] void ExitProcess(int exitCode);
+
+}  // namespace plat

@@ -1,0 +1,315 @@
+// Starting programs: shell-execute style and the simple command-line start.
+// Programs are spawned directly with their arguments split by Windows rules;
+// no shell ever sees the text. Each child is reaped by a waiter thread, so
+// none stays a zombie, and its exit status is kept for WaitForProcessExit.
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+
+extern char** environ;
+
+namespace plat {
+namespace {
+
+// Children started here and, once they ended, their exit status. Never
+// destroyed: waiter threads may still report into it while the process ends.
+struct ChildTable {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::map<pid_t, std::optional<int>> status;
+};
+
+ChildTable& Children() {
+    static ChildTable* table = new ChildTable;
+    return *table;
+}
+
+int DecodeStatus(int status) {
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    if (WIFSIGNALED(status)) {
+        return 128 + WTERMSIG(status);
+    }
+    return -1;
+}
+
+void WatchChild(pid_t pid) {
+    ChildTable& table = Children();
+    {
+        std::lock_guard<std::mutex> lock(table.mutex);
+        table.status[pid] = std::nullopt;
+    }
+    try {
+        std::thread([pid] {
+            int raw = 0;
+            pid_t rc;
+            do {
+                rc = waitpid(pid, &raw, 0);
+            } while (rc < 0 && errno == EINTR);
+            ChildTable& children = Children();
+            std::lock_guard<std::mutex> lock(children.mutex);
+            children.status[pid] = rc == pid ? DecodeStatus(raw) : -1;
+            children.ended.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the child runs on, and stays a zombie once it ends.
+    }
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool HasSeparator(std::string_view path) {
+    return path.find_first_of("/\\") != std::string_view::npos;
+}
+
+std::string CurrentFolder() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof(buffer)) != nullptr ? std::string(buffer) : std::string(".");
+}
+
+// Native path of `program` (ANSI, Windows-form or Linux): absolute paths as
+// they map; relative ones in the working folder, then the current folder; a
+// bare name also on PATH. Empty when the path cannot be mapped at all.
+std::string ResolveProgram(std::string_view program, std::string_view workingFolder) {
+    const std::optional<std::string> native = ToNativePath(program);
+    if (!native || native->empty()) {
+        return {};
+    }
+    if ((*native)[0] == '/') {
+        return *native;
+    }
+    if (!workingFolder.empty()) {
+        std::string inFolder(workingFolder);
+        inFolder += '\\';
+        inFolder += program;
+        if (auto candidate = ToNativePath(inFolder); candidate && IsRegularFile(*candidate)) {
+            return *candidate;
+        }
+    }
+    const std::string inCurrent = CurrentFolder() + "/" + *native;
+    if (HasSeparator(program) || IsRegularFile(inCurrent)) {
+        return inCurrent;
+    }
+    const char* path = std::getenv("PATH");
+    std::string_view folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (!folders.empty()) {
+        const size_t colon = folders.find(':');
+        const std::string_view folder = folders.substr(0, colon);
+        folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
+        if (folder.empty()) {
+            continue;
+        }
+        std::string candidate = std::string(folder) + "/" + *native;
+        if (IsRegularFile(candidate) && access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+    }
+    return inCurrent;  // fails with "not found" at the spawn
+}
+
+// The caller's environment with the show command set.
+std::vector<std::string> ChildEnvironment(ShowCommand show) {
+    const std::string prefix = std::string(kShowCommandVariable) + "=";
+    std::vector<std::string> variables;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0) {
+            variables.emplace_back(*entry);
+        }
+    }
+    variables.push_back(prefix + std::to_string(static_cast<int32_t>(show)));
+    return variables;
+}
+
+std::vector<char*> PointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    pointers.reserve(texts.size() + 1);
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Spawns `nativeProgram` with `arguments` (argv[1..]); 0 or an errno value.
+int Spawn(const std::string& nativeProgram, std::vector<std::string> arguments,
+          const std::string& nativeFolder, ShowCommand show, pid_t* pid) {
+    // Arguments are ANSI like every narrow text here; programs on this system
+    // read their arguments in UTF-8.
+    for (std::string& argument : arguments) {
+        argument = AnsiToUtf8(argument);
+    }
+    arguments.insert(arguments.begin(), nativeProgram);
+    std::vector<std::string> environment = ChildEnvironment(show);
+    std::vector<char*> argv = PointersTo(arguments);
+    std::vector<char*> envp = PointersTo(environment);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!nativeFolder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, nativeFolder.c_str());
+    }
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    // Like a Windows child, the program inherits no open files of ours (a
+    // held single-instance lock, above all).
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    const int rc =
+        posix_spawn(pid, nativeProgram.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc == 0) {
+        WatchChild(*pid);
+    }
+    return rc;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+uint32_t StartFailureValue(int error, const std::string& nativeProgram) {
+    switch (error) {
+        case ENOENT: {
+            const size_t slash = nativeProgram.rfind('/');
+            if (slash != std::string::npos && slash > 0) {
+                struct stat info {};
+                const std::string folder = nativeProgram.substr(0, slash);
+                if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+                    return kStartPathNotFound;
+                }
+            }
+            return kStartFileNotFound;
+        }
+        case ENOTDIR:
+            return kStartPathNotFound;
+        case EACCES:
+        case EPERM:
+            return kStartAccessDenied;
+        case ENOEXEC:
+        case ELIBBAD:
+        case EISDIR:
+            return kStartBadFormat;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+StartResult StartProcess(const StartOptions& options) {
+    StartResult result;
+    std::string nativeFolder;
+    if (!options.workingFolder.empty()) {
+        const std::optional<std::string> folder = ToNativePath(options.workingFolder);
+        if (!folder) {
+            result.error = ENOENT;
+            return result;
+        }
+        nativeFolder = *folder;
+    }
+    const std::string program = ResolveProgram(options.program, options.workingFolder);
+    if (program.empty()) {
+        result.error = ENOENT;
+        return result;
+    }
+    pid_t pid = 0;
+    result.error =
+        Spawn(program, SplitArguments(options.parameters), nativeFolder, options.show, &pid);
+    if (result.error == 0) {
+        result.pid = static_cast<ProcessId>(pid);
+    }
+    return result;
+}
+
+uint32_t StartCommandLine(std::string_view commandLine, ShowCommand show) {
+    size_t start = 0;
+    while (start < commandLine.size() && IsBlank(commandLine[start])) {
+        ++start;
+    }
+    const std::string_view text = commandLine.substr(start);
+    if (text.empty()) {
+        return kStartFileNotFound;
+    }
+    std::string_view program;
+    std::string_view rest;
+    if (text[0] == '"') {
+        const size_t close = text.find('"', 1);
+        program = text.substr(1, close == std::string_view::npos ? close : close - 1);
+        rest = close == std::string_view::npos ? std::string_view() : text.substr(close + 1);
+    } else {
+        // An unquoted path may hold blanks: the shortest prefix up to a blank
+        // that names an existing file is the program, else the first word.
+        size_t end = 0;
+        while (end < text.size() && !IsBlank(text[end])) {
+            ++end;
+        }
+        for (size_t cut = end; cut <= text.size(); ++cut) {
+            if (cut == text.size() || IsBlank(text[cut])) {
+                if (IsRegularFile(ResolveProgram(text.substr(0, cut), {}))) {
+                    end = cut;
+                    break;
+                }
+            }
+        }
+        program = text.substr(0, end);
+        rest = text.substr(end);
+    }
+    const std::string nativeProgram = ResolveProgram(program, {});
+    if (nativeProgram.empty()) {
+        return kStartFileNotFound;
+    }
+    pid_t pid = 0;
+    const int error = Spawn(nativeProgram, SplitArguments(rest), {}, show, &pid);
+    return error == 0 ? kStartSucceeded : StartFailureValue(error, nativeProgram);
+}
+
+std::optional<int> WaitForProcessExit(ProcessId pid, uint32_t timeoutMs) {
+    ChildTable& table = Children();
+    std::unique_lock<std::mutex> lock(table.mutex);
+    const auto key = static_cast<pid_t>(pid);
+    if (table.status.find(key) == table.status.end()) {
+        return std::nullopt;
+    }
+    auto ended = [&] { return table.status[key].has_value(); };
+    if (timeoutMs == kInfinite) {
+        table.ended.wait(lock, ended);
+    } else if (!table.ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), ended)) {
+        return std::nullopt;
+    }
+    return table.status[key];
+}
+
+}  // namespace plat
