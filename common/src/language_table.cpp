@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "common/charset.h"
+#include "common/xml_document.h"
 #include "platform/files.h"
 
 namespace {
@@ -34,14 +35,8 @@ CLanguageTable& CLanguageTable::GetInstance() {
 int32_t CLanguageTable::Load(const CTextString& path) {
     CTextString localPath;
     Utf8ToLocal(path, GetLocalCharsetName(), localPath);
-    FILE* file = plat::fs::Open(localPath, "rb");
-    if (file == nullptr) {
-        return -1;
-    }
     TiXmlDocument document;
-    const bool parsed = document.LoadFile(file, TIXML_ENCODING_UTF8);
-    std::fclose(file);
-    if (!parsed) {
+    if (!LoadXmlFile(document, localPath, TIXML_ENCODING_UTF8)) {
         return -1;
     }
     const TiXmlElement* root = document.RootElement();
