@@ -1,0 +1,213 @@
+// The library's C exports. Every export catches whatever its engine throws:
+// nothing crosses into the host.
+#include <exception>
+#include <string>
+
+#include "analysers.h"
+#include "linkprobe/linkprobe.h"
+#include "resolver_state.h"
+
+using namespace linkprobe;
+
+namespace {
+
+RuleRequest Request(int type, const char* url, const char* category, const char* extra1,
+                    const char* extra2) {
+    return RuleRequest{type, Text(url), Text(category), Text(extra1), Text(extra2)};
+}
+
+template <typename Fn>
+int Guarded(const char* errorPrefix, Fn&& fn) {
+    try {
+        return fn();
+    } catch (const std::exception& e) {
+        Fail(std::string(errorPrefix) + e.what(), kErrScript, kLogError);
+    } catch (...) {
+        Fail(std::string(errorPrefix) + "unknown failure", kErrScript, kLogError);
+    }
+    State().busy = false;
+    return kErrScript;
+}
+
+}  // namespace
+
+extern "C" {
+
+LINKPROBE_API int AnalysisRealUrl2(int type, const char* url, char* out, int outSize,
+                                   int timeoutSec, const char* category, const char* extra1,
+                                   const char* extra2) {
+    return Guarded("AnalysisRealUrl ERROR: ", [&] {
+        return AnalyseMain(Request(type, url, category, extra1, extra2), {out, outSize},
+                           timeoutSec);
+    });
+}
+
+LINKPROBE_API int AnalysisRealUrl(int type, const char* url, char* out, int outSize, int timeoutSec,
+                                  const char* category) {
+    return AnalysisRealUrl2(type, url, out, outSize, timeoutSec, category, "", "");
+}
+
+LINKPROBE_API int AnalysisRealUrlItems2(int type, const char* url, char* out, int outSize,
+                                        int timeoutSec, const char* definition,
+                                        const char* /*extra1*/, const char* /*extra2*/) {
+    return Guarded("AnalysisRealUrlItems ERROR: ", [&] {
+        return AnalyseItems(type, Text(url), {out, outSize}, timeoutSec, Text(definition));
+    });
+}
+
+LINKPROBE_API int AnalysisRealUrlItems(int type, const char* url, char* out, int outSize,
+                                       int timeoutSec, const char* definition) {
+    return AnalysisRealUrlItems2(type, url, out, outSize, timeoutSec, definition, "", "");
+}
+
+LINKPROBE_API int AnalysisRealUrlFromFlvcd2(int type, const char* url, char* out, int outSize,
+                                            int timeoutSec, const char* definition,
+                                            const char* extra1) {
+    return Guarded("AnalysisRealUrlFromFlvcd ERROR: ", [&] {
+        return AnalyseFromParseService(type, Text(url), {out, outSize}, timeoutSec,
+                                       Text(definition), Text(extra1));
+    });
+}
+
+LINKPROBE_API int AnalysisRealUrlFromFlvcd(int type, const char* url, char* out, int outSize,
+                                           int timeoutSec, const char* definition) {
+    return AnalysisRealUrlFromFlvcd2(type, url, out, outSize, timeoutSec, definition, "");
+}
+
+LINKPROBE_API int AnalysisParam2(int type, const char* url, char* out, int outSize, int timeoutSec,
+                                 const char* category, const char* extra1, const char* extra2) {
+    return Guarded("AnalysisParam ERROR: ", [&] {
+        return AnalyseParam(Request(type, url, category, extra1, extra2), {out, outSize},
+                            timeoutSec);
+    });
+}
+
+LINKPROBE_API int AnalysisParam(int type, const char* url, char* out, int outSize, int timeoutSec,
+                                const char* category) {
+    State().productVersion = 1;
+    return AnalysisParam2(type, url, out, outSize, timeoutSec, category, "", "");
+}
+
+LINKPROBE_API int AnalysisRealUrlForVextora2(int type, const char* url, char* out, int outSize,
+                                             const char* userAgent, const char* category,
+                                             const char* extra1, const char* extra2) {
+    return Guarded("AnalysisRealUrl ERROR: ", [&] {
+        return AnalyseForProduct2({Request(type, url, category, extra1, extra2), Text(userAgent)},
+                                  {out, outSize});
+    });
+}
+
+LINKPROBE_API int AnalysisRealUrlForVextora(int type, const char* url, char* out, int outSize,
+                                            const char* userAgent, const char* category) {
+    return Guarded("AnalysisRealUrl ERROR: ", [&] {
+        return AnalyseForProduct({Request(type, url, category, "", ""), Text(userAgent)},
+                                 {out, outSize});
+    });
+}
+
+LINKPROBE_API int AnalysisSeekOption(const char* listType, int position, const char* mediaUrl,
+                                     int /*unused1*/, int /*unused2*/, char* out, int outSize) {
+    try {
+        return SeekOption(Text(listType), position, Text(mediaUrl), {out, outSize});
+    } catch (const std::exception& e) {
+        Log(kLogError, std::string("AnalysisSeekOption ERROR: ") + e.what());
+    } catch (...) {
+        Log(kLogError, "AnalysisSeekOption ERROR: unknown failure");
+    }
+    State().resultCode = kErrScript;
+    return kErrScript;
+}
+
+LINKPROBE_API bool isReadDemuxPackageForDuration(const char* listType) {
+    return ReadsDemuxForDuration(Text(listType));
+}
+
+LINKPROBE_API int64_t GetTotalTimeInMsec(const char* listType, int64_t seconds,
+                                         int64_t milliseconds) {
+    return TotalTimeInMsec(Text(listType), seconds, milliseconds);
+}
+
+LINKPROBE_API int GetDemuxOpenSeekType(int type, const char* mediaUrl) {
+    return DemuxOpenSeekType(type, Text(mediaUrl));
+}
+
+LINKPROBE_API int SetUserAgent(const char* userAgent) {
+    try {
+        State().userAgent = Text(userAgent);
+        return 0;
+    } catch (...) {
+        Log(kLogError, "SetUserAgent");
+        return kErrUserAgent;
+    }
+}
+
+LINKPROBE_API const char* GetUserAgent() {
+    return kDefaultUserAgent.data();
+}
+
+LINKPROBE_API int SetClientId(const char* clientId) {
+    try {
+        State().clientId = Text(clientId);
+    } catch (...) {
+    }
+    return 0;
+}
+
+LINKPROBE_API int SetVxversion(int version) {
+    State().productVersion = version;
+    return 0;
+}
+
+LINKPROBE_API int SetVxversionCode(const char* code) {
+    try {
+        State().versionCode = Text(code);
+    } catch (...) {
+    }
+    return 0;
+}
+
+LINKPROBE_API int URLTSetLogLevel(int level) {
+    State().logThreshold = level;
+    return 0;
+}
+
+LINKPROBE_API int RegistCallBackFun(CallBackFun callback) {
+    ResolverState& s = State();
+    s.logCallback = callback;
+    if (callback == nullptr) {
+        Fail("RegistCallBackFun", kErrNullCallback, kLogFetch);
+        return kErrNullCallback;
+    }
+    s.resultCode = 0;
+    return 0;
+}
+
+LINKPROBE_API const char* OutputErrorMsg() {
+    return State().errorText.c_str();
+}
+
+LINKPROBE_API const char* URLTGetVersion() {
+    return kVersion.data();
+}
+
+LINKPROBE_API const char* URLTGetDefaultSplit() {
+    return kListSeparator.data();
+}
+
+LINKPROBE_API bool URLTIsRunning() {
+    return State().busy;
+}
+
+LINKPROBE_API void URLTDeleteGlobalVar() {
+    ReleaseGlobalTexts();
+}
+
+LINKPROBE_API int GetRequestTimeOut() {
+    return State().requestTimeout;
+}
+
+LINKPROBE_API int GetRequestTimeOut2() {
+    return State().requestTimeout;
+}
+
+}  // extern "C"

@@ -1,0 +1,95 @@
+// Library-wide state of the resolver: created at load, unlocked, shared by
+// every call (the host never overlaps calls).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "linkprobe/linkprobe.h"
+
+namespace linkprobe {
+
+inline constexpr std::string_view kVersion = "2.01";
+inline constexpr std::string_view kListSeparator = "\\n";  // backslash and n, not a line feed
+inline constexpr std::string_view kExtractionMarker = "%$$%";
+inline constexpr std::string_view kConstraintStart = "{^";
+inline constexpr std::string_view kConstraintEnd = "^}";
+inline constexpr std::string_view kKeepMarker = "&*";
+inline constexpr std::string_view kPathJoiner = "/";
+inline constexpr std::string_view kKeyOpener = "<%";
+inline constexpr std::string_view kKeyCloser = "%>";
+inline constexpr std::string_view kCallbackMarker = "\"callback\":1";
+inline constexpr std::string_view kDefaultUserAgent =
+    "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/536.11 (KHTML, like Gecko) "
+    "Chrome/20.0.1132.47 Safari/536.11";
+inline constexpr std::string_view kBaseVersionCode = "0.9.9.70";
+
+inline constexpr int kScriptLines = 80;
+inline constexpr int kArgCount = 10;
+
+// Result codes of the resolve calls.
+inline constexpr int kOk = 0;
+inline constexpr int kErrTransfer = -1;
+inline constexpr int kErrTimeout = -2;
+inline constexpr int kErrEmptyAddress = -3;
+inline constexpr int kErrScript = -5;
+inline constexpr int kErrNoResult = -6;
+inline constexpr int kErrNullCallback = -11;
+inline constexpr int kErrUserAgent = -13;
+
+// Log levels in use.
+inline constexpr int kLogFetch = 3;
+inline constexpr int kLogError = 6;
+inline constexpr int kLogTrace = 7;
+
+// Row 0 holds the script lines, row 1 their results.
+struct ScriptTable {
+    std::array<std::string, kScriptLines> lines;
+    std::array<std::string, kScriptLines> results;
+
+    void Clear() {
+        for (auto& s : lines)
+            std::string().swap(s);
+        for (auto& s : results)
+            std::string().swap(s);
+    }
+};
+
+struct ResolverState {
+    std::string inputAddress;
+    std::string userAgent{kDefaultUserAgent};
+    std::string referer;
+    std::string encodingHeader;
+    std::string document;
+    ScriptTable script;
+    std::string errorText;
+    std::string versionCode{kBaseVersionCode};
+    std::string clientId;
+    int32_t requestTimeout = 60;
+    int32_t logThreshold = 3;
+    int32_t productVersion = 2;
+    CallBackFun logCallback = nullptr;
+    int32_t resultCode = 0;
+    bool busy = false;
+};
+
+ResolverState& State();
+
+// Delivers `message` to the registered callback when `level` reaches the
+// threshold; never touches the error text or the result code.
+void Log(int level, const std::string& message);
+
+// Sets the error text and the result code, then logs the text.
+void Fail(const std::string& text, int code, int level);
+
+// Empties the user agent, the referer, the document buffer and the error text
+// and releases their memory; the library stays usable.
+void ReleaseGlobalTexts();
+
+// True when the version code is textually above the base code, which adds
+// "autoplaynext" to the answers.
+bool AutoPlayNext();
+
+}  // namespace linkprobe
