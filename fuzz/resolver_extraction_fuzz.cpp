@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "callback_builders.h"
 #include "list_builders.h"
 #include "pattern_commands.h"
 #include "resolver_state.h"
 #include "text_ops.h"
+#include "youku_commands.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace linkprobe;
@@ -38,5 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetResultForM1905(page);
     GetResultForVEMK2(page);
     guarded([&] { GetResultForFunshion(page); });
+    GetFiledForYouku(page, "flv@mp4@hd2@flvhd");
+    GetKeysForYouku(page, "flv@mp4@hd2@flvhd");
+    GenRealUrlForYouku(pattern, start, page);
+    guarded([&] { GetResultForYouku(page); });
+    guarded([&] { GenFileidForYouku(page, start); });
+    guarded([&] { GetResultForSohu(page); });
     return 0;
 }

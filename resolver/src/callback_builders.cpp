@@ -12,8 +12,7 @@
 namespace linkprobe {
 namespace {
 
-const std::string kDefinitionPattern =
-    R"("norVid":(.+?),"highVid":(.+?),"superVid":(.+?),)";
+const std::string kDefinitionPattern = R"("norVid":(.+?),"highVid":(.+?),"superVid":(.+?),)";
 
 // Field 0 and field 3 of a reply split at "|".
 void ReplyFields(std::string_view reply, std::string* first, std::string* fourth) {
@@ -30,11 +29,15 @@ std::string At(const std::vector<std::string>& items, size_t i) {
 
 std::string GetResultForSohu(std::string_view document) {
     std::vector<std::string> groups;
-    if (!RegexSearch(document, kDefinitionPattern, &groups)) return "{}";
+    if (!RegexSearch(document, kDefinitionPattern, &groups))
+        return "{}";
     std::string answer = "{\"callback\":1,";
-    if (groups[1] != "0") answer.append("\"nd\":[],");
-    if (groups[2] != "0") answer.append("\"hd\":[],");
-    if (groups[3] != "0") answer.append("\"sd\":[]");
+    if (groups[1] != "0")
+        answer.append("\"nd\":[],");
+    if (groups[2] != "0")
+        answer.append("\"hd\":[],");
+    if (groups[3] != "0")
+        answer.append("\"sd\":[]");
     answer.append("}");
     return answer;
 }
@@ -47,10 +50,12 @@ std::string SohuDefinitionAnswer(std::string_view definition) {
     std::string base = "http://" + Setting(Slot::SohuDataHost) + "/?prot=2&file=";
     const std::string allot = SubString(document, R"("allot":"%$$%","reserveIp")");
     // The page names this host; the fetch itself only speaks http and https.
-    if (!allot.empty()) base = "http://" + allot + "/?prot=2&file=";
+    if (!allot.empty())
+        base = "http://" + allot + "/?prot=2&file=";
 
     std::vector<std::string> groups;
-    if (!RegexSearch(document, kDefinitionPattern, &groups)) return "{}";
+    if (!RegexSearch(document, kDefinitionPattern, &groups))
+        return "{}";
     std::string list;
     std::string id;
     if (groups[1] != "0" && definition == "nd") {
@@ -103,7 +108,8 @@ std::string GetResultForSohuLive(std::string_view reply) {
     std::string fourth;
     ReplyFields(reply, &first, &fourth);
     std::string item = first;
-    if (!first.empty()) item = first.substr(0, first.size() - 1) + "?key=" + fourth + "&ua=sh";
+    if (!first.empty())
+        item = first.substr(0, first.size() - 1) + "?key=" + fourth + "&ua=sh";
     std::string answer = "{\"hd\":[";
     AppendItem(answer, item);
     answer.append("]");

@@ -28,8 +28,10 @@ struct Definition {
 // "nd"/"normal" and "sd"/"super" name the same two definitions, so the query
 // and the answer's list always agree.
 Definition ChooseDefinition(const std::string& definition) {
-    if (definition == "nd" || definition == "normal") return {"&format=normal", "nd"};
-    if (definition == "sd" || definition == "super") return {"&format=super", "sd"};
+    if (definition == "nd" || definition == "normal")
+        return {"&format=normal", "nd"};
+    if (definition == "sd" || definition == "super")
+        return {"&format=super", "sd"};
     return {"&format=high", "hd"};
 }
 
@@ -96,12 +98,15 @@ int Resolve(int type, const std::string& url, CallOutput output, int timeoutSec,
     s.encodingHeader.clear();
     s.resultCode = kOk;
     StoreTimeout(timeoutSec);
-    if (s.inputAddress.empty()) return kErrNoResult;
+    if (s.inputAddress.empty())
+        return kErrNoResult;
 
     const Definition chosen = ChooseDefinition(definition);
-    s.inputAddress = Setting(Slot::ParsePage) + "?kw=" + UrlEncode(url) + std::string(chosen.format);
+    s.inputAddress =
+        Setting(Slot::ParsePage) + "?kw=" + UrlEncode(url) + std::string(chosen.format);
     RequestHttp(s.inputAddress);
-    if (s.document.empty()) return s.resultCode;
+    if (s.document.empty())
+        return s.resultCode;
 
     std::string answer = "{\"" + std::string(chosen.list) + "\":[";
     std::vector<std::string> groups;
@@ -120,7 +125,8 @@ int Resolve(int type, const std::string& url, CallOutput output, int timeoutSec,
         from += end > 0 ? end : 1;
     }
     answer.append("]");
-    if (answer.size() < 30) s.resultCode = kErrTransfer;
+    if (answer.size() < 30)
+        s.resultCode = kErrTransfer;
     answer.append(Properties(type, extra1)).append("}");
     CopyOut(RepairAnswer(answer), output);
     return s.resultCode;

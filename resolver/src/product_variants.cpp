@@ -19,11 +19,13 @@ constexpr int kProductTimeout = 60;
 
 // The text the caller's buffer now holds, cut before "video_properties".
 std::string ListPart(CallOutput output) {
-    if (output.out == nullptr || output.outSize <= 0) return {};
+    if (output.out == nullptr || output.outSize <= 0)
+        return {};
     const size_t length = strnlen(output.out, static_cast<size_t>(output.outSize));
     std::string text(output.out, length);
     const size_t at = text.find("video_properties");
-    if (at != std::string::npos) text.resize(at);
+    if (at != std::string::npos)
+        text.resize(at);
     return text;
 }
 
@@ -49,7 +51,8 @@ int AnalyseItems(int type, const std::string& url, CallOutput output, int timeou
     if (type >= 0) {
         try {
             std::string answer;
-            if (HasSlot(s.inputAddress, Slot::SohuDomain)) answer = SohuDefinitionAnswer(definition);
+            if (HasSlot(s.inputAddress, Slot::SohuDomain))
+                answer = SohuDefinitionAnswer(definition);
             CopyOut(RepairAnswer(answer), output);
         } catch (const std::exception& e) {
             Fail(std::string("AnalysisRealUrlItems ERROR: ") + e.what(), kErrScript, kLogError);
@@ -66,8 +69,10 @@ int AnalyseForProduct2(const ProductRequest& request, CallOutput output) {
     s.resultCode = kOk;
     const RuleRequest& rule = request.rule;
     std::string definition = SubString(rule.extra2, "<setDefinition>%$$%</setDefinition>");
-    if (definition.empty()) definition = "hd";
-    if (rule.url.empty()) return kErrEmptyAddress;
+    if (definition.empty())
+        definition = "hd";
+    if (rule.url.empty())
+        return kErrEmptyAddress;
     if (HasSlot(rule.url, Slot::TudouDomain) && !request.userAgent.empty()) {
         s.userAgent = request.userAgent;
     }
@@ -92,7 +97,8 @@ int AnalyseForProduct(const ProductRequest& request, CallOutput output) {
     s.resultCode = kOk;
     s.productVersion = 1;
     const RuleRequest& rule = request.rule;
-    if (rule.url.empty()) return kErrEmptyAddress;
+    if (rule.url.empty())
+        return kErrEmptyAddress;
     if (HasSlot(rule.url, Slot::TudouDomain) && !request.userAgent.empty()) {
         s.userAgent = request.userAgent;
     }
@@ -103,7 +109,8 @@ int AnalyseForProduct(const ProductRequest& request, CallOutput output) {
         RuleRequest plain{rule.type, rule.url, rule.category, "", ""};
         result = AnalyseMain(plain, output, kProductTimeout);
         if (NeedsParseService(result, output)) {
-            result = AnalyseFromParseService(rule.type, rule.url, output, kProductTimeout, "hd", "");
+            result =
+                AnalyseFromParseService(rule.type, rule.url, output, kProductTimeout, "hd", "");
         }
     }
     s.resultCode = result;

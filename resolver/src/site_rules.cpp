@@ -38,9 +38,11 @@ Lines TudouRule(const std::string& address) {
                 "GetResultForTudou(<%key3%>)"};
     }
     if (Has(address, Slot::TudouDomain, "/programs")) {
-        return {"RequestHttp(URL)", "SubString(<%key0%>,iid = %$$%!)",
+        return {"RequestHttp(URL)",
+                "SubString(<%key0%>,iid = %$$%!)",
                 "Format(http://" + play + "/v?vn=02&st=1%2C2&it=%0%,<%key1%>)",
-                "RequestHttp(<%key2%>)", "MultiSubstring(<%key3%>,/f,&*http:&*%$$%</)",
+                "RequestHttp(<%key2%>)",
+                "MultiSubstring(<%key3%>,/f,&*http:&*%$$%</)",
                 "GetResultForTudou(<%key4%>)"};
     }
     if (Has(address, Slot::TudouDomain, "/albumplay")) {
@@ -61,9 +63,12 @@ Lines TudouRule(const std::string& address) {
                 std::string("Replace(<%key9%>,") + kUnescapeSlashes + ")",
                 "GetResultForTudou(<%key10%>)"};
     }
-    return {"RequestHttp(URL)", "Replace(<%key0%>,\n,)", "SubString(<%key1%>,iid:%$$%)",
+    return {"RequestHttp(URL)",
+            "Replace(<%key0%>,\n,)",
+            "SubString(<%key1%>,iid:%$$%)",
             "Format(http://" + play + "/v.action?vn=02&st=1%2C2%2C3&hd=2&it=%0%,<%key2%>)",
-            "RequestHttp(<%key3%>)", "MultiSubstring(<%key4%>,\">,&*http:&*%$$%</)",
+            "RequestHttp(<%key3%>)",
+            "MultiSubstring(<%key4%>,\">,&*http:&*%$$%</)",
             "GetResultForTudou(<%key5%>)"};
 }
 
@@ -72,23 +77,24 @@ Lines YoukuRule() {
         return {"RequestHttp(URL)", "SubString(<%key0%>,videoId2= '%$$%';)",
                 "GetResultForYoukuM3U8(<%key1%>)"};
     }
-    return {"SubString(URL,/id_%$$%.html)",
-            "Format(http://" + Host(Slot::YoukuPlayHost) +
-                "/player/getPlayList/VideoIDS/%0%,<%key0%>)",
-            "RequestHttp(<%key1%>)",
-            "SubString(<%key2%>,\"seed\":%$$%!)",
-            "GetFiledForYouku(<%key2%>,flv@mp4@hd2@flvhd)",
-            "GenFileidForYouku(<%key4%>,<%key3%>)",
-            "GetKeysForYouku(<%key2%>,flv@mp4@hd2@flvhd)",
-            "GenRealUrlForYouku(http://" + Host(Slot::YoukuFileHost) +
-                "/player/getFlvPath/sid/00_00/st/flv/fileid/%0%?K=%1%,<%key5%>,<%key6%>)",
-            "GetResultForYouku(<%key7%>)"};
+    return {
+        "SubString(URL,/id_%$$%.html)",
+        "Format(http://" + Host(Slot::YoukuPlayHost) + "/player/getPlayList/VideoIDS/%0%,<%key0%>)",
+        "RequestHttp(<%key1%>)",
+        "SubString(<%key2%>,\"seed\":%$$%!)",
+        "GetFiledForYouku(<%key2%>,flv@mp4@hd2@flvhd)",
+        "GenFileidForYouku(<%key4%>,<%key3%>)",
+        "GetKeysForYouku(<%key2%>,flv@mp4@hd2@flvhd)",
+        "GenRealUrlForYouku(http://" + Host(Slot::YoukuFileHost) +
+            "/player/getFlvPath/sid/00_00/st/flv/fileid/%0%?K=%1%,<%key5%>,<%key6%>)",
+        "GetResultForYouku(<%key7%>)"};
 }
 
 Lines RedirectRule() {
     std::string& address = State().inputAddress;
     if (const size_t at = address.find("*&&*"); at != std::string::npos) {
-        address = "http://" + Host(Slot::RedirectHost) + "/return.asp?info=" + address.substr(at + 4);
+        address =
+            "http://" + Host(Slot::RedirectHost) + "/return.asp?info=" + address.substr(at + 4);
     }
     return {"RequestHttp(URL)", "SubString(<%key0%>,<url>%$$%</url>)",
             "GetResultForNetkuu(<%key1%>)"};
@@ -114,10 +120,10 @@ Lines SohuRule() {
 }
 
 Lines TencentRule(const std::string& address) {
-    return {"RequestHttp(URL)",
-            Contains(address, "vid=") ? "SubString(URL,vid=%$$%)"
-                                      : "SubString(<%key0%>,vid:\"%$$%\")",
-            "GetResultForTencent(<%key1%>)"};
+    return {
+        "RequestHttp(URL)",
+        Contains(address, "vid=") ? "SubString(URL,vid=%$$%)" : "SubString(<%key0%>,vid:\"%$$%\")",
+        "GetResultForTencent(<%key1%>)"};
 }
 
 Lines SinaRule() {
@@ -175,14 +181,15 @@ Lines Ku6Rule() {
 
 Lines TianyiRule(const std::string& address) {
     const bool swf = Contains(address, "player.swf");
-    return {swf ? "SubString(URL,pid=%$$%&)" : "SubString(URL," + Host(Slot::TianyiDomain) + "/%$$%/)",
-            swf ? "SubString(URL,index=%$$%)" : "SubString(URL,/%$$%.swf)",
-            "Format(http://" + Host(Slot::TianyiProgramHost) +
-                "/program/getVideoPlayInfo?pid=%0%&indexid=%1%,<%key0%>!<%key1%>)",
-            "RequestHttp(<%key2%>)",
-            "SubString(<%key3%>,<url%$$%</url>)",
-            "SubString(<%key4%>,[CDATA[%$$%]])",
-            "GetResultForTianyi(<%key5%>)"};
+    return {
+        swf ? "SubString(URL,pid=%$$%&)" : "SubString(URL," + Host(Slot::TianyiDomain) + "/%$$%/)",
+        swf ? "SubString(URL,index=%$$%)" : "SubString(URL,/%$$%.swf)",
+        "Format(http://" + Host(Slot::TianyiProgramHost) +
+            "/program/getVideoPlayInfo?pid=%0%&indexid=%1%,<%key0%>!<%key1%>)",
+        "RequestHttp(<%key2%>)",
+        "SubString(<%key3%>,<url%$$%</url>)",
+        "SubString(<%key4%>,[CDATA[%$$%]])",
+        "GetResultForTianyi(<%key5%>)"};
 }
 
 Lines VemkRule(const std::string& address) {
@@ -313,7 +320,8 @@ RuleChoice ChooseSiteRule(const RuleRequest& request) {
     } else {
         return RuleChoice{{}, true};
     }
-    if (idOverride) ApplyIdOverride(lines, kind, request.extra2);
+    if (idOverride)
+        ApplyIdOverride(lines, kind, request.extra2);
     return RuleChoice{std::move(lines), false};
 }
 
@@ -333,13 +341,13 @@ RuleChoice ChooseParamRule(const RuleRequest& request) {
         lines = fourLines("SubString(<%key0%>,THX.mode=%$$%var version)",
                           "SubString(<%key1%>,videoId2= '%$$%')");
     } else if (Has(address, Slot::SinaDomain)) {
-        lines = fourLines("SubString(<%key0%>,mInfo:%$$%ipad_vid:)",
-                          "SubString(<%key1%>,vid:'%$$%')");
+        lines =
+            fourLines("SubString(<%key0%>,mInfo:%$$%ipad_vid:)", "SubString(<%key1%>,vid:'%$$%')");
     } else if (Has(address, Slot::TudouDomain, "/playlist")) {
         lines = {"SubString(URL,i%$$%.html)", "GetResultForParam(<%key0%>)"};
     } else if (Has(address, Slot::TudouDomain)) {
-        lines = fourLines("SubString(<%key0%>,listData=%$$%~cdnType:)",
-                          "SubString(<%key1%>,iid:%$$%)");
+        lines =
+            fourLines("SubString(<%key0%>,listData=%$$%~cdnType:)", "SubString(<%key1%>,iid:%$$%)");
     } else if (Has(address, Slot::TencentDomain)) {
         lines = fourLines("SubString(<%key0%>,VIDEO_INFO=%$$%pianwei:)",
                           "SubString(<%key1%>,vid:\"%$$%\"~)");

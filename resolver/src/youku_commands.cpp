@@ -20,9 +20,11 @@ constexpr std::string_view kAlphabet =
 // `to` is missing or comes first; empty without `from`).
 std::string_view Section(std::string_view document, std::string_view from, std::string_view to) {
     const size_t begin = FindNoCase(document, from);
-    if (begin == std::string_view::npos) return {};
+    if (begin == std::string_view::npos)
+        return {};
     const size_t end = FindNoCase(document, to);
-    if (end == std::string_view::npos || end < begin) return document.substr(begin);
+    if (end == std::string_view::npos || end < begin)
+        return document.substr(begin);
     return document.substr(begin, end - begin);
 }
 
@@ -39,7 +41,8 @@ std::string FileIdFromIndexes(std::string_view indexes, std::string_view seed) {
     std::string id;
     for (const std::string& piece : SplitItems(indexes, "*")) {
         const long j = std::strtol(piece.c_str(), nullptr, 10);
-        if (j == static_cast<long>(alphabet.size())) continue;
+        if (j == static_cast<long>(alphabet.size()))
+            continue;
         if (j < 0 || j > static_cast<long>(alphabet.size())) {
             throw PatternError("file-id index outside the alphabet");
         }
@@ -70,13 +73,14 @@ std::string SegmentAddresses(std::string_view addressTemplate, std::string_view 
     }
     std::string idTemplate(fileId.substr(0, 8));
     idTemplate.append("%0%");
-    if (fileId.size() > 10) idTemplate.append(fileId.substr(10));
+    if (fileId.size() > 10)
+        idTemplate.append(fileId.substr(10));
     std::string result;
     long i = 0;
     for (const std::string& key : SplitItems(keyList, kListSeparator)) {
         const std::string segmentId = Format(idTemplate, SegmentNumber(separators - i - 1));
-        result.append(Format(std::string(addressTemplate),
-                             segmentId + "," + std::string(FirstWord(key))));
+        result.append(
+            Format(std::string(addressTemplate), segmentId + "," + std::string(FirstWord(key))));
         result.append(kListSeparator);
         ++i;
     }
@@ -117,10 +121,12 @@ std::string ShuffleAlphabet(std::string_view seedText) {
         // A negative step is folded into 0..65535, so every position stays
         // inside the alphabet.
         double next = std::fmod(std::trunc(seed * 211 + 30031), 65536.0);
-        if (next < 0) next += 65536.0;
+        if (next < 0)
+            next += 65536.0;
         seed = next;
         size_t j = static_cast<size_t>(std::floor(seed / 65536.0 * source.size()));
-        if (j >= source.size()) j = source.size() - 1;
+        if (j >= source.size())
+            j = source.size() - 1;
         result.push_back(source[j]);
         source.erase(j, 1);
     }
@@ -132,7 +138,8 @@ std::string GetFiledForYouku(std::string_view document, std::string_view types) 
     std::string result;
     for (const std::string& name : SplitItems(types, "@")) {
         const size_t at = FindNoCase(section, name);
-        if (at == std::string_view::npos) continue;
+        if (at == std::string_view::npos)
+            continue;
         const size_t from = at + name.size() + 3;
         const std::string_view rest = from < section.size() ? section.substr(from) : "";
         const size_t quote = rest.find('"');
@@ -160,7 +167,8 @@ std::string GetKeysForYouku(std::string_view document, std::string_view types) {
     std::string result;
     for (const std::string& name : SplitItems(types, "@")) {
         const size_t at = FindNoCase(section, name);
-        if (at == std::string_view::npos) continue;
+        if (at == std::string_view::npos)
+            continue;
         const size_t close = section.find("}]", at);
         const std::string_view part = close == std::string_view::npos
                                           ? section.substr(at)
@@ -188,7 +196,8 @@ std::string GenRealUrlForYouku(std::string_view addressTemplate, std::string_vie
             SplitNamed(b[i], &nameB, &keys);
             nameB.insert(0, "[");
         }
-        if (nameA != nameB) return {};
+        if (nameA != nameB)
+            return {};
         std::string addresses = ResetOrder(SegmentAddresses(addressTemplate, ids, keys));
         if (nameA.size() == 5 && FindNoCase(nameA, "[mp4]") == 0) {
             addresses = ReplaceExact(addresses, "/flv/", "/mp4/");
@@ -210,17 +219,22 @@ std::string GetResultForYouku(std::string_view addressText) {
     std::string extra;
     for (const YoukuList& list : kYoukuLists) {
         const std::string value = SubString(addressText, std::string(list.pattern));
-        if (value.empty()) continue;
+        if (value.empty())
+            continue;
         answer.append("\"").append(list.name).append("\":[");
-        for (const std::string& item : SplitItems(value, kListSeparator)) AppendItem(answer, item);
+        for (const std::string& item : SplitItems(value, kListSeparator))
+            AppendItem(answer, item);
         answer.append("],");
-        if (version == 1) extra.append(list.v1);
-        if (version == 2) extra.append(list.v2);
+        if (version == 1)
+            extra.append(list.v1);
+        if (version == 2)
+            extra.append(list.v2);
     }
     if (version == 1 || version == 2) {
         answer.append(version == 1 ? R"("video_properties":{"vxtlistseek":"true")"
                                    : R"("video_properties":{"vxtlistseek":"false")");
-        if (version == 2 && AutoPlayNext()) answer.append(R"(,"autoplaynext":"true")");
+        if (version == 2 && AutoPlayNext())
+            answer.append(R"(,"autoplaynext":"true")");
         answer.append(extra).append("},");
     }
     answer.append("}");

@@ -15,6 +15,8 @@ inline std::map<std::string, std::string> LoopbackValues(const PageServer& serve
     std::map<std::string, std::string> values;
     for (int i = 0; i < static_cast<int>(linkprobe::Slot::Count); ++i) {
         const std::string key = linkprobe::SettingKey(static_cast<linkprobe::Slot>(i));
+        if (key.rfind("live_channel", 0) == 0 || key == "partner_code")
+            continue;  // not hosts
         values[key] = server.host() + "/" + key;
     }
     values["parse_page"] = server.url("/parse.php");
