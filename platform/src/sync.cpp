@@ -7,10 +7,10 @@ namespace plat {
 Event::Event(EventReset reset, bool initiallySet) : reset_(reset), set_(initiallySet) {}
 
 void Event::Set() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        set_ = true;
-    }
+    // Notified under the lock: a waiter may destroy the event as soon as it
+    // sees it set.
+    std::lock_guard<std::mutex> lock(mutex_);
+    set_ = true;
     cv_.notify_all();
 }
 
