@@ -1,0 +1,101 @@
+// Repaint of a message box at the 1920 x 1080 scale (a 900 x 450 layered
+// window: five skin images and two text lines, everything made anew per
+// paint) against the floor: a memcpy of a surface of that size.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "osd/panelkit.h"
+#include "platform/paths.h"
+#include "platform/ui/display.h"
+#include "skin_painter.h"
+
+namespace {
+
+constexpr int kWidth = 900;
+constexpr int kHeight = 450;
+
+PanelkitHandle MessageBox() {
+    static PanelkitHandle box = [] {
+        plat::ui::SetScreenSize({1920, 1080});
+        std::string folder = (std::filesystem::temp_directory_path() / "osd-bench-XXXXXX").string();
+        if (mkdtemp(folder.data()) == nullptr) {
+            std::abort();
+        }
+        osd_skin::SkinOptions skin;
+        skin.folder = folder;
+        if (!osd_skin::PaintSkin(skin) ||
+            PanelkitInit(nullptr, plat::ToWindowsPathUtf8(folder).c_str(), nullptr) != 0) {
+            std::abort();
+        }
+        PanelkitHandle created = PanelkitCreate(OSD_BOX_CHECK, nullptr);
+        PanelkitSetTitle(created, "Vextora update");
+        PanelkitShowWindow(created, 0);
+        return created;
+    }();
+    return box;
+}
+
+void BM_MessageBoxRepaint(benchmark::State& state) {
+    PanelkitHandle box = MessageBox();
+    const char* texts[] = {"Version 2.4.1 is ready. Install it now?",
+                           "Version 2.4.2 is ready. Install it now?"};
+    int i = 0;
+    for (auto _ : state) {
+        // Every text change repaints the whole box once.
+        PanelkitSetMessage(box, texts[i++ & 1]);
+    }
+}
+BENCHMARK(BM_MessageBoxRepaint)->Unit(benchmark::kMicrosecond);
+
+void BM_SurfaceMemcpy(benchmark::State& state) {
+    std::vector<uint32_t> from(kWidth * kHeight, 0xFF202020u);
+    std::vector<uint32_t> to(kWidth * kHeight);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SurfaceMemcpy)->Unit(benchmark::kMicrosecond);
+
+// Console output plus the time per iteration of each benchmark, for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                nanoseconds[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() * 1000.0;  // reported in microseconds
+            }
+        }
+    }
+    std::map<std::string, double> nanoseconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto paint = reporter.nanoseconds.find("BM_MessageBoxRepaint");
+    const auto floor = reporter.nanoseconds.find("BM_SurfaceMemcpy");
+    if (paint != reporter.nanoseconds.end() && floor != reporter.nanoseconds.end() &&
+        floor->second > 0) {
+        std::printf(
+            "message box repaint: %.1f us per paint, memcpy of the %dx%d surface: %.2f us, "
+            "ratio %.1f\n",
+            paint->second / 1000.0, kWidth, kHeight, floor->second / 1000.0,
+            paint->second / floor->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,123 @@
+#include "progress_box.h"
+
+#include <algorithm>
+
+#include "build_flavour.h"
+#include "osd_constants.h"
+
+namespace osd {
+
+namespace ui = plat::ui;
+
+CWindowProgressBox::CWindowProgressBox(const Options& options) : COSDWindow(options) {}
+
+void CWindowProgressBox::BuildControls() {
+    const ui::Image ground = LoadSkinImage("autoupdate\\messagebox\\ground.png");
+    const ui::Image minimize = LoadSkinImage("autoupdate\\messagebox\\minimize.png");
+    const ui::Image bar = LoadSkinImage("autoupdate\\messagebox\\processground.png");
+    const ui::Image fill = LoadSkinImage("autoupdate\\messagebox\\process.png");
+    const ui::Image minimize2 = LoadSkinImage("autoupdate\\messagebox\\minimize2.png");
+
+    designWidth_ = ground.Width();
+    designHeight_ = ground.Height();
+
+    auto control = [](int id, const ui::Image& normal, float x, float y, int focusable, int mark) {
+        ControlRecord record;
+        record.id = id;
+        record.normalImage = normal;
+        record.x = x;
+        record.y = y;
+        record.width = static_cast<float>(normal.Width());
+        record.height = static_cast<float>(normal.Height());
+        record.focusable = focusable;
+        record.focusMark = mark;
+        return record;
+    };
+    controls_.push_back(control(0, ground, 0, 0, 0, 0));
+    ControlRecord minimizeButton = control(kControlMinimize, minimize, 420, 230, 1, 1);
+    minimizeButton.focusImage = minimize2;
+    controls_.push_back(minimizeButton);
+    controls_.push_back(control(0, bar, 20, 150, 0, 0));
+    ControlRecord progress = control(kControlProgress, fill, 20, 150, 0, 0);
+    progress.width = 0;  // 0 per cent
+    controls_.push_back(progress);
+
+    const TitleLineStyle titleStyle = BuildTitleLineStyle();
+    LabelRecord title = MakeLabel();
+    title.x = titleStyle.x;
+    title.y = titleStyle.y;
+    title.width = 560;
+    title.height = 60;
+    title.fontSize = 22;
+    title.fontStyle = 1;
+    title.colour = titleStyle.colour;
+    labels_.push_back(title);
+
+    LabelRecord message = MakeLabel();
+    message.x = 15;
+    message.y = 100;
+    message.width = 560;
+    message.height = 30;
+    message.fontSize = 18;
+    message.fontStyle = 0;
+    message.colour = 0xFFE3E3E3;
+    labels_.push_back(message);
+}
+
+void CWindowProgressBox::OnMouseMove(int x, int y) {
+    std::lock_guard lock(lock_);
+    ControlRecord* under = ControlAt(x, y);
+    ControlRecord* focused = FocusedControl();
+    if (under == focused) {
+        return;
+    }
+    // Leaving every control removes the highlight.
+    if (focused != nullptr) {
+        focused->focusMark = 0;
+    }
+    if (under != nullptr) {
+        under->focusMark = 1;
+    }
+    Paint();
+}
+
+void CWindowProgressBox::OnClick() {
+    int id = 0;
+    {
+        std::lock_guard lock(lock_);
+        const ControlRecord* focused = FocusedControl();
+        if (focused == nullptr) {
+            return;
+        }
+        id = focused->id;
+    }
+    NotifyClick(id);
+    if (id == kControlMinimize) {
+        PostToLoopThread(WM_OSD_MINIMIZE);
+    } else if (id == kControlCancel) {
+        // A progress box offers no Cancel of its own; a skin that adds one
+        // gets the cancel answer without the box hiding itself.
+        NotifyResult(kResultCancel);
+    }
+}
+
+void CWindowProgressBox::SetProgress(int percent) {
+    std::lock_guard lock(lock_);
+    percent_ = std::clamp(percent, 0, 100);
+    // The fill is found among controls that take no focus.
+    ControlRecord* fill = nullptr;
+    for (ControlRecord& control : controls_) {
+        if (control.id == kControlProgress) {
+            fill = &control;
+            break;
+        }
+    }
+    if (fill == nullptr || fill->visible == 0) {
+        return;
+    }
+    fill->width =
+        static_cast<float>(percent_) * static_cast<float>(fill->normalImage.Width()) / 100.0f;
+    Paint();
+}
+
+}  // namespace osd

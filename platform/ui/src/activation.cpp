@@ -1,0 +1,293 @@
+// Activation, the user's foreground window, keyboard focus and capture.
+#include "directory.h"
+#include "platform/ui/message.h"
+#include "platform/ui/window.h"
+#include "remote.h"
+#include "wm.h"
+
+namespace plat::ui {
+
+using namespace detail;
+
+namespace detail {
+
+void ActivateWindow(Hwnd hwnd, bool makeForeground, bool giveFocus) {
+    Hwnd root;
+    Hwnd old;
+    QueuePtr q;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        Window* w = FindLocked(hwnd);
+        if (w == nullptr) {
+            return;
+        }
+        Window* r = RootLocked(w);
+        if (r == nullptr || !r->enabled) {
+            return;
+        }
+        root = r->handle;
+        q = QueueOfThreadLocked(r->threadId);
+        if (!q) {
+            return;
+        }
+        old = q->active;
+        q->active = root;
+        Wm().lastActive = root;
+        BringToTopLocked(*r);
+        if (makeForeground) {
+            Wm().foreground = root;
+            if (Directory* dir = Directory::Get()) {
+                dir->SetForeground(root);
+            }
+        }
+    }
+    if (old != root) {
+        if (old && IsWindow(old)) {
+            SendMessage(old, WM_ACTIVATE, WA_INACTIVE, static_cast<LParam>(root.value));
+        }
+        SendMessage(root, WM_ACTIVATE, WA_ACTIVE, static_cast<LParam>(old.value));
+    }
+    if (!giveFocus) {
+        return;
+    }
+    bool inside = false;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        Window* f = FindLocked(q->focus);
+        for (int depth = 0; f != nullptr && depth < 64; ++depth) {
+            if (f->handle == root) {
+                inside = true;
+                break;
+            }
+            f = f->IsChild() ? FindLocked(f->parent) : nullptr;
+        }
+    }
+    if (!inside) {
+        SetFocus(root);
+    }
+}
+
+void ReleaseActivation(Hwnd hwnd) {
+    Hwnd next;
+    bool wasActive = false;
+    Hwnd lostFocus;
+    QueuePtr q;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        Window* w = FindLocked(hwnd);
+        if (w == nullptr) {
+            return;
+        }
+        q = QueueOfThreadLocked(w->threadId);
+        if (Wm().capture == hwnd) {
+            Wm().capture = kNoWindow;
+        }
+        if (!q) {
+            return;
+        }
+        // The focus leaves a window that goes away with it.
+        for (Window* f = FindLocked(q->focus); f != nullptr;
+             f = f->IsChild() ? FindLocked(f->parent) : nullptr) {
+            if (f->handle == hwnd) {
+                lostFocus = q->focus;
+                q->focus = kNoWindow;
+                break;
+            }
+        }
+        if (q->active == hwnd) {
+            wasActive = true;
+            Window* owner = w->owner ? FindLocked(w->owner) : nullptr;
+            if (owner != nullptr && owner->visible && !owner->minimized && !owner->destroying &&
+                owner->threadId == w->threadId) {
+                next = owner->handle;
+            } else {
+                for (Window* t : TopLevelOrderLocked()) {
+                    if (t != w && t->threadId == w->threadId && t->visible && !t->minimized &&
+                        !t->destroying) {
+                        next = t->handle;
+                        break;
+                    }
+                }
+            }
+            q->active = kNoWindow;
+        }
+        if (Wm().foreground == hwnd) {
+            Wm().foreground = kNoWindow;
+            if (Directory* dir = Directory::Get(); dir != nullptr && dir->Foreground() == hwnd) {
+                dir->SetForeground(kNoWindow);
+            }
+        }
+    }
+    if (lostFocus) {
+        SendMessage(lostFocus, WM_KILLFOCUS, 0, 0);
+    }
+    if (wasActive) {
+        SendMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, static_cast<LParam>(next.value));
+        if (next) {
+            ActivateWindow(next, true, true);
+        }
+    }
+}
+
+}  // namespace detail
+
+Hwnd GetForegroundWindow() {
+    if (Directory* dir = Directory::Get()) {
+        const Hwnd fg = dir->Foreground();
+        return IsWindow(fg) ? fg : kNoWindow;
+    }
+    std::lock_guard<std::mutex> lock(Wm().mutex);
+    return Wm().foreground;
+}
+
+bool SetForegroundWindow(Hwnd hwnd) {
+    if (!IsLocalWindow(hwnd)) {
+        auto e = RemoteEntry(hwnd);
+        if (!e) {
+            SetLastError(kErrorInvalidWindowHandle);
+            return false;
+        }
+        if (Directory* dir = Directory::Get()) {
+            dir->SetForeground(hwnd);
+        }
+        return RemoteCommand(hwnd, WindowCommand::Foreground, 0, {}, false).has_value();
+    }
+    Hwnd root;
+    bool own = false;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        Window* w = FindLocked(hwnd);
+        if (w == nullptr) {
+            return false;
+        }
+        Window* r = RootLocked(w);
+        root = r->handle;
+        own = r->threadId == CurrentThreadIdFast();
+        // The order and the foreground change at once; the owner thread
+        // hears of its activation when it reads messages.
+        BringToTopLocked(*r);
+        Wm().foreground = root;
+        if (Directory* dir = Directory::Get()) {
+            dir->SetForeground(root);
+        }
+    }
+    if (own) {
+        ActivateWindow(root, true, true);
+        return true;
+    }
+    return PostWork(root, [root] { ActivateWindow(root, true, true); });
+}
+
+bool LockSetForegroundWindow(uint32_t) {
+    return true;
+}
+
+bool AllowSetForegroundWindow(uint32_t) {
+    return true;
+}
+
+bool AttachThreadInput(uint32_t, uint32_t, bool) {
+    return true;
+}
+
+Hwnd GetActiveWindow() {
+    ThreadQueue& q = CurrentQueue();
+    std::lock_guard<std::mutex> lock(Wm().mutex);
+    return q.active;
+}
+
+Hwnd SetActiveWindow(Hwnd hwnd) {
+    const Hwnd previous = GetActiveWindow();
+    if (!hwnd) {
+        if (previous) {
+            ReleaseActivation(previous);
+        }
+        return previous;
+    }
+    ActivateWindow(hwnd, true, true);
+    return previous;
+}
+
+Hwnd GetFocus() {
+    ThreadQueue& q = CurrentQueue();
+    std::lock_guard<std::mutex> lock(Wm().mutex);
+    return q.focus;
+}
+
+Hwnd SetFocus(Hwnd hwnd) {
+    QueuePtr q;
+    Hwnd root;
+    bool rootActive = true;
+    if (!hwnd) {
+        q = CurrentQueueShared();
+    } else {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        Window* w = FindLocked(hwnd);
+        if (w == nullptr || !w->enabled) {
+            SetLastError(kErrorInvalidWindowHandle);
+            return kNoWindow;
+        }
+        q = QueueOfThreadLocked(w->threadId);
+        if (!q) {
+            return kNoWindow;
+        }
+        Window* r = RootLocked(w);
+        root = r->handle;
+        rootActive = q->active == root;
+    }
+    if (!rootActive) {
+        ActivateWindow(root, false, false);
+    }
+    Hwnd old;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        old = q->focus;
+        if (old == hwnd) {
+            return old;
+        }
+        q->focus = hwnd;
+    }
+    if (old && IsWindow(old)) {
+        SendMessage(old, WM_KILLFOCUS, static_cast<WParam>(hwnd.value), 0);
+    }
+    if (hwnd) {
+        SendMessage(hwnd, WM_SETFOCUS, static_cast<WParam>(old.value), 0);
+    }
+    return old;
+}
+
+Hwnd GetCapture() {
+    std::lock_guard<std::mutex> lock(Wm().mutex);
+    return Wm().capture;
+}
+
+Hwnd SetCapture(Hwnd hwnd) {
+    Hwnd old;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        if (FindLocked(hwnd) == nullptr) {
+            return kNoWindow;
+        }
+        old = Wm().capture;
+        Wm().capture = hwnd;
+    }
+    if (old && old != hwnd) {
+        SendMessage(old, WM_CAPTURECHANGED, 0, static_cast<LParam>(hwnd.value));
+    }
+    return old;
+}
+
+bool ReleaseCapture() {
+    Hwnd old;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        old = Wm().capture;
+        Wm().capture = kNoWindow;
+    }
+    if (old) {
+        SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+    }
+    return true;
+}
+
+}  // namespace plat::ui

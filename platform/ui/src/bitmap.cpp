@@ -1,0 +1,234 @@
+// Bitmaps: cairo image surfaces with a lock and the texts drawn into them.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "gdi_internal.h"
+#include "platform/paths.h"
+
+namespace plat::ui {
+
+using namespace detail;
+
+struct BitmapFactory {
+    static BitmapPtr Make(std::unique_ptr<Bitmap::Impl> impl) {
+        return BitmapPtr(new Bitmap(std::move(impl)));
+    }
+};
+
+Bitmap::Impl::~Impl() {
+    if (surface != nullptr) {
+        cairo_surface_destroy(surface);
+    }
+}
+
+Bitmap::Bitmap(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Bitmap::~Bitmap() = default;
+
+std::shared_ptr<Bitmap> Bitmap::Create(int width, int height) {
+    if (width < 1 || height < 1 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
+        int64_t{width} * height > kMaxBitmapPixels) {
+        return nullptr;
+    }
+    return BitmapFromSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+}
+
+int Bitmap::Width() const {
+    return cairo_image_surface_get_width(impl_->surface);
+}
+
+int Bitmap::Height() const {
+    return cairo_image_surface_get_height(impl_->surface);
+}
+
+uint32_t Bitmap::Pixel(int x, int y) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    cairo_surface_t* s = impl_->surface;
+    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) ||
+        y >= cairo_image_surface_get_height(s)) {
+        return 0;
+    }
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    uint32_t value;
+    std::memcpy(&value, data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4, 4);
+    return value;
+}
+
+void Bitmap::SetPixel(int x, int y, uint32_t premultipliedArgb) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    cairo_surface_t* s = impl_->surface;
+    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) ||
+        y >= cairo_image_surface_get_height(s)) {
+        return;
+    }
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    std::memcpy(data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4,
+                &premultipliedArgb, 4);
+    cairo_surface_mark_dirty_rectangle(s, x, y, 1, 1);
+}
+
+std::vector<uint32_t> Bitmap::CopyPixels() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    cairo_surface_t* s = impl_->surface;
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s);
+    const int h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(out.data() + static_cast<size_t>(y) * w, data + static_cast<size_t>(y) * stride,
+                    static_cast<size_t>(w) * 4);
+    }
+    return out;
+}
+
+void Bitmap::WritePixels(const uint32_t* pixels, size_t strideBytes) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    cairo_surface_t* s = impl_->surface;
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s);
+    const int h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const auto* src = reinterpret_cast<const unsigned char*>(pixels);
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(data + static_cast<size_t>(y) * stride,
+                    src + static_cast<size_t>(y) * strideBytes, static_cast<size_t>(w) * 4);
+    }
+    cairo_surface_mark_dirty(s);
+}
+
+void Bitmap::Fill(uint32_t premultipliedArgb) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    cairo_surface_t* s = impl_->surface;
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s);
+    const int h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        std::fill(row, row + w, premultipliedArgb);
+    }
+    cairo_surface_mark_dirty(s);
+    impl_->texts.clear();
+}
+
+std::shared_ptr<Bitmap> Bitmap::Clone() const {
+    auto copy = Create(Width(), Height());
+    if (!copy) {
+        return nullptr;
+    }
+    std::scoped_lock lock(impl_->mutex, copy->impl_->mutex);
+    cairo_t* cr = cairo_create(copy->impl_->surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, impl_->surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    copy->impl_->texts = impl_->texts;
+    return copy;
+}
+
+namespace {
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+bool Bitmap::SavePng(std::string_view path) const {
+    std::string bytes;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (cairo_surface_write_to_png_stream(impl_->surface, AppendBytes, &bytes) !=
+            CAIRO_STATUS_SUCCESS) {
+            return false;
+        }
+    }
+    return WriteFileAtomicUtf8(path, bytes);
+}
+
+std::vector<std::string> Bitmap::DrawnTexts() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->texts;
+}
+
+void Bitmap::ClearDrawnTexts() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->texts.clear();
+}
+
+namespace detail {
+
+BitmapPtr BitmapFromSurface(cairo_surface_t* surface) {
+    if (surface == nullptr) {
+        return nullptr;
+    }
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    auto impl = std::make_unique<Bitmap::Impl>();
+    impl->surface = surface;
+    return BitmapFactory::Make(std::move(impl));
+}
+
+cairo_surface_t* SurfaceOf(const Bitmap& bitmap) {
+    return bitmap.impl().surface;
+}
+
+std::mutex& MutexOf(const Bitmap& bitmap) {
+    return bitmap.impl().mutex;
+}
+
+void RecordTextLocked(const Bitmap& bitmap, const std::string& text) {
+    constexpr size_t kMaxTexts = 256;
+    auto& texts = bitmap.impl().texts;
+    if (texts.size() < kMaxTexts && !text.empty()) {
+        texts.push_back(text);
+    }
+}
+
+void CopyTextsLocked(const Bitmap& from, const Bitmap& to) {
+    to.impl().texts = from.impl().texts;
+}
+
+bool WriteFileAtomicUtf8(std::string_view path, const std::string& bytes) {
+    const auto native = ToNativePathUtf8(path);
+    if (!native || native->empty()) {
+        return false;
+    }
+    const std::string temp = *native + ".tmp-" + std::to_string(getpid());
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            close(fd);
+            unlink(temp.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (close(fd) != 0 || rename(temp.c_str(), native->c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace detail
+}  // namespace plat::ui

@@ -1,0 +1,381 @@
+// The display front: screen size, composition of windows in z-order,
+// snapshots, and the installed backend (headless by default).
+#include "platform/ui/display.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "gdi_internal.h"
+#include "platform/ui/automation.h"
+#include "platform/ui/message.h"
+#include "prompts.h"
+#include "wm.h"
+
+namespace plat::ui {
+
+using namespace detail;
+
+namespace {
+
+Size InitialScreenSize() {
+    if (const char* value = std::getenv("VXT_SCREEN_SIZE")) {
+        int w = 0;
+        int h = 0;
+        if (std::sscanf(value, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= kMaxBitmapSide &&
+            h <= kMaxBitmapSide) {
+            return Size{w, h};
+        }
+    }
+    return Size{1920, 1080};
+}
+
+uint64_t Pack(Size s) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(s.cx)) << 32) | static_cast<uint32_t>(s.cy);
+}
+
+Size Unpack(uint64_t v) {
+    return Size{static_cast<int>(v >> 32), static_cast<int>(v & 0xFFFFFFFFu)};
+}
+
+std::atomic<uint64_t>& ScreenSizeValue() {
+    static std::atomic<uint64_t> value{Pack(InitialScreenSize())};
+    return value;
+}
+
+// The built-in backend: everything lives in memory already.
+class HeadlessBackend : public DisplayBackend {
+public:
+    Size ScreenSize() override { return Unpack(ScreenSizeValue().load()); }
+    void SetScreenSize(Size) override {}
+    void WindowShown(Hwnd) override {}
+    void WindowUpdated(Hwnd) override {}
+};
+
+struct BackendHolder {
+    std::mutex mutex;
+    std::shared_ptr<DisplayBackend> backend = std::make_shared<HeadlessBackend>();
+};
+
+BackendHolder& Backend() {
+    static auto* holder = new BackendHolder;
+    return *holder;
+}
+
+std::shared_ptr<DisplayBackend> CurrentBackend() {
+    std::lock_guard<std::mutex> lock(Backend().mutex);
+    return Backend().backend;
+}
+
+enum class LayerMode { Opaque, PerPixel, ConstAlpha };
+
+struct Layer {
+    BitmapPtr surface;
+    Rect screen;  // where the surface goes
+    Rect clip;    // visible part
+    LayerMode mode = LayerMode::Opaque;
+    double alpha = 1.0;
+    std::optional<ColorRef> key;
+};
+
+bool HasImageLocked(const Window& w) {
+    return w.surface && (!w.IsLayered() || w.layeredByUpdate || w.layeredAttributes);
+}
+
+Layer LayerOfLocked(const Window& w, const Rect& clip) {
+    Layer layer;
+    layer.surface = w.surface;
+    const Rect r = ScreenRectLocked(w);
+    layer.screen = Rect{r.left, r.top, r.left + w.surface->Width(), r.top + w.surface->Height()};
+    layer.clip = Intersect(clip, r);
+    if (w.IsLayered() && w.layeredByUpdate) {
+        layer.mode =
+            (w.blend.alphaFormat & AC_SRC_ALPHA) != 0 ? LayerMode::PerPixel : LayerMode::ConstAlpha;
+        layer.alpha = w.blend.constantAlpha / 255.0;
+        layer.key = w.colorKey;
+    } else if (w.IsLayered() && w.layeredAttributes) {
+        layer.mode = LayerMode::ConstAlpha;
+        layer.alpha = w.constantAlpha / 255.0;
+        layer.key = w.colorKey;
+    }
+    return layer;
+}
+
+void CollectChildrenLocked(const Window& parent, const Rect& clip, std::vector<Layer>& out) {
+    const Rect parentRect = Intersect(clip, ScreenRectLocked(parent));
+    for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it) {
+        const Window* child = FindLocked(*it);
+        if (child == nullptr || !child->visible) {
+            continue;
+        }
+        if (HasImageLocked(*child)) {
+            out.push_back(LayerOfLocked(*child, parentRect));
+        }
+        CollectChildrenLocked(*child, parentRect, out);
+    }
+}
+
+// Pixels equal to the colour key become transparent (in a copy).
+BitmapPtr WithoutKeyLocked(const Bitmap& surface, ColorRef key) {
+    const Color k = ColorFromRef(key);
+    const uint32_t match = k.argb;  // opaque key colour, premultiplied = itself
+    auto copy = Bitmap::Create(surface.Width(), surface.Height());
+    if (!copy) {
+        return nullptr;
+    }
+    cairo_surface_t* src = SurfaceOf(surface);
+    cairo_surface_flush(src);
+    const int w = surface.Width();
+    const int h = surface.Height();
+    const int stride = cairo_image_surface_get_stride(src);
+    const unsigned char* data = cairo_image_surface_get_data(src);
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            pixels[static_cast<size_t>(y) * w + x] = row[x] == match ? 0 : row[x];
+        }
+    }
+    copy->WritePixels(pixels.data(), static_cast<size_t>(w) * 4);
+    return copy;
+}
+
+void DrawLayer(cairo_t* cr, const Layer& layer, Point offset, bool first) {
+    std::lock_guard<std::mutex> lock(MutexOf(*layer.surface));
+    BitmapPtr keyed;
+    cairo_surface_t* source = SurfaceOf(*layer.surface);
+    if (layer.key) {
+        keyed = WithoutKeyLocked(*layer.surface, *layer.key);
+        if (keyed) {
+            source = SurfaceOf(*keyed);
+        }
+    }
+    cairo_save(cr);
+    cairo_rectangle(cr, layer.clip.left - offset.x, layer.clip.top - offset.y, layer.clip.Width(),
+                    layer.clip.Height());
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, source, layer.screen.left - offset.x, layer.screen.top - offset.y);
+    if (first || layer.mode == LayerMode::Opaque) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+    } else {
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_paint_with_alpha(cr, layer.alpha);
+    }
+    cairo_restore(cr);
+}
+
+std::atomic<int> g_snapshotCounter{0};
+
+std::string SafeName(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '_') {
+            out.push_back(c);
+        }
+    }
+    return out.empty() ? "window" : out;
+}
+
+}  // namespace
+
+Size GetScreenSize() {
+    return Unpack(ScreenSizeValue().load());
+}
+
+void SetScreenSize(Size size) {
+    if (size.cx <= 0 || size.cy <= 0 || size.cx > kMaxBitmapSide || size.cy > kMaxBitmapSide) {
+        return;
+    }
+    ScreenSizeValue().store(Pack(size));
+    CurrentBackend()->SetScreenSize(size);
+    std::vector<Hwnd> tops;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        for (Window* w : TopLevelOrderLocked()) {
+            tops.push_back(w->handle);
+        }
+    }
+    for (Hwnd h : tops) {
+        PostMessage(h, WM_DISPLAYCHANGE, 32,
+                    MakeLParam(static_cast<uint16_t>(size.cx), static_cast<uint16_t>(size.cy)));
+    }
+}
+
+int GetSystemMetrics(int index) {
+    const Size s = GetScreenSize();
+    switch (index) {
+        case SM_CXSCREEN:
+            return s.cx;
+        case SM_CYSCREEN:
+            return s.cy;
+        case SM_CXDOUBLECLK:
+        case SM_CYDOUBLECLK:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+BitmapPtr ComposeScreen() {
+    const Size size = GetScreenSize();
+    auto screen = Bitmap::Create(size.cx, size.cy);
+    if (!screen) {
+        return nullptr;
+    }
+    std::vector<Layer> layers;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        const Rect all{0, 0, size.cx, size.cy};
+        const std::vector<Window*> order = TopLevelOrderLocked();
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            const Window& w = **it;
+            if (!w.visible || w.minimized || !HasImageLocked(w)) {
+                continue;
+            }
+            layers.push_back(LayerOfLocked(w, all));
+            CollectChildrenLocked(w, all, layers);
+        }
+    }
+    std::lock_guard<std::mutex> lock(MutexOf(*screen));
+    cairo_t* cr = cairo_create(SurfaceOf(*screen));
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    for (const Layer& layer : layers) {
+        DrawLayer(cr, layer, Point{}, false);
+    }
+    // Holes left by never-painted windows show black, as a screen does.
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return screen;
+}
+
+BitmapPtr ComposeWindow(Hwnd hwnd) {
+    std::vector<Layer> layers;
+    Rect rect;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        Window* w = FindLocked(hwnd);
+        if (w == nullptr) {
+            return nullptr;
+        }
+        rect = ScreenRectLocked(*w);
+        if (w->surface) {
+            rect.right = rect.left + w->surface->Width();
+            rect.bottom = rect.top + w->surface->Height();
+            layers.push_back(LayerOfLocked(*w, rect));
+        }
+        CollectChildrenLocked(*w, rect, layers);
+    }
+    auto canvas = Bitmap::Create(rect.Width(), rect.Height());
+    if (!canvas) {
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(MutexOf(*canvas));
+    cairo_t* cr = cairo_create(SurfaceOf(*canvas));
+    for (size_t i = 0; i < layers.size(); ++i) {
+        DrawLayer(cr, layers[i], Point{rect.left, rect.top}, i == 0);
+    }
+    cairo_destroy(cr);
+    if (!layers.empty()) {
+        CopyTextsLocked(*layers.front().surface, *canvas);
+    }
+    return canvas;
+}
+
+bool SaveScreenPng(std::string_view path) {
+    BitmapPtr screen = ComposeScreen();
+    return screen && screen->SavePng(path);
+}
+
+bool SaveWindowPng(Hwnd hwnd, std::string_view path) {
+    BitmapPtr image = ComposeWindow(hwnd);
+    return image && image->SavePng(path);
+}
+
+void InstallDisplayBackend(std::unique_ptr<DisplayBackend> backend) {
+    std::lock_guard<std::mutex> lock(Backend().mutex);
+    if (backend) {
+        Backend().backend = std::move(backend);
+    } else {
+        Backend().backend = std::make_shared<HeadlessBackend>();
+    }
+}
+
+namespace detail {
+
+namespace {
+
+void TakeSnapshot(Hwnd hwnd) {
+    const std::string& folder = GetUnattendedSettings().snapshotFolder;
+    if (folder.empty()) {
+        return;
+    }
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "%08x", hwnd.value);
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d", ++g_snapshotCounter);
+    const std::string path =
+        folder + "/" + number + "-" + SafeName(GetClassName(hwnd)) + "-" + handle + ".png";
+    SaveWindowPng(hwnd, path);
+}
+
+}  // namespace
+
+void SnapshotForUnattended(Hwnd hwnd) {
+    TakeSnapshot(hwnd);
+}
+
+void NotifyWindowShown(Hwnd hwnd) {
+    bool now = false;
+    if (!GetUnattendedSettings().snapshotFolder.empty()) {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        Window* w = FindLocked(hwnd);
+        if (w != nullptr && !w->IsChild()) {
+            if (w->layeredByUpdate) {
+                now = true;
+            } else {
+                w->snapshotPending = true;
+            }
+        }
+    }
+    if (now) {
+        TakeSnapshot(hwnd);
+    }
+    CurrentBackend()->WindowShown(hwnd);
+    OnPromptShown(hwnd);
+}
+
+void NotifyWindowUpdated(Hwnd hwnd) {
+    bool take = false;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        Window* w = FindLocked(hwnd);
+        if (w != nullptr && w->snapshotPending && IsShownLocked(*w)) {
+            w->snapshotPending = false;
+            take = true;
+        }
+    }
+    if (take) {
+        TakeSnapshot(hwnd);
+    }
+    CurrentBackend()->WindowUpdated(hwnd);
+}
+
+std::vector<std::string> DrawnTextsOf(const Window& w) {
+    std::vector<std::string> texts;
+    if (w.surface) {
+        texts = w.surface->DrawnTexts();
+    }
+    if (texts.empty()) {
+        texts = w.automationTexts;
+    }
+    return texts;
+}
+
+}  // namespace detail
+}  // namespace plat::ui

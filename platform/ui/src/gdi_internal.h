@@ -1,0 +1,106 @@
+// Internals shared by the drawing files: bitmaps over cairo image surfaces
+// and the state of a device context.
+#pragma once
+
+#include <cairo.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/gdi.h"
+
+namespace plat::ui {
+
+struct Bitmap::Impl {
+    cairo_surface_t* surface = nullptr;  // ARGB32, premultiplied
+    mutable std::mutex mutex;            // serialises drawing into it
+    std::vector<std::string> texts;
+    ~Impl();
+};
+
+struct Dc::State {
+    DcKind kind = DcKind::None;
+    Hwnd hwnd;
+    BitmapPtr target;
+    BitmapPtr stock;  // a memory DC's 1 x 1 bitmap
+    Pen pen;
+    Brush brush{0xFFFFFF, false};
+    LogFont font;
+    ColorRef textColor = 0;
+    ColorRef bkColor = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    Point origin;
+    Point current;
+    std::optional<Region> clip;  // device coordinates
+    struct Saved {
+        BitmapPtr target;
+        Pen pen;
+        Brush brush;
+        LogFont font;
+        ColorRef textColor = 0;
+        ColorRef bkColor = 0;
+        int bkMode = OPAQUE;
+        Point origin;
+        Point current;
+        std::optional<Region> clip;
+    };
+    std::vector<Saved> saved;
+    BitmapPtr screen;  // a screen DC's composed screen, made on first read
+};
+
+struct DcAccess {
+    static Dc Make(std::unique_ptr<Dc::State> state) {
+        Dc dc;
+        dc.state_ = std::move(state);
+        return dc;
+    }
+};
+
+namespace detail {
+
+// A bitmap around a surface (takes the reference); nullptr for a bad one.
+BitmapPtr BitmapFromSurface(cairo_surface_t* surface);
+cairo_surface_t* SurfaceOf(const Bitmap& bitmap);
+std::mutex& MutexOf(const Bitmap& bitmap);
+// Caller holds the bitmap's lock.
+void RecordTextLocked(const Bitmap& bitmap, const std::string& text);
+void CopyTextsLocked(const Bitmap& from, const Bitmap& to);
+
+// Clips a cairo context to a region (device coordinates).
+void ClipToRegion(cairo_t* cr, const Region& region);
+
+// Runs `draw` with a cairo context on the DC's bitmap (clip and origin set),
+// under the bitmap's lock.
+template <typename F>
+bool WithCairo(Dc& dc, F&& draw) {
+    Dc::State* s = dc.state();
+    if (s == nullptr || !s->target || s->kind == DcKind::Screen || s->kind == DcKind::None) {
+        return false;
+    }
+    BitmapPtr target = s->target;
+    std::lock_guard<std::mutex> lock(MutexOf(*target));
+    cairo_t* cr = cairo_create(SurfaceOf(*target));
+    if (s->clip) {
+        ClipToRegion(cr, *s->clip);
+    }
+    cairo_translate(cr, s->origin.x, s->origin.y);
+    draw(cr, *target);
+    cairo_destroy(cr);
+    return true;
+}
+
+// Opaque GDI colour as the cairo source.
+void SetOpaque(cairo_t* cr, ColorRef c);
+// The pixels a DC shows (the composed screen for the screen DC), and the
+// origin its coordinates start from.
+BitmapPtr SourceBitmap(const Dc& dc);
+Point SourceOrigin(const Dc& dc);
+
+// Writes bytes to a file atomically (temporary file, then rename); the path
+// may be Windows-form or Linux, UTF-8.
+bool WriteFileAtomicUtf8(std::string_view path, const std::string& bytes);
+
+}  // namespace detail
+}  // namespace plat::ui

@@ -1,0 +1,428 @@
+// Key state, key and mouse injection, hot keys and the cursor.
+#include <chrono>
+#include <cstdlib>
+
+#include "directory.h"
+#include "input_internal.h"
+#include "ipc.h"
+#include "platform/ui/message.h"
+#include "platform/ui/window.h"
+#include "wm.h"
+
+namespace plat::ui {
+
+using namespace detail;
+
+namespace {
+
+constexpr uint32_t kDoubleClickMs = 500;
+constexpr int kDoubleClickDistance = 4;
+
+bool DownLocked(VirtualKey key) {
+    return (Wm().keyState[key & 0xFF] & 0x80) != 0;
+}
+
+bool IsModifier(VirtualKey key) {
+    switch (key) {
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case VK_MENU:
+        case VK_LSHIFT:
+        case VK_RSHIFT:
+        case VK_LCONTROL:
+        case VK_RCONTROL:
+        case VK_LMENU:
+        case VK_RMENU:
+        case VK_LWIN:
+        case VK_RWIN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void SetKeyLocked(VirtualKey key, bool down) {
+    uint8_t& state = Wm().keyState[key & 0xFF];
+    if (down && (state & 0x80) == 0) {
+        state ^= 1;  // toggled by each press
+    }
+    state = static_cast<uint8_t>((state & 1) | (down ? 0x80 : 0));
+}
+
+// Keeps the generic modifier keys in step with their left and right keys.
+void UpdateKeyStateLocked(VirtualKey key, bool down) {
+    struct Pair {
+        VirtualKey generic, left, right;
+    };
+    static const Pair pairs[] = {{VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+                                 {VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+                                 {VK_MENU, VK_LMENU, VK_RMENU}};
+    for (const Pair& p : pairs) {
+        if (key == p.generic) {
+            SetKeyLocked(p.left, down);
+            SetKeyLocked(p.right, false);
+        } else if (key == p.left || key == p.right) {
+            SetKeyLocked(key, down);
+        } else {
+            continue;
+        }
+        SetKeyLocked(p.generic, DownLocked(p.left) || DownLocked(p.right));
+        return;
+    }
+    SetKeyLocked(key, down);
+}
+
+uint32_t ModifiersLocked() {
+    uint32_t m = 0;
+    if (DownLocked(VK_MENU)) {
+        m |= MOD_ALT;
+    }
+    if (DownLocked(VK_CONTROL)) {
+        m |= MOD_CONTROL;
+    }
+    if (DownLocked(VK_SHIFT)) {
+        m |= MOD_SHIFT;
+    }
+    if (DownLocked(VK_LWIN) || DownLocked(VK_RWIN)) {
+        m |= MOD_WIN;
+    }
+    return m;
+}
+
+// Where key input of this process goes: the focus of the foreground
+// window's thread, else that window; without a local foreground window the
+// last active one.
+Hwnd KeyTargetLocked(Hwnd foreground) {
+    Window* root = FindLocked(foreground);
+    if (root == nullptr) {
+        root = FindLocked(Wm().lastActive);
+    }
+    if (root == nullptr) {
+        return kNoWindow;
+    }
+    QueuePtr q = QueueOfThreadLocked(root->threadId);
+    if (q && q->focus && FindLocked(q->focus) != nullptr) {
+        return q->focus;
+    }
+    if (q && q->active && FindLocked(q->active) != nullptr) {
+        return q->active;
+    }
+    return root->handle;
+}
+
+uint32_t RealMilliseconds() {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+namespace detail {
+
+uint32_t CharacterOfKey(VirtualKey key) {
+    std::lock_guard<std::mutex> lock(Wm().mutex);
+    const bool shift = DownLocked(VK_SHIFT);
+    const bool caps = (Wm().keyState[VK_CAPITAL] & 1) != 0;
+    const bool control = DownLocked(VK_CONTROL) && !DownLocked(VK_MENU);
+    if (key >= 'A' && key <= 'Z') {
+        if (control) {
+            return key - 'A' + 1;
+        }
+        return (shift != caps) ? key : key + ('a' - 'A');
+    }
+    if (key >= '0' && key <= '9') {
+        return key;
+    }
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) {
+        return '0' + (key - VK_NUMPAD0);
+    }
+    switch (key) {
+        case VK_SPACE:
+            return ' ';
+        case VK_RETURN:
+            return '\r';
+        case VK_ESCAPE:
+            return 27;
+        case VK_BACK:
+            return 8;
+        case VK_TAB:
+            return '\t';
+        case VK_OEM_MINUS:
+        case VK_SUBTRACT:
+            return '-';
+        case VK_OEM_PLUS:
+            return shift ? '+' : '=';
+        case VK_ADD:
+            return '+';
+        case VK_OEM_COMMA:
+            return ',';
+        case VK_OEM_PERIOD:
+        case VK_DECIMAL:
+            return '.';
+        case VK_MULTIPLY:
+            return '*';
+        case VK_DIVIDE:
+            return '/';
+        default:
+            return 0;
+    }
+}
+
+bool InjectKey(VirtualKey key, bool down) {
+    Directory* dir = Directory::Get();
+    const Hwnd foreground = dir != nullptr ? dir->Foreground() : kNoWindow;
+    Hwnd target;
+    MessageId message = 0;
+    LParam lParam = 0;
+    std::optional<HotKey> hot;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        const bool wasDown = DownLocked(key);
+        UpdateKeyStateLocked(key, down);
+        if (down && !IsModifier(key)) {
+            const uint32_t mods = ModifiersLocked();
+            for (const HotKey& k : Wm().hotKeys) {
+                if (k.modifiers == mods && k.key == key) {
+                    hot = k;
+                    break;
+                }
+            }
+            if (!hot && dir != nullptr) {
+                if (auto entry = dir->FindHotKey(mods, key);
+                    entry &&
+                    !(entry->pid == dir->pid() && entry->processStart == dir->processStart())) {
+                    HotKey k;
+                    k.hwnd = entry->hwnd;
+                    k.threadId = entry->threadId;
+                    k.id = entry->id;
+                    k.modifiers = mods;
+                    k.key = key;
+                    hot = k;
+                }
+            }
+        }
+        if (!hot) {
+            const bool alt = DownLocked(VK_MENU);
+            const bool control = DownLocked(VK_CONTROL);
+            const bool sys = (alt && !control) || key == VK_MENU || key == VK_LMENU ||
+                             key == VK_RMENU || key == VK_F10;
+            message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+            const bool extended = key == VK_RMENU || key == VK_RCONTROL ||
+                                  (key >= VK_PRIOR && key <= VK_DOWN) || key == VK_INSERT ||
+                                  key == VK_DELETE;
+            uint64_t bits = 1;  // repeat count
+            bits |= static_cast<uint64_t>(key & 0xFF) << 16;
+            if (extended) {
+                bits |= 1u << 24;
+            }
+            if (alt) {
+                bits |= 1u << 29;
+            }
+            if (down ? wasDown : true) {
+                bits |= 1u << 30;
+            }
+            if (!down) {
+                bits |= 1u << 31;
+            }
+            lParam = static_cast<LParam>(bits);
+            Hwnd fg = FindLocked(foreground) != nullptr ? foreground : Wm().foreground;
+            target = KeyTargetLocked(fg);
+        }
+    }
+    if (hot) {
+        const LParam value =
+            MakeLParam(static_cast<uint16_t>(hot->modifiers), static_cast<uint16_t>(hot->key));
+        if (!hot->hwnd) {
+            return PostThreadMessage(hot->threadId, WM_HOTKEY, static_cast<WParam>(hot->id), value);
+        }
+        return PostMessage(hot->hwnd, WM_HOTKEY, static_cast<WParam>(hot->id), value);
+    }
+    if (!target) {
+        return false;
+    }
+    return PostMessage(target, message, key, lParam);
+}
+
+bool InjectMouse(const MouseInput& input) {
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        Wm().cursor = input.screen;
+    }
+    if (input.action == MouseAction::Click) {
+        MouseInput m = input;
+        m.action = MouseAction::Down;
+        bool ok = InjectMouse(m);
+        m.action = MouseAction::Up;
+        return InjectMouse(m) && ok;
+    }
+    if (input.action == MouseAction::DoubleClick) {
+        MouseInput m = input;
+        m.action = MouseAction::Click;
+        bool ok = InjectMouse(m);
+        return InjectMouse(m) && ok;
+    }
+    Hwnd target = GetCapture();
+    if (!target) {
+        target = WindowFromPoint(input.screen);
+    }
+    if (!target) {
+        return false;
+    }
+    Point client = input.screen;
+    ScreenToClient(target, &client);
+    const VirtualKey buttonKey = input.button == MouseButton::Left    ? VK_LBUTTON
+                                 : input.button == MouseButton::Right ? VK_RBUTTON
+                                                                      : VK_MBUTTON;
+    MessageId message = WM_MOUSEMOVE;
+    bool activate = false;
+    WParam flags = 0;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        WindowManager& wm = Wm();
+        if (input.action == MouseAction::Down || input.action == MouseAction::Up) {
+            SetKeyLocked(buttonKey, input.action == MouseAction::Down);
+        }
+        flags |= DownLocked(VK_LBUTTON) ? MK_LBUTTON : 0;
+        flags |= DownLocked(VK_RBUTTON) ? MK_RBUTTON : 0;
+        flags |= DownLocked(VK_MBUTTON) ? MK_MBUTTON : 0;
+        flags |= DownLocked(VK_SHIFT) ? MK_SHIFT : 0;
+        flags |= DownLocked(VK_CONTROL) ? MK_CONTROL : 0;
+        const MessageId downs[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+        const MessageId ups[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+        const MessageId doubles[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
+        const int b = static_cast<int>(input.button);
+        if (input.action == MouseAction::Down) {
+            message = downs[b];
+            Window* w = FindLocked(target);
+            const uint32_t now = RealMilliseconds();
+            const bool dblClass = w != nullptr && w->cls && (w->cls->style & CS_DBLCLKS) != 0;
+            if (dblClass && wm.lastClickWindow == target && wm.lastClickMessage == downs[b] &&
+                now - wm.lastClickTime <= kDoubleClickMs &&
+                std::abs(wm.lastClickPoint.x - input.screen.x) <= kDoubleClickDistance &&
+                std::abs(wm.lastClickPoint.y - input.screen.y) <= kDoubleClickDistance) {
+                message = doubles[b];
+                wm.lastClickWindow = kNoWindow;
+            } else {
+                wm.lastClickWindow = target;
+                wm.lastClickMessage = downs[b];
+                wm.lastClickTime = now;
+                wm.lastClickPoint = input.screen;
+            }
+            if (w != nullptr) {
+                Window* root = RootLocked(w);
+                QueuePtr q = root ? QueueOfThreadLocked(root->threadId) : nullptr;
+                activate = root != nullptr && q && q->active != root->handle &&
+                           (root->exStyle & WS_EX_NOACTIVATE) == 0;
+            }
+        } else if (input.action == MouseAction::Up) {
+            message = ups[b];
+        }
+    }
+    if (activate) {
+        const Hwnd root = GetAncestor(target, GA_ROOT);
+        PostWork(root, [root] { ActivateWindow(root, true, true); });
+    }
+    return PostMessage(
+        target, message, flags,
+        MakeLParam(static_cast<uint16_t>(client.x), static_cast<uint16_t>(client.y)));
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------
+
+int16_t GetKeyState(VirtualKey key) {
+    std::lock_guard<std::mutex> lock(Wm().mutex);
+    const uint8_t state = Wm().keyState[key & 0xFF];
+    return static_cast<int16_t>(((state & 0x80) != 0 ? 0x8000 : 0) | (state & 1));
+}
+
+int16_t GetAsyncKeyState(VirtualKey key) {
+    std::lock_guard<std::mutex> lock(Wm().mutex);
+    return static_cast<int16_t>((Wm().keyState[key & 0xFF] & 0x80) != 0 ? 0x8000 : 0);
+}
+
+void KeybdEvent(VirtualKey key, uint32_t flags) {
+    InjectKey(key, (flags & KEYEVENTF_KEYUP) == 0);
+}
+
+bool RegisterHotKey(Hwnd hwnd, int id, uint32_t modifiers, VirtualKey key) {
+    const uint32_t mods = modifiers & (MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN);
+    std::lock_guard<std::mutex> lock(Wm().mutex);
+    Window* w = FindLocked(hwnd);
+    if (hwnd && w == nullptr) {
+        SetLastError(kErrorInvalidWindowHandle);
+        return false;
+    }
+    for (const HotKey& k : Wm().hotKeys) {
+        if ((k.modifiers == mods && k.key == key) || (k.hwnd == hwnd && k.id == id)) {
+            SetLastError(kErrorHotkeyAlreadyRegistered);
+            return false;
+        }
+    }
+    HotKey entry{hwnd, id, mods, key, CurrentThreadIdFast()};
+    if (Directory* dir = Directory::Get()) {
+        HotKeyEntry shared;
+        shared.hwnd = hwnd;
+        shared.threadId = entry.threadId;
+        shared.id = id;
+        shared.modifiers = mods;
+        shared.key = key;
+        if (!dir->AddHotKey(shared)) {
+            SetLastError(kErrorHotkeyAlreadyRegistered);
+            return false;
+        }
+    }
+    Wm().hotKeys.push_back(entry);
+    return true;
+}
+
+bool UnregisterHotKey(Hwnd hwnd, int id) {
+    std::lock_guard<std::mutex> lock(Wm().mutex);
+    const size_t removed =
+        std::erase_if(Wm().hotKeys, [&](const HotKey& k) { return k.hwnd == hwnd && k.id == id; });
+    if (removed == 0) {
+        SetLastError(kErrorHotkeyNotRegistered);
+        return false;
+    }
+    if (Directory* dir = Directory::Get()) {
+        dir->RemoveHotKey(hwnd, id);
+    }
+    return true;
+}
+
+bool GetCursorPos(Point* point) {
+    std::lock_guard<std::mutex> lock(Wm().mutex);
+    *point = Wm().cursor;
+    return true;
+}
+
+bool SetCursorPos(int x, int y) {
+    MouseInput move;
+    move.action = MouseAction::Move;
+    move.screen = Point{x, y};
+    InjectMouse(move);
+    return true;
+}
+
+int ShowCursor(bool show) {
+    std::lock_guard<std::mutex> lock(Wm().mutex);
+    Wm().cursorCount += show ? 1 : -1;
+    return Wm().cursorCount;
+}
+
+CursorHandle LoadCursor(uintptr_t id) {
+    return id;
+}
+
+CursorHandle SetCursor(CursorHandle cursor) {
+    static std::atomic<CursorHandle> current{IDC_ARROW};
+    return current.exchange(cursor);
+}
+
+uint32_t GetDoubleClickTime() {
+    return kDoubleClickMs;
+}
+
+}  // namespace plat::ui

@@ -1,0 +1,24 @@
+// The prompt registry: windows that wait for an answer, for automation and
+// unattended runs.
+#pragma once
+
+#include <optional>
+
+#include "platform/ui/automation.h"
+
+namespace plat::ui::detail {
+
+// Forgets a prompt whose window is gone.
+void ForgetPrompt(Hwnd hwnd);
+// A window became visible: a prompt starts its unattended answer timer.
+void OnPromptShown(Hwnd hwnd);
+bool IsPrompt(Hwnd hwnd);
+std::optional<PromptInfo> PromptOf(Hwnd hwnd);
+std::vector<PromptInfo> AllPrompts();
+// Carries out an answer on the prompt's thread; false for an unknown prompt
+// or button.
+bool AnswerPromptLocal(Hwnd hwnd, int buttonId);
+// Saves a snapshot of a window into the unattended snapshot folder.
+void SnapshotForUnattended(Hwnd hwnd);
+
+}  // namespace plat::ui::detail

@@ -1,0 +1,25 @@
+// Under ThreadSanitizer only: pango hands font matching to a helper thread
+// of its own and synchronises with glib's futex locks, which the sanitizer
+// cannot see; its reports inside those libraries are not ours. The sanitizer
+// reads this hook from the program itself, so every program that links the
+// window system compiles this file in (an interface source of vxt_ui).
+#if defined(__SANITIZE_THREAD__)
+#define VXT_UI_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VXT_UI_TSAN 1
+#endif
+#endif
+
+#ifdef VXT_UI_TSAN
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions() {
+    return "race:libfontconfig.so\n"
+           "race:libpango-1.0.so\n"
+           "race:libpangoft2-1.0.so\n"
+           "race:libpangocairo-1.0.so\n"
+           "race:libglib-2.0.so\n"
+           "race:libgobject-2.0.so\n"
+           "race:libharfbuzz.so\n"
+           "race:libcairo.so\n";
+}
+#endif
