@@ -1,3 +1,3 @@
-#The window system's PNG loader (images from skin folders are outside input).
-suite_add_fuzzer(platform_ui_png_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR} /
-                 platform_ui_png_fuzz.cpp LIBS vxt_ui)
+# The window system's PNG loader (images from skin folders are outside input).
+suite_add_fuzzer(platform_ui_png_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_ui_png_fuzz.cpp
+                 LIBS vxt_ui)
