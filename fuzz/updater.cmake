@@ -1,0 +1,8 @@
+# Parsers of outside input in the updater core: the update server's version
+# replies and the update descriptors.
+if(TARGET vxt_updater_core)
+  suite_add_fuzzer(updater_version_reply_fuzz
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/updater_version_reply_fuzz.cpp LIBS vxt_updater_core)
+  suite_add_fuzzer(updater_descriptor_fuzz
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/updater_descriptor_fuzz.cpp LIBS vxt_updater_internal)
+endif()

@@ -1,0 +1,7 @@
+#include "feedback_report.h"
+
+#include "common/feedback.h"
+
+void SendFeedbackReport(const char* parameters) {
+    Corvy::ReportInstallRss(CTextString(parameters));
+}

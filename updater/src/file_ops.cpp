@@ -1,0 +1,176 @@
+#include "file_ops.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+#include <system_error>
+
+#include "local_text.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+
+namespace {
+
+CTextString ParentOf(const CTextString& path) {
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? CTextString() : CTextString(path.substr(0, cut));
+}
+
+// Keeps the mode of a file that a copy replaces (the platform has no call to
+// set a mode, so this reaches the native path directly).
+void SetFileMode(const CTextString& path, unsigned mode) {
+    chmod(plat::fs::Native(path).c_str(), mode);
+}
+
+// Replaces `destination` by a copy of `source`. Over an existing file the
+// copy goes to a temporary file beside it first and is renamed over it, so
+// the old file is never half overwritten, keeps its mode, and a running
+// program that maps it keeps its own copy.
+bool ReplaceFile(const CTextString& source, const CTextString& destination) {
+    const auto old = plat::fs::Stat(destination);
+    if (old && old->isDirectory) {
+        return false;
+    }
+    if (old && plat::fs::IsSameFile(source, destination)) {
+        return true;  // copying a file onto itself: nothing to do, nothing to lose
+    }
+    if (!old) {
+        // Nothing to protect: copy straight to the new file.
+        const CTextString parent = ParentOf(destination);
+        if (!parent.empty() && !plat::fs::IsDirectory(parent) &&
+            !plat::fs::CreateDirectories(parent)) {
+            return false;
+        }
+        return plat::fs::CopyFile(source, destination, false);
+    }
+    const CTextString temporary = destination + ".vxt-partial";
+    if (!plat::fs::CopyFile(source, temporary, false)) {
+        plat::fs::Remove(temporary);
+        return false;
+    }
+    SetFileMode(temporary, old->mode);
+    if (!plat::fs::Rename(temporary, destination)) {
+        plat::fs::Remove(temporary);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CTextString LastComponent(const CTextString& path) {
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : CTextString(path.substr(cut + 1));
+}
+
+int32_t ListFilesRecursive(const CTextString& folder, std::vector<CTextString>& files) {
+    try {
+        if (!plat::fs::IsDirectory(folder)) {
+            return -1;
+        }
+        std::error_code ec;
+        for (const plat::fs::DirEntry& entry : plat::fs::List(folder, &ec)) {
+            // Names come back as stored (UTF-8); paths here are in the ANSI code page.
+            const CTextString path = folder + "/" + plat::Utf8ToAnsi(entry.name);
+            if (entry.isDirectory) {
+                ListFilesRecursive(path, files);
+            } else if (plat::fs::Stat(path)) {
+                files.push_back(path);
+            }
+        }
+        return 0;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+int32_t CopyOneFile(const CTextString& source, const CTextString& destination) {
+    try {
+        if (!plat::fs::Exists(source)) {
+            return 1;
+        }
+        return ReplaceFile(source, destination) ? 0 : 1;
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
+bool IsExcluded(const CTextString& path, const std::vector<CTextString>& excluded) {
+    for (const CTextString& candidate : excluded) {
+        if (plat::fs::IsSameFile(path, ToLocal(candidate))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<CTextString> ExistingPaths(const std::vector<CTextString>& paths) {
+    std::vector<CTextString> existing;
+    for (const CTextString& path : paths) {
+        if (plat::fs::Exists(ToLocal(path))) {
+            existing.push_back(path);
+        }
+    }
+    return existing;
+}
+
+int32_t CopyPath(const CTextString& sourceUtf8, const CTextString& destinationUtf8) {
+    try {
+        const CTextString source = ToLocal(sourceUtf8);
+        const CTextString destination = ToLocal(destinationUtf8);
+        const auto info = plat::fs::Stat(source);
+        if (!info) {
+            return 0;  // a missing source counts as copied
+        }
+        if (!info->isDirectory) {
+            return ReplaceFile(source, destination) ? 0 : 1;
+        }
+        std::vector<CTextString> files;
+        if (ListFilesRecursive(source, files) != 0) {
+            return 1;
+        }
+        CTextString sourceRoot = source;
+        CTextString destinationRoot = destination;
+        sourceRoot.Replace('\\', '/');
+        destinationRoot.Replace('\\', '/');
+        for (CTextString file : files) {
+            file.Replace('\\', '/');
+            if (!plat::fs::Exists(file)) {
+                return 1;
+            }
+            // Only the leading root is swapped: the same text deeper down stays.
+            const CTextString target = destinationRoot + file.substr(sourceRoot.size());
+            if (!ReplaceFile(file, target)) {
+                return 1;
+            }
+        }
+        return 0;
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
+int32_t CopyFilePair(const FilePair& pair) {
+    return CopyPath(pair.first, pair.second);
+}
+
+int32_t GetPathKind(const CTextString& path) {
+    const auto info = plat::fs::Stat(path);
+    if (!info) {
+        return 2;
+    }
+    return info->isDirectory ? 0 : 1;
+}
+
+int32_t DeletePath(const CTextString& path) {
+    try {
+        const int32_t kind = GetPathKind(path);
+        if (kind == 2) {
+            return 2;
+        }
+        // Remove takes only an empty folder, as rmdir does.
+        return plat::fs::Remove(path) ? 0 : 1;
+    } catch (const std::exception&) {
+        return 1;
+    }
+}

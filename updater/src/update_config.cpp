@@ -1,0 +1,344 @@
+#include "updater/update_config.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include <tinyxml.h>
+
+#include "common/app_path.h"
+#include "common/log.h"
+#include "curl_setup.h"
+#include "local_text.h"
+#include "updater/transfer_settings.h"
+#include "xml_file.h"
+
+namespace {
+
+constexpr const char* kSelfVersion = "AutoUpdate-Kavel-V0.7.2.0";
+
+// The first element of exactly this name in a depth-first walk in document
+// order that starts at `root` itself.
+TiXmlElement* FindElement(TiXmlElement* root, const char* name) {
+    TiXmlElement* node = root;
+    while (node != nullptr) {
+        if (node->ValueStr() == name) {
+            return node;
+        }
+        if (TiXmlElement* child = node->FirstChildElement()) {
+            node = child;
+            continue;
+        }
+        // Next sibling of the nearest ancestor (within root) that has one.
+        while (node != nullptr && node != root && node->NextSiblingElement() == nullptr) {
+            node = node->Parent() != nullptr ? node->Parent()->ToElement() : nullptr;
+        }
+        node = (node == nullptr || node == root) ? nullptr : node->NextSiblingElement();
+    }
+    return nullptr;
+}
+
+// Leading decimal digits as the C library reads them (blanks and a sign
+// first); no digits give 0; out-of-range values are clamped.
+int32_t ReadNumber(const char* text) {
+    errno = 0;
+    const long value = std::strtol(text, nullptr, 10);
+    if (value > INT32_MAX) {
+        return INT32_MAX;
+    }
+    if (value < INT32_MIN) {
+        return INT32_MIN;
+    }
+    return static_cast<int32_t>(value);
+}
+
+void ReadText(TiXmlElement* root, const char* name, CTextString& member) {
+    if (TiXmlElement* element = FindElement(root, name)) {
+        member = ElementText(element);
+    }
+}
+
+void ReadNumberElement(TiXmlElement* root, const char* name, int32_t& member) {
+    if (TiXmlElement* element = FindElement(root, name)) {
+        member = ReadNumber(ElementText(element));
+    }
+}
+
+void ReplaceText(TiXmlElement* element, const std::string& text) {
+    element->Clear();
+    element->LinkEndChild(new TiXmlText(text));
+}
+
+// The first element, when it is <updatecfg> in any letter case.
+TiXmlElement* ConfigRoot(TiXmlDocument& doc) {
+    TiXmlElement* root = doc.FirstChildElement();
+    return IsNamedNoCase(root, "updatecfg") ? root : nullptr;
+}
+
+}  // namespace
+
+CUpdateConfig& CUpdateConfig::GetInstance() {
+    static CUpdateConfig instance;
+    return instance;
+}
+
+CUpdateConfig::CUpdateConfig() {
+    // The path macros "${server}" and "${userdata}" take their values from here.
+    CAppPath::RegisterConfigSource([] { return CUpdateConfig::GetInstance().GetUpdateServer(); },
+                                   [] { return CUpdateConfig::GetInstance().GetUserdataPath(); });
+}
+
+int32_t CUpdateConfig::Init(const CTextString& path) {
+    m_xmlPath = path;
+    try {
+        TiXmlDocument doc;
+        if (!LoadXmlFile(doc, ToLocal(path), TIXML_ENCODING_UTF8)) {
+            WriteLog(LOG_ERROR, "CUpdateConfig::Init - Init Error = %s", path.c_str());
+            return -1;
+        }
+        TiXmlElement* root = ConfigRoot(doc);
+        if (root == nullptr) {
+            WriteLog(LOG_ERROR, "CUpdateConfig::Init - Init Error ... no <updatecfg> node");
+            return -1;
+        }
+        ReadText(root, "programname", m_programName);
+        ReadText(root, "appname", m_appName);
+        ReadText(root, "mainversion", m_programVersion);
+        ReadText(root, "server", m_updateServer);
+        ReadNumberElement(root, "loglevel", m_logLevel);
+        ReadText(root, "language", m_updateLang);
+        ReadNumberElement(root, "autoupdate", m_autoUpdateFlag);
+        ReadText(root, "userdata", m_userdataPath);
+    } catch (const std::exception& e) {
+        WriteLog(LOG_ERROR, "CUpdateConfig::Init - Init Error = %s (%s)", path.c_str(), e.what());
+        return -1;
+    }
+    WriteLog(LOG_DEBUG, "CUpdateConfig::Init - Start m_programName = %s", m_programName.c_str());
+    WriteLog(LOG_DEBUG, "CUpdateConfig::Init - Start m_programVersion = %s",
+             m_programVersion.c_str());
+    WriteLog(LOG_DEBUG, "CUpdateConfig::Init - Start m_updateServer = %s", m_updateServer.c_str());
+    WriteLog(LOG_DEBUG, "CUpdateConfig::Init - Start m_logLevel = %d", m_logLevel);
+    WriteLog(LOG_DEBUG, "CUpdateConfig::Init - Start m_updateLang = %s", m_updateLang.c_str());
+    WriteLog(LOG_DEBUG, "CUpdateConfig::Init - Start m_autoUpdateFlag = %d", m_autoUpdateFlag);
+    WriteLog(LOG_DEBUG, "CUpdateConfig::Init - Start m_userdataPath = %s", m_userdataPath.c_str());
+    WriteLog(LOG_DEBUG, "CUpdateConfig::Init - Start m_appName = %s", m_appName.c_str());
+    return 0;
+}
+
+size_t CUpdateConfig::OnReplyData(char* data, size_t size, size_t count, void* self) {
+    const size_t bytes = size * count;
+    static_cast<CUpdateConfig*>(self)->m_replyText.append(data, bytes);
+    return bytes;
+}
+
+bool CUpdateConfig::Query(const CTextString& address, const char* logPrefix) {
+    m_replyText.clear();
+    if (!EnsureCurlReady()) {
+        return false;
+    }
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl || curl_easy_setopt(curl.get(), CURLOPT_URL, address.c_str()) != CURLE_OK) {
+        return false;
+    }
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &CUpdateConfig::OnReplyData);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, this);
+    ApplyCommonOptions(curl.get());
+    // An unanswering server ends the check as a failed request.
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, GetTransferSettings().queryTimeoutSeconds);
+    if (curl_easy_perform(curl.get()) != CURLE_OK) {
+        WriteLog(LOG_ERROR, "%s - ERROR ... curl_easy_perform has error", logPrefix);
+        return false;
+    }
+    return true;
+}
+
+int32_t CUpdateConfig::FlagResult(const CTextString& flag, const char* logPrefix) {
+    if (flag.EqualsNoCase("0")) {
+        return UPDATE_CHECK_NO_UPDATE;
+    }
+    if (flag.EqualsNoCase("1")) {
+        return UPDATE_CHECK_NEW_VERSION;
+    }
+    if (flag.EqualsNoCase("-2")) {
+        return UPDATE_CHECK_REFUSED;
+    }
+    WriteLog(LOG_ERROR, "%s - ERROR ... Update Flag unkown %s", logPrefix, flag.c_str());
+    return UPDATE_CHECK_BAD_REPLY;
+}
+
+int32_t CUpdateConfig::CheckUpdate() {
+    constexpr const char* kPrefix = "CUpdateConfig::CheckUpdate";
+    try {
+        // The version is a query value: encoded, so a blank or "&" in it keeps the query whole.
+        CTextString address = m_updateServer +
+                              "version.php?version=" + EncodeQueryValue(m_programVersion) +
+                              "&type=main";
+        WriteLog(LOG_DEBUG, "CUpdateConfig::CheckUpdate - url = %s", address.c_str());
+        m_replyText.clear();
+        if (address.find(' ', 1) != std::string::npos) {
+            address.Replace(" ", "%20");
+        }
+        if (!Query(address, kPrefix)) {
+            return m_updateResult = UPDATE_CHECK_REQUEST_FAILED;
+        }
+        CTextString flag;
+        if (ParseXmlReply(m_replyText, m_newVersion, flag) == -1 &&
+            ParseTextReply(m_replyText, m_newVersion, flag) == -1) {
+            return m_updateResult = UPDATE_CHECK_BAD_REPLY;
+        }
+        return m_updateResult = FlagResult(flag, kPrefix);
+    } catch (const std::exception& e) {
+        WriteLog(LOG_ERROR, "CUpdateConfig::CheckUpdate - ERROR ... %s", e.what());
+        return m_updateResult = UPDATE_CHECK_BAD_REPLY;
+    }
+}
+
+int32_t CUpdateConfig::CheckSelfUpdate() {
+    constexpr const char* kPrefix = "CUpdateConfig::CheckSelfUpdate";
+    try {
+        const CTextString address = m_updateServer +
+                                    "version.php?version=" + EncodeQueryValue(kSelfVersion) +
+                                    "&type=update";
+        WriteLog(LOG_ERROR, "CUpdateConfig::CheckSelfUpdate - url = %s", address.c_str());
+        if (!Query(address, kPrefix)) {
+            return m_selfUpdateResult = UPDATE_CHECK_REQUEST_FAILED;
+        }
+        CTextString version;
+        CTextString flag;
+        if (ParseXmlReply(m_replyText, version, flag) == -1) {
+            return m_selfUpdateResult = UPDATE_CHECK_BAD_REPLY;
+        }
+        return m_selfUpdateResult = FlagResult(flag, kPrefix);
+    } catch (const std::exception& e) {
+        WriteLog(LOG_ERROR, "CUpdateConfig::CheckSelfUpdate - ERROR ... %s", e.what());
+        return m_selfUpdateResult = UPDATE_CHECK_BAD_REPLY;
+    }
+}
+
+int32_t CUpdateConfig::ParseXmlReply(const CTextString& reply, CTextString& version,
+                                     CTextString& flag) {
+    TiXmlDocument doc;
+    if (!ParseXmlText(doc, reply.c_str(), TIXML_ENCODING_UTF8)) {
+        doc = TiXmlDocument();
+        if (!ParseXmlText(doc, reply.c_str(), TIXML_ENCODING_UNKNOWN)) {
+            return -1;
+        }
+    }
+    TiXmlElement* root = doc.FirstChildElement();
+    if (!IsNamedNoCase(root, "autoupdate")) {
+        WriteLog(LOG_ERROR, "Error loading results, no <autoupdate> node");
+        return -1;
+    }
+    TiXmlElement* info = root->FirstChildElement();
+    if (!IsNamedNoCase(info, "updateinfo")) {
+        return -1;
+    }
+    for (; info != nullptr; info = info->NextSiblingElement("updateinfo")) {
+        TiXmlElement* newVersion = info->FirstChildElement("newversion");
+        if (newVersion == nullptr || *ElementText(newVersion) == '\0') {
+            WriteLog(LOG_ERROR, "found <newversion> failed in request data");
+            return -1;
+        }
+        version = ElementText(newVersion);
+        WriteLog(LOG_INFO, "found <newversion> : %s successfully in request data\n",
+                 version.c_str());
+        TiXmlElement* updateFlag = info->FirstChildElement("updateflag");
+        if (updateFlag == nullptr || *ElementText(updateFlag) == '\0') {
+            WriteLog(LOG_ERROR, "Found <UpdateFlag> failed in AppServerInfoFeeds.xml");
+            return -1;
+        }
+        flag = ElementText(updateFlag);
+        WriteLog(LOG_INFO, "found <UpdateFlag> : %s  successfully in request data\n", flag.c_str());
+    }
+    return 0;
+}
+
+int32_t CUpdateConfig::ParseTextReply(const CTextString& reply, CTextString& version,
+                                      CTextString& flag) {
+    if (reply.empty() || reply.rfind("error", 0) == 0) {
+        WriteLog(LOG_ERROR, "CUpdateConfig::CheckUpdate - ERROR ... results = %s", reply.c_str());
+        return -1;
+    }
+    const size_t comma = reply.find(',');
+    if (comma == std::string::npos) {
+        return 0;
+    }
+    version = reply.substr(0, comma);
+    if (version.empty()) {
+        WriteLog(LOG_ERROR, "CUpdateConfig::CheckUpdate - ERROR ... Doesnt have splite ");
+        return -1;
+    }
+    const size_t next = reply.find(',', comma + 1);
+    flag =
+        reply.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
+    return 0;
+}
+
+int32_t CUpdateConfig::Save() {
+    try {
+        TiXmlDocument doc;
+        const CTextString localPath = ToLocal(m_xmlPath);
+        if (!LoadXmlFile(doc, localPath, TIXML_ENCODING_UTF8)) {
+            WriteLog(LOG_ERROR, "CUpdateConfig::Save - loading Error ... %s", m_xmlPath.c_str());
+            return -1;
+        }
+        TiXmlElement* root = ConfigRoot(doc);
+        if (root == nullptr) {
+            WriteLog(LOG_ERROR, "CUpdateConfig::Save - loading Error ... no <updatecfg> node");
+            return -1;
+        }
+        if (TiXmlElement* element = FindElement(root, "mainversion")) {
+            ReplaceText(element, m_programVersion);
+        }
+        if (TiXmlElement* element = FindElement(root, "autoupdate")) {
+            ReplaceText(element, std::to_string(m_autoUpdateFlag));
+        }
+        if (!SaveXmlFileAtomic(doc, localPath)) {
+            WriteLog(LOG_ERROR, "CUpdateConfig::Save - saving Error ... %s", m_xmlPath.c_str());
+            return -1;
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        WriteLog(LOG_ERROR, "CUpdateConfig::Save - saving Error ... %s (%s)", m_xmlPath.c_str(),
+                 e.what());
+        return -1;
+    }
+}
+
+CTextString CUpdateConfig::GetUpdateServer() const {
+    return ToUtf8(m_updateServer);
+}
+
+CTextString CUpdateConfig::GetLanguage() const {
+    return ToUtf8(m_updateLang);
+}
+
+CTextString CUpdateConfig::GetAppName() const {
+    return ToUtf8(m_appName);
+}
+
+CTextString CUpdateConfig::GetUserdataPath() const {
+    return ToUtf8(m_userdataPath);
+}
+
+CTextString CUpdateConfig::GetNewVersion() const {
+    return ToUtf8(m_newVersion);
+}
+
+CTextString CUpdateConfig::GetProgramName() const {
+    return ToUtf8(m_programName);
+}
+
+CTextString CUpdateConfig::GetProgramVersion() const {
+    return ToUtf8(m_programVersion);
+}
+
+CTextString CUpdateConfig::GetSelfVersion() const {
+    return CTextString(kSelfVersion);
+}
+
+void CUpdateConfig::SetProgramVersion(const CTextString& version) {
+    m_programVersion = version;
+}
