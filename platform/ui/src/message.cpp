@@ -383,11 +383,14 @@ bool GetMessage(Msg* msg, Hwnd hwnd, MessageId filterMin, MessageId filterMax) {
             }
             nextTimer = NextTimerDueLocked(q);
         }
+        // A timer set meanwhile, from any thread, changes when to wake up:
+        // the wait ends and the next round takes the new deadline.
         WaitServing(
             [&] {
                 Msg probe;
                 std::lock_guard<std::mutex> lock(Wm().mutex);
-                return PickLocked(q, &probe, hwnd, filterMin, filterMax, false);
+                return PickLocked(q, &probe, hwnd, filterMin, filterMax, false) ||
+                       NextTimerDueLocked(q) != nextTimer;
             },
             nextTimer);
     }
@@ -401,23 +404,29 @@ bool WaitMessageTimeout(uint32_t timeoutMs) {
     ThreadQueue& q = CurrentQueue();
     const uint64_t start = GetTickCount64();
     for (;;) {
-        std::optional<uint64_t> deadline;
+        std::optional<uint64_t> nextTimer;
         {
             std::lock_guard<std::mutex> lock(Wm().mutex);
-            deadline = NextTimerDueLocked(q);
+            nextTimer = NextTimerDueLocked(q);
         }
+        std::optional<uint64_t> deadline = nextTimer;
         if (timeoutMs != kInfinite) {
             const uint64_t end = start + timeoutMs;
             deadline = deadline ? std::min(*deadline, end) : end;
         }
+        bool timersChanged = false;
         const bool ready = WaitServing(
             [&] {
                 Msg probe;
                 std::lock_guard<std::mutex> lock(Wm().mutex);
-                return PickLocked(q, &probe, kNoWindow, 0, 0, false);
+                if (PickLocked(q, &probe, kNoWindow, 0, 0, false)) {
+                    return true;
+                }
+                timersChanged = NextTimerDueLocked(q) != nextTimer;
+                return timersChanged;
             },
             deadline);
-        if (ready) {
+        if (ready && !timersChanged) {
             return true;
         }
         if (timeoutMs != kInfinite && GetTickCount64() >= start + timeoutMs) {

@@ -340,6 +340,20 @@ TEST_F(WindowManager, TimersAndTimeOutsRunOnTheVirtualClock) {
     DestroyWindow(h);
 }
 
+TEST_F(WindowManager, ATimerSetFromAnotherThreadWakesTheOwnerWaitingForMessages) {
+    LoopThread owner("timer target");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // owner idle in GetMessage
+    ClearSeen();
+    ASSERT_NE(SetTimer(owner.hwnd(), 7, 30, nullptr), 0u);
+    bool fired = false;
+    for (int i = 0; i < 200 && !fired; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        fired = !SeenFor(owner.hwnd(), WM_TIMER).empty();
+    }
+    EXPECT_TRUE(fired);
+    KillTimer(owner.hwnd(), 7);
+}
+
 TEST_F(WindowManager, HotKeysConflictAndReachTheirWindow) {
     const Hwnd first = Make("first");
     const Hwnd second = Make("second");
