@@ -310,6 +310,18 @@ namespace detail {
 
 namespace {
 
+bool HasVisiblePixels(const BitmapPtr& surface) {
+    if (!surface) {
+        return false;
+    }
+    for (uint32_t pixel : surface->CopyPixels()) {
+        if ((pixel >> 24) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void TakeSnapshot(Hwnd hwnd) {
     const std::string& folder = GetUnattendedSettings().snapshotFolder;
     if (folder.empty()) {
@@ -336,7 +348,9 @@ void NotifyWindowShown(Hwnd hwnd) {
         std::lock_guard<std::mutex> lock(Wm().mutex);
         Window* w = FindLocked(hwnd);
         if (w != nullptr && !w->IsChild()) {
-            if (w->layeredByUpdate) {
+            // A layered window shown before its first update has nothing to
+            // show yet: its picture is taken at that update instead.
+            if (w->layeredByUpdate && HasVisiblePixels(w->surface)) {
                 now = true;
             } else {
                 w->snapshotPending = true;
