@@ -1,6 +1,5 @@
 #include "message_box.h"
 
-#include "build_flavour.h"
 #include "osd_constants.h"
 #include "platform/ui/automation.h"
 
@@ -48,26 +47,7 @@ void CWindowMessageBox::BuildControls() {
     controls_.push_back(control(kControlCheckOff, checkOff, &checkOff2, 430, 240, 1, 1, 0));
     controls_.push_back(control(kControlCheckOn, checkOn, &checkOn2, 430, 240, 0, 1, 0));
 
-    const TitleLineStyle titleStyle = BuildTitleLineStyle();
-    LabelRecord title = MakeLabel();
-    title.x = titleStyle.x;
-    title.y = titleStyle.y;
-    title.width = 560;
-    title.height = 60;
-    title.fontSize = 22;
-    title.fontStyle = 1;
-    title.colour = titleStyle.colour;
-    labels_.push_back(title);
-
-    LabelRecord message = MakeLabel();
-    message.x = 15;
-    message.y = 100;
-    message.width = 560;
-    message.height = 110;
-    message.fontSize = 18;
-    message.fontStyle = 0;
-    message.colour = 0xFFE3E3E3;
-    labels_.push_back(message);
+    AddTitleAndMessageLabels(110);
 }
 
 void CWindowMessageBox::BeforePaint() {

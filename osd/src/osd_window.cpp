@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "build_flavour.h"
 #include "dialog_strings.h"
 #include "osd_constants.h"
 #include "platform/ui/display.h"
@@ -375,6 +376,29 @@ LabelRecord COSDWindow::MakeLabel() const {
     LabelRecord label;
     label.fontFace = CDialogStrings::GetInstance().GetFontFace();
     return label;
+}
+
+void COSDWindow::AddTitleAndMessageLabels(int messageHeight) {
+    const TitleLineStyle titleStyle = BuildTitleLineStyle();
+    LabelRecord title = MakeLabel();
+    title.x = titleStyle.x;
+    title.y = titleStyle.y;
+    title.width = 560;
+    title.height = 60;
+    title.fontSize = 22;
+    title.fontStyle = 1;
+    title.colour = titleStyle.colour;
+    labels_.push_back(title);
+
+    LabelRecord message = MakeLabel();
+    message.x = 15;
+    message.y = 100;
+    message.width = 560;
+    message.height = messageHeight;
+    message.fontSize = 18;
+    message.fontStyle = 0;
+    message.colour = 0xFFE3E3E3;
+    labels_.push_back(message);
 }
 
 void COSDWindow::NotifyClick(int id) {

@@ -98,6 +98,9 @@ protected:
     void SetFocusTo(ControlRecord* control);
     plat::ui::Image LoadSkinImage(const char* relativeName) const;
     LabelRecord MakeLabel() const;
+    // Both boxes carry the same two labels: the title line of the build and
+    // the message below it, `messageHeight` high.
+    void AddTitleAndMessageLabels(int messageHeight);
 
     // Callbacks: call them without lock_ held.
     void NotifyClick(int id);

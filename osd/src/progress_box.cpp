@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "build_flavour.h"
 #include "osd_constants.h"
 
 namespace osd {
@@ -42,26 +41,7 @@ void CWindowProgressBox::BuildControls() {
     progress.width = 0;  // 0 per cent
     controls_.push_back(progress);
 
-    const TitleLineStyle titleStyle = BuildTitleLineStyle();
-    LabelRecord title = MakeLabel();
-    title.x = titleStyle.x;
-    title.y = titleStyle.y;
-    title.width = 560;
-    title.height = 60;
-    title.fontSize = 22;
-    title.fontStyle = 1;
-    title.colour = titleStyle.colour;
-    labels_.push_back(title);
-
-    LabelRecord message = MakeLabel();
-    message.x = 15;
-    message.y = 100;
-    message.width = 560;
-    message.height = 30;
-    message.fontSize = 18;
-    message.fontStyle = 0;
-    message.colour = 0xFFE3E3E3;
-    labels_.push_back(message);
+    AddTitleAndMessageLabels(30);
 }
 
 void CWindowProgressBox::OnMouseMove(int x, int y) {
