@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/process_helpers.h"
+#include "helpers/probe_fixture.h"
 #include "platform/process.h"
 
 namespace fs = std::filesystem;
@@ -20,43 +21,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class ProcessHelpersTest : public ::testing::Test {
+class ProcessHelpersTest : public ProbeFixture {
 protected:
-    void SetUp() override {
-        root_ = fs::path(std::getenv("VXT_ROOT")) / "apps";
-        fs::create_directories(root_);
-        setenv("VXT_PROBE_SLEEP_MS", "20000", 1);
-    }
-    void TearDown() override {
-        for (plat::ProcessId pid : started_) {
-            plat::TerminateProcess(pid);
-        }
-    }
-
-    // The platform's probe program, copied under a chosen name.
-    fs::path InstallProbe(const fs::path& folder, const std::string& name) {
-        fs::create_directories(folder);
-        const fs::path probe =
-            fs::read_symlink("/proc/self/exe").parent_path() / "vxt_process_probe";
-        fs::copy_file(probe, folder / name, fs::copy_options::overwrite_existing);
-        return folder / name;
-    }
-
-    plat::ProcessId Start(const fs::path& program) {
-        plat::StartOptions options;
-        options.program = program.string();
-        const plat::StartResult result = plat::StartProcess(options);
-        EXPECT_TRUE(result);
-        started_.push_back(result.pid);
-        return result.pid;
-    }
+    ProcessHelpersTest() : ProbeFixture("apps") {}
 
     // Runs `start` with the probe recording into a file; returns the record.
     template <typename Start>
@@ -72,9 +39,6 @@ protected:
         unsetenv("VXT_PROBE_OUT");
         return ReadText(out);
     }
-
-    fs::path root_;
-    std::vector<plat::ProcessId> started_;
 };
 
 // Process names are machine-wide and other tests run at the same time: a

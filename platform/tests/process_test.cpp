@@ -15,54 +15,16 @@
 #include <thread>
 #include <vector>
 
+#include "helpers/probe_fixture.h"
 #include "platform/process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The probe program is built beside the test programs.
-fs::path ProbeProgram() {
-    return fs::read_symlink("/proc/self/exe").parent_path() / "vxt_process_probe";
-}
-
-class ProcessTest : public ::testing::Test {
+class ProcessTest : public ProbeFixture {
 protected:
-    void SetUp() override {
-        root_ = fs::path(std::getenv("VXT_ROOT")) / "procs";
-        fs::create_directories(root_);
-        setenv("VXT_PROBE_SLEEP_MS", "20000", 1);
-    }
-    void TearDown() override {
-        for (plat::ProcessId pid : started_) {
-            plat::TerminateProcess(pid);
-        }
-    }
-
-    // Copies the probe to `folder`/`name` (created) and returns the path.
-    fs::path InstallProbe(const fs::path& folder, const std::string& name) {
-        fs::create_directories(folder);
-        const fs::path target = folder / name;
-        fs::copy_file(ProbeProgram(), target, fs::copy_options::overwrite_existing);
-        return target;
-    }
-
-    plat::ProcessId Start(const fs::path& program, const std::string& parameters = {}) {
-        plat::StartOptions options;
-        options.program = program.string();
-        options.parameters = parameters;
-        const plat::StartResult result = plat::StartProcess(options);
-        EXPECT_TRUE(result) << "errno " << result.error;
-        started_.push_back(result.pid);
-        return result.pid;
-    }
+    ProcessTest() : ProbeFixture("procs") {}
 
     static std::vector<plat::ProcessId> PidsNamed(const std::string& name) {
         std::vector<plat::ProcessId> pids;
@@ -82,9 +44,6 @@ protected:
         }
         return fs::exists(path);
     }
-
-    fs::path root_;
-    std::vector<plat::ProcessId> started_;
 };
 
 bool Contains(const std::vector<plat::ProcessId>& pids, plat::ProcessId pid) {
@@ -234,7 +193,7 @@ TEST(ProcessExit, RunsTearDownStepsThenExitsFromAWorkerThread) {
             std::thread([] { plat::ExitProcess(7); }).join();
         },
         ::testing::ExitedWithCode(7), "");
-    EXPECT_EQ(ReadText(marker), "second\nfirst\n");
+    EXPECT_EQ(ProbeFixture::ReadText(marker), "second\nfirst\n");
 }
 
 }  // namespace
