@@ -369,7 +369,10 @@ void NotifyWindowUpdated(Hwnd hwnd) {
     {
         std::lock_guard<std::mutex> lock(Wm().mutex);
         Window* w = FindLocked(hwnd);
-        if (w != nullptr && w->snapshotPending && IsShownLocked(*w)) {
+        // Pictured once it has something to show: a window that turns
+        // layered in its first paint is updated empty before that.
+        if (w != nullptr && w->snapshotPending && IsShownLocked(*w) &&
+            HasVisiblePixels(w->surface)) {
             w->snapshotPending = false;
             take = true;
         }

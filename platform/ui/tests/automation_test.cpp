@@ -145,6 +145,56 @@ TEST(Automation, AnUnattendedRunAnswersWithTheDefaultButtonAndSavesEveryWindow) 
     EXPECT_GE(pictures, 1);
 }
 
+// Paints nothing on its own surface: in its first paint it turns layered and
+// gives the window its image, as the on-screen dialogs do.
+LResult TurnsLayeredInItsFirstPaint(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
+    if (message != WM_PAINT) {
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    PaintStruct ps;
+    Dc paintDc = BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, ps, paintDc);
+    SetWindowLongPtr(hwnd, GWL_EXSTYLE, GetWindowLongPtr(hwnd, GWL_EXSTYLE) | WS_EX_LAYERED);
+    Dc memory = CreateCompatibleDC(nullptr);
+    BitmapPtr previous = memory.SelectBitmap(CreateCompatibleBitmap(memory, 120, 60));
+    FillRectAlpha(memory, Rect{0, 0, 120, 60}, Color::FromArgb(0xFFCC2020));
+    LayeredUpdate update;
+    update.size = Size{120, 60};
+    update.source = &memory;
+    update.blend.alphaFormat = AC_SRC_ALPHA;
+    UpdateLayeredWindow(hwnd, update);
+    memory.SelectBitmap(previous);
+    return 0;
+}
+
+TEST(Automation, AWindowThatTurnsLayeredInItsFirstPaintIsPicturedWithThatImage) {
+    const std::string snaps = Root() + "/snapshots";
+    mkdir(snaps.c_str(), 0700);
+    setenv("VXT_SNAPSHOT_DIR", snaps.c_str(), 1);
+    WindowClassOptions windowClass;
+    windowClass.name = "TurnsLayered";
+    windowClass.procedure = TurnsLayeredInItsFirstPaint;
+    ASSERT_NE(RegisterClass(windowClass), 0);
+    CreateWindowOptions o;
+    o.className = "TurnsLayered";
+    o.style = WS_POPUP;
+    o.width = 120;
+    o.height = 60;
+    const Hwnd hwnd = CreateWindowEx(o);
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+    std::vector<std::filesystem::path> pictures;
+    for (const auto& entry : std::filesystem::directory_iterator(snaps)) {
+        pictures.push_back(entry.path());
+    }
+    ASSERT_EQ(pictures.size(), 1u);
+    const Image image = Image::FromFileUtf8(pictures[0].string());
+    ASSERT_EQ(image.status(), ImageStatus::Ok);
+    const std::vector<uint32_t> pixels = image.bitmap()->CopyPixels();
+    EXPECT_EQ(pixels.at(30 * 120 + 60) >> 24, 0xFFu);  // the image, not an empty surface
+    DestroyWindow(hwnd);
+}
+
 TEST(Automation, AnotherProcessIsListedAnsweredAndPhotographedThroughItsSocket) {
     ui_test::Peer peer("ask", "");
     ASSERT_NE(peer.WaitLine("ready "), "<timed out>");
