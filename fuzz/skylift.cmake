@@ -1,0 +1,6 @@
+# The updater's command line, as another program hands it over.
+if(TARGET vxt_skylift_cli)
+  suite_add_fuzzer(skylift_command_line_fuzz
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/skylift_command_line_fuzz.cpp
+    LIBS vxt_skylift_cli)
+endif()

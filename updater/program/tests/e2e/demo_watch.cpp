@@ -1,0 +1,129 @@
+// The demo's camera: watches the updaters running from one executable file
+// through the automation interface and saves a PNG of each of their dialogs
+// whenever its texts change, and of a dialog that stays up every second (so
+// the progress bar is seen moving). Ends when told (SIGTERM) or when no
+// updater has run for the given time.
+//
+//   skylift_demo_watch <Skylift.exe path> <picture folder>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/automation.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+volatile sig_atomic_t g_quit = 0;
+void OnSignal(int) {
+    g_quit = 1;
+}
+
+std::vector<int> ProcessesOf(const fs::path& executable) {
+    std::vector<int> pids;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::error_code linkError;
+        std::string exe = fs::read_symlink(entry.path() / "exe", linkError).string();
+        if (const size_t cut = exe.rfind(" (deleted)"); cut != std::string::npos) {
+            exe.resize(cut);
+        }
+        if (!linkError && fs::path(exe) == executable) {
+            pids.push_back(std::stoi(name));
+        }
+    }
+    return pids;
+}
+
+struct Seen {
+    std::vector<std::string> texts;
+    std::chrono::steady_clock::time_point saved;
+    std::string picture;  // bytes of the last picture kept
+};
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <Skylift.exe> <folder>\n", argv[0]);
+        return 2;
+    }
+    const fs::path updater = fs::absolute(argv[1]);
+    const fs::path folder = argv[2];
+    fs::create_directories(folder);
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    std::map<int, std::unique_ptr<plat::ui::Automation>> connections;
+    std::error_code ec;
+    std::map<std::pair<int, uint32_t>, Seen> seen;
+    int count = 0;
+    while (g_quit == 0) {
+        for (int pid : ProcessesOf(updater)) {
+            auto& automation = connections[pid];
+            if (!automation) {
+                automation = plat::ui::ConnectAutomation(static_cast<uint32_t>(pid), 1000);
+                if (!automation) {
+                    continue;
+                }
+            }
+            for (const plat::ui::WindowInfo& window : automation->ListWindows()) {
+                std::vector<std::string> texts;
+                for (const std::string& text : window.texts) {
+                    if (!text.empty()) {
+                        texts.push_back(text);
+                    }
+                }
+                const std::pair<int, uint32_t> key{pid, window.hwnd.value};
+                if (!window.visible || texts.empty()) {
+                    seen.erase(key);
+                    continue;
+                }
+                const auto now = std::chrono::steady_clock::now();
+                auto found = seen.find(key);
+                const bool changed = found == seen.end() || found->second.texts != texts;
+                if (!changed && now - found->second.saved < std::chrono::seconds(1)) {
+                    continue;
+                }
+                // A picture like the last one of the window is not kept.
+                const fs::path scratch = folder / ".next.png";
+                if (!automation->SaveWindowPng(window.hwnd, scratch.string())) {
+                    continue;
+                }
+                std::string picture = ReadBytes(scratch);
+                if (found != seen.end() && found->second.picture == picture) {
+                    found->second.saved = now;
+                    fs::remove(scratch, ec);
+                    continue;
+                }
+                char name[64];
+                std::snprintf(name, sizeof(name), "dialog-%02d.png", ++count);
+                fs::rename(scratch, folder / name, ec);
+                std::ofstream(folder / "dialogs.txt", std::ios::app)
+                    << name << '\t' << (texts.size() > 1 ? texts[1] : texts[0]) << '\n';
+                seen[key] = Seen{texts, now, std::move(picture)};
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+}
