@@ -24,28 +24,16 @@ void CWindowMessageBox::BuildControls() {
     designWidth_ = ground.Width();
     designHeight_ = ground.Height();
 
-    auto control = [](int id, const ui::Image& normal, const ui::Image* focus, float x, float y,
-                      int visible, int focusable, int mark) {
-        ControlRecord record;
-        record.id = id;
-        record.normalImage = normal;
-        if (focus != nullptr) {
-            record.focusImage = *focus;
-        }
-        record.x = x;
-        record.y = y;
-        record.width = static_cast<float>(normal.Width());
-        record.height = static_cast<float>(normal.Height());
-        record.visible = visible;
-        record.focusable = focusable;
-        record.focusMark = mark;
-        return record;
-    };
-    controls_.push_back(control(0, ground, nullptr, 0, 0, 1, 0, 0));
-    controls_.push_back(control(kControlOk, ok, &ok2, 20, 230, 1, 1, 1));
-    controls_.push_back(control(kControlCancel, cancel, &cancel2, 170, 230, 1, 1, 0));
-    controls_.push_back(control(kControlCheckOff, checkOff, &checkOff2, 430, 240, 1, 1, 0));
-    controls_.push_back(control(kControlCheckOn, checkOn, &checkOn2, 430, 240, 0, 1, 0));
+    controls_.push_back(MakeControl(ground, {.focusable = 0}));
+    controls_.push_back(
+        MakeControl(ok, {.id = kControlOk, .focusImage = &ok2, .x = 20, .y = 230, .focusMark = 1}));
+    controls_.push_back(
+        MakeControl(cancel, {.id = kControlCancel, .focusImage = &cancel2, .x = 170, .y = 230}));
+    controls_.push_back(MakeControl(
+        checkOff, {.id = kControlCheckOff, .focusImage = &checkOff2, .x = 430, .y = 240}));
+    controls_.push_back(MakeControl(
+        checkOn,
+        {.id = kControlCheckOn, .focusImage = &checkOn2, .x = 430, .y = 240, .visible = 0}));
 
     AddTitleAndMessageLabels(110);
 }
@@ -81,15 +69,11 @@ void CWindowMessageBox::OnMouseMove(int x, int y) {
 }
 
 void CWindowMessageBox::OnClick() {
-    int id = 0;
-    {
-        std::lock_guard lock(lock_);
-        const ControlRecord* focused = FocusedControl();
-        if (focused == nullptr) {
-            return;
-        }
-        id = focused->id;
+    const std::optional<int> focusedId = FocusedControlId();
+    if (!focusedId) {
+        return;
     }
+    const int id = *focusedId;
     NotifyClick(id);
     switch (id) {
         case kControlOk:

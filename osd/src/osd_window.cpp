@@ -20,6 +20,11 @@ namespace {
 // Pointers below this value name string resources; the library has none.
 constexpr uintptr_t kFirstTextPointer = 0x10000;
 
+// A stop of keyboard focus movement.
+bool TakesFocus(const ControlRecord& control) {
+    return control.visible == 1 && control.focusable == 1;
+}
+
 }  // namespace
 
 COSDWindow::COSDWindow(const Options& options)
@@ -302,6 +307,15 @@ ControlRecord* COSDWindow::ControlAt(int px, int py) {
     return nullptr;
 }
 
+std::optional<int> COSDWindow::FocusedControlId() {
+    std::lock_guard lock(lock_);
+    const ControlRecord* focused = FocusedControl();
+    if (focused == nullptr) {
+        return std::nullopt;
+    }
+    return focused->id;
+}
+
 void COSDWindow::SetFocusTo(ControlRecord* control) {
     if (ControlRecord* focused = FocusedControl()) {
         focused->focusMark = 0;
@@ -313,45 +327,32 @@ void COSDWindow::SetFocusTo(ControlRecord* control) {
 
 void COSDWindow::MoveFocusPrevious() {
     std::lock_guard lock(lock_);
-    ControlRecord* target = nullptr;
+    // Searched backwards from the focused control, or from the end.
+    size_t end = controls_.size();
     if (ControlRecord* focused = FocusedControl()) {
-        const ControlRecord* first = FindControl(focused->id);
-        for (size_t i = static_cast<size_t>(first - controls_.data()); i-- > 0;) {
-            if (controls_[i].visible == 1 && controls_[i].focusable == 1) {
-                target = &controls_[i];
-                break;
-            }
-        }
-    } else {
-        for (size_t i = controls_.size(); i-- > 0;) {
-            if (controls_[i].visible == 1 && controls_[i].focusable == 1) {
-                target = &controls_[i];
-                break;
-            }
-        }
+        end = static_cast<size_t>(FindControl(focused->id) - controls_.data());
     }
-    if (target != nullptr) {
-        SetFocusTo(target);
-        Paint();
+    for (size_t i = end; i-- > 0;) {
+        if (TakesFocus(controls_[i])) {
+            SetFocusTo(&controls_[i]);
+            Paint();
+            return;
+        }
     }
 }
 
 void COSDWindow::MoveFocusNext() {
     std::lock_guard lock(lock_);
-    ControlRecord* target = nullptr;
     size_t start = 0;
     if (ControlRecord* focused = FocusedControl()) {
         start = static_cast<size_t>(FindControl(focused->id) - controls_.data()) + 1;
     }
     for (size_t i = start; i < controls_.size(); ++i) {
-        if (controls_[i].visible == 1 && controls_[i].focusable == 1) {
-            target = &controls_[i];
-            break;
+        if (TakesFocus(controls_[i])) {
+            SetFocusTo(&controls_[i]);
+            Paint();
+            return;
         }
-    }
-    if (target != nullptr) {
-        SetFocusTo(target);
-        Paint();
     }
 }
 
@@ -370,6 +371,23 @@ void COSDWindow::ActivateControl(int id) {
 ui::Image COSDWindow::LoadSkinImage(const char* relativeName) const {
     const std::string path = CDialogStrings::GetInstance().ResourcePath(relativeName);
     return ui::Image::FromFileUtf8(path);
+}
+
+ControlRecord COSDWindow::MakeControl(const ui::Image& normal, const ControlPlacement& placement) {
+    ControlRecord record;
+    record.id = placement.id;
+    record.normalImage = normal;
+    if (placement.focusImage != nullptr) {
+        record.focusImage = *placement.focusImage;
+    }
+    record.x = placement.x;
+    record.y = placement.y;
+    record.width = static_cast<float>(normal.Width());
+    record.height = static_cast<float>(normal.Height());
+    record.visible = placement.visible;
+    record.focusable = placement.focusable;
+    record.focusMark = placement.focusMark;
+    return record;
 }
 
 LabelRecord COSDWindow::MakeLabel() const {

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,10 +98,26 @@ protected:
     ControlRecord* ControlAt(int px, int py);
     void SetFocusTo(ControlRecord* control);
     plat::ui::Image LoadSkinImage(const char* relativeName) const;
+    // Where a control sits and how it takes focus; its size is its image's.
+    struct ControlPlacement {
+        int id = 0;
+        const plat::ui::Image* focusImage = nullptr;
+        float x = 0;
+        float y = 0;
+        int visible = 1;
+        int focusable = 1;
+        int focusMark = 0;
+    };
+    static ControlRecord MakeControl(const plat::ui::Image& normal,
+                                     const ControlPlacement& placement);
     LabelRecord MakeLabel() const;
     // Both boxes carry the same two labels: the title line of the build and
     // the message below it, `messageHeight` high.
     void AddTitleAndMessageLabels(int messageHeight);
+
+    // The id of the focused control, taken under lock_; none when nothing
+    // has the focus.
+    std::optional<int> FocusedControlId();
 
     // Callbacks: call them without lock_ held.
     void NotifyClick(int id);

@@ -20,24 +20,13 @@ void CWindowProgressBox::BuildControls() {
     designWidth_ = ground.Width();
     designHeight_ = ground.Height();
 
-    auto control = [](int id, const ui::Image& normal, float x, float y, int focusable, int mark) {
-        ControlRecord record;
-        record.id = id;
-        record.normalImage = normal;
-        record.x = x;
-        record.y = y;
-        record.width = static_cast<float>(normal.Width());
-        record.height = static_cast<float>(normal.Height());
-        record.focusable = focusable;
-        record.focusMark = mark;
-        return record;
-    };
-    controls_.push_back(control(0, ground, 0, 0, 0, 0));
-    ControlRecord minimizeButton = control(kControlMinimize, minimize, 420, 230, 1, 1);
-    minimizeButton.focusImage = minimize2;
-    controls_.push_back(minimizeButton);
-    controls_.push_back(control(0, bar, 20, 150, 0, 0));
-    ControlRecord progress = control(kControlProgress, fill, 20, 150, 0, 0);
+    controls_.push_back(MakeControl(ground, {.focusable = 0}));
+    controls_.push_back(MakeControl(
+        minimize,
+        {.id = kControlMinimize, .focusImage = &minimize2, .x = 420, .y = 230, .focusMark = 1}));
+    controls_.push_back(MakeControl(bar, {.x = 20, .y = 150, .focusable = 0}));
+    ControlRecord progress =
+        MakeControl(fill, {.id = kControlProgress, .x = 20, .y = 150, .focusable = 0});
     progress.width = 0;  // 0 per cent
     controls_.push_back(progress);
 
@@ -62,15 +51,11 @@ void CWindowProgressBox::OnMouseMove(int x, int y) {
 }
 
 void CWindowProgressBox::OnClick() {
-    int id = 0;
-    {
-        std::lock_guard lock(lock_);
-        const ControlRecord* focused = FocusedControl();
-        if (focused == nullptr) {
-            return;
-        }
-        id = focused->id;
+    const std::optional<int> focusedId = FocusedControlId();
+    if (!focusedId) {
+        return;
     }
+    const int id = *focusedId;
     NotifyClick(id);
     if (id == kControlMinimize) {
         PostToLoopThread(WM_OSD_MINIMIZE);

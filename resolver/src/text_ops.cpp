@@ -28,6 +28,43 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
+// The two spellings of a needle's first character, scanned for separately;
+// `upper` equals `lower` when it is no letter.
+struct FirstCharCases {
+    char lower;
+    char upper;
+    bool letter;
+};
+
+FirstCharCases CasesOfFirstChar(std::string_view needle) {
+    const unsigned char first = Fold(static_cast<unsigned char>(needle[0]));
+    const bool letter = first >= 'a' && first <= 'z';
+    return {static_cast<char>(first), static_cast<char>(letter ? first - ('a' - 'A') : first),
+            letter};
+}
+
+// Every non-overlapping occurrence of `search`, as `find(text, search, from)`
+// locates it, replaced.
+template <typename Find>
+std::string ReplaceAll(std::string_view text, std::string_view search, std::string_view replacement,
+                       Find find) {
+    if (search.empty())
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    for (;;) {
+        const size_t hit = find(text, search, pos);
+        if (hit == std::string_view::npos)
+            break;
+        out.append(text.substr(pos, hit - pos));
+        out.append(replacement);
+        pos = hit + search.size();
+    }
+    out.append(text.substr(pos));
+    return out;
+}
+
 }  // namespace
 
 size_t FindNoCase(std::string_view text, std::string_view needle, size_t from) {
@@ -36,10 +73,7 @@ size_t FindNoCase(std::string_view text, std::string_view needle, size_t from) {
     if (text.size() < needle.size() || from > text.size() - needle.size()) {
         return std::string_view::npos;
     }
-    const unsigned char first = Fold(static_cast<unsigned char>(needle[0]));
-    const bool letter = first >= 'a' && first <= 'z';
-    const char lower = static_cast<char>(first);
-    const char upper = static_cast<char>(letter ? first - ('a' - 'A') : first);
+    const auto [lower, upper, letter] = CasesOfFirstChar(needle);
     const char* base = text.data();
     const size_t end = text.size() - needle.size() + 1;  // candidate starts: [from, end)
     // Next candidate of each letter case, found with memchr and kept until
@@ -68,10 +102,7 @@ size_t FindNoCase(std::string_view text, std::string_view needle, size_t from) {
 size_t RFindNoCase(std::string_view text, std::string_view needle) {
     if (needle.empty() || text.size() < needle.size())
         return std::string_view::npos;
-    const unsigned char first = Fold(static_cast<unsigned char>(needle[0]));
-    const bool letter = first >= 'a' && first <= 'z';
-    const char lower = static_cast<char>(first);
-    const char upper = static_cast<char>(letter ? first - ('a' - 'A') : first);
+    const auto [lower, upper, letter] = CasesOfFirstChar(needle);
     const char* base = text.data();
     // Candidate starts lie in [0, limit); memrchr finds the last of each case.
     auto previous = [&](char c, size_t limit) -> size_t {
@@ -114,40 +145,16 @@ bool Contains(std::string_view text, std::string_view needle) {
 
 std::string ReplaceNoCase(std::string_view text, std::string_view search,
                           std::string_view replacement) {
-    if (search.empty())
-        return std::string(text);
-    std::string out;
-    out.reserve(text.size());
-    size_t pos = 0;
-    for (;;) {
-        const size_t hit = FindNoCase(text, search, pos);
-        if (hit == std::string_view::npos)
-            break;
-        out.append(text.substr(pos, hit - pos));
-        out.append(replacement);
-        pos = hit + search.size();
-    }
-    out.append(text.substr(pos));
-    return out;
+    return ReplaceAll(
+        text, search, replacement,
+        [](std::string_view t, std::string_view n, size_t from) { return FindNoCase(t, n, from); });
 }
 
 std::string ReplaceExact(std::string_view text, std::string_view search,
                          std::string_view replacement) {
-    if (search.empty())
-        return std::string(text);
-    std::string out;
-    out.reserve(text.size());
-    size_t pos = 0;
-    for (;;) {
-        const size_t hit = text.find(search, pos);
-        if (hit == std::string_view::npos)
-            break;
-        out.append(text.substr(pos, hit - pos));
-        out.append(replacement);
-        pos = hit + search.size();
-    }
-    out.append(text.substr(pos));
-    return out;
+    return ReplaceAll(
+        text, search, replacement,
+        [](std::string_view t, std::string_view n, size_t from) { return t.find(n, from); });
 }
 
 std::vector<std::string> SplitStr(std::string_view text, std::string_view separator) {
