@@ -12,6 +12,35 @@ namespace plat::ui {
 
 using namespace detail;
 
+namespace {
+
+// The pixels of an image surface, 4 bytes each in rows `stride` apart.
+// Opening the view completes drawing still pending on the surface.
+class SurfacePixels {
+public:
+    explicit SurfacePixels(cairo_surface_t* surface) {
+        cairo_surface_flush(surface);
+        width = cairo_image_surface_get_width(surface);
+        height = cairo_image_surface_get_height(surface);
+        stride_ = cairo_image_surface_get_stride(surface);
+        data_ = cairo_image_surface_get_data(surface);
+    }
+
+    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    unsigned char* Row(int y) const { return data_ + static_cast<size_t>(y) * stride_; }
+    unsigned char* At(int x, int y) const { return Row(y) + static_cast<size_t>(x) * 4; }
+    size_t RowBytes() const { return static_cast<size_t>(width) * 4; }
+
+    int width = 0;
+    int height = 0;
+
+private:
+    int stride_ = 0;
+    unsigned char* data_ = nullptr;
+};
+
+}  // namespace
+
 struct BitmapFactory {
     static BitmapPtr Make(std::unique_ptr<Bitmap::Impl> impl) {
         return BitmapPtr(new Bitmap(std::move(impl)));
@@ -45,79 +74,54 @@ int Bitmap::Height() const {
 
 uint32_t Bitmap::Pixel(int x, int y) const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    cairo_surface_t* s = impl_->surface;
-    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) ||
-        y >= cairo_image_surface_get_height(s)) {
+    const SurfacePixels pixels(impl_->surface);
+    if (!pixels.Contains(x, y)) {
         return 0;
     }
-    cairo_surface_flush(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
     uint32_t value;
-    std::memcpy(&value, data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4, 4);
+    std::memcpy(&value, pixels.At(x, y), 4);
     return value;
 }
 
 void Bitmap::SetPixel(int x, int y, uint32_t premultipliedArgb) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    cairo_surface_t* s = impl_->surface;
-    if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(s) ||
-        y >= cairo_image_surface_get_height(s)) {
+    const SurfacePixels pixels(impl_->surface);
+    if (!pixels.Contains(x, y)) {
         return;
     }
-    cairo_surface_flush(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    std::memcpy(data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4,
-                &premultipliedArgb, 4);
-    cairo_surface_mark_dirty_rectangle(s, x, y, 1, 1);
+    std::memcpy(pixels.At(x, y), &premultipliedArgb, 4);
+    cairo_surface_mark_dirty_rectangle(impl_->surface, x, y, 1, 1);
 }
 
 std::vector<uint32_t> Bitmap::CopyPixels() const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    cairo_surface_t* s = impl_->surface;
-    cairo_surface_flush(s);
-    const int w = cairo_image_surface_get_width(s);
-    const int h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(out.data() + static_cast<size_t>(y) * w, data + static_cast<size_t>(y) * stride,
-                    static_cast<size_t>(w) * 4);
+    const SurfacePixels pixels(impl_->surface);
+    std::vector<uint32_t> out(static_cast<size_t>(pixels.width) * pixels.height);
+    for (int y = 0; y < pixels.height; ++y) {
+        std::memcpy(out.data() + static_cast<size_t>(y) * pixels.width, pixels.Row(y),
+                    pixels.RowBytes());
     }
     return out;
 }
 
 void Bitmap::WritePixels(const uint32_t* pixels, size_t strideBytes) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    cairo_surface_t* s = impl_->surface;
-    cairo_surface_flush(s);
-    const int w = cairo_image_surface_get_width(s);
-    const int h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
+    const SurfacePixels target(impl_->surface);
     const auto* src = reinterpret_cast<const unsigned char*>(pixels);
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(data + static_cast<size_t>(y) * stride,
-                    src + static_cast<size_t>(y) * strideBytes, static_cast<size_t>(w) * 4);
+    for (int y = 0; y < target.height; ++y) {
+        std::memcpy(target.Row(y), src + static_cast<size_t>(y) * strideBytes, target.RowBytes());
     }
-    cairo_surface_mark_dirty(s);
+    cairo_surface_mark_dirty(impl_->surface);
 }
 
 void Bitmap::Fill(uint32_t premultipliedArgb) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    cairo_surface_t* s = impl_->surface;
-    cairo_surface_flush(s);
-    const int w = cairo_image_surface_get_width(s);
-    const int h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-        std::fill(row, row + w, premultipliedArgb);
+    const SurfacePixels pixels(impl_->surface);
+    for (int y = 0; y < pixels.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(pixels.Row(y));
+        std::fill(row, row + pixels.width, premultipliedArgb);
     }
-    cairo_surface_mark_dirty(s);
+    cairo_surface_mark_dirty(impl_->surface);
     impl_->texts.clear();
 }
 

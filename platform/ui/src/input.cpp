@@ -238,10 +238,12 @@ bool InjectKey(VirtualKey key, bool down) {
         }
         return PostMessage(hot->hwnd, WM_HOTKEY, static_cast<WParam>(hot->id), value);
     }
+    // The key state changed all the same: a release whose window has gone
+    // (its own press closed it) is delivered as far as it can be.
     if (!target) {
-        return false;
+        return !down;
     }
-    return PostMessage(target, message, key, lParam);
+    return PostMessage(target, message, key, lParam) || !down;
 }
 
 bool InjectMouse(const MouseInput& input) {

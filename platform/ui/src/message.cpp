@@ -33,17 +33,7 @@ bool WindowMatchesLocked(Hwnd target, Hwnd filter) {
     if (!filter) {
         return true;
     }
-    if (target == filter) {
-        return true;
-    }
-    Window* w = FindLocked(target);
-    for (int depth = 0; w != nullptr && w->IsChild() && depth < 64; ++depth) {
-        if (w->parent == filter) {
-            return true;
-        }
-        w = FindLocked(w->parent);
-    }
-    return false;
+    return target == filter || IsDescendantLocked(target, filter);
 }
 
 Msg MakeMsg(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
@@ -138,6 +128,27 @@ std::optional<DirEntry> RemoteWindow(Hwnd hwnd) {
     return e;
 }
 
+// A window message for a window of another process.
+Request RemoteMessage(RequestKind kind, Hwnd hwnd, MessageId message, WParam wParam,
+                      LParam lParam) {
+    Request r;
+    r.kind = kind;
+    r.hwnd = hwnd;
+    r.message = message;
+    r.wParam = wParam;
+    r.lParam = lParam;
+    return r;
+}
+
+SentPtr MakeSent(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
+    auto sp = std::make_shared<SentMessage>();
+    sp->hwnd = hwnd;
+    sp->message = message;
+    sp->wParam = wParam;
+    sp->lParam = lParam;
+    return sp;
+}
+
 // A send to a window of another thread of this process.
 bool SendCrossThread(Window& target, Hwnd hwnd, MessageId message, WParam wParam, LParam lParam,
                      std::optional<uint64_t> deadline, LResult* result,
@@ -147,11 +158,7 @@ bool SendCrossThread(Window& target, Hwnd hwnd, MessageId message, WParam wParam
         SetLastError(kErrorInvalidWindowHandle);
         return false;
     }
-    auto sp = std::make_shared<SentMessage>();
-    sp->hwnd = hwnd;
-    sp->message = message;
-    sp->wParam = wParam;
-    sp->lParam = lParam;
+    SentPtr sp = MakeSent(hwnd, message, wParam, lParam);
     lock.unlock();
     sp->sender = CurrentQueueShared();
     lock.lock();
@@ -185,12 +192,7 @@ bool SendRemote(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam, uint
         SetLastError(kErrorInvalidWindowHandle);
         return false;
     }
-    Request r;
-    r.kind = RequestKind::Send;
-    r.hwnd = hwnd;
-    r.message = message;
-    r.wParam = wParam;
-    r.lParam = lParam;
+    Request r = RemoteMessage(RequestKind::Send, hwnd, message, wParam, lParam);
     if (message == WM_COPYDATA) {
         const auto* cd = reinterpret_cast<const CopyData*>(lParam);
         if (cd == nullptr || (cd->size > 0 && cd->bytes == nullptr) ||
@@ -248,13 +250,9 @@ bool PostMessage(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
         SetLastError(kErrorMessageSyncOnly);
         return false;
     }
-    Request r;
-    r.kind = RequestKind::Post;
-    r.hwnd = hwnd;
-    r.message = message;
-    r.wParam = wParam;
-    r.lParam = lParam;
-    return CallRemote(e->socket, std::move(r), 1000, false).has_value();
+    return CallRemote(e->socket, RemoteMessage(RequestKind::Post, hwnd, message, wParam, lParam),
+                      1000, false)
+        .has_value();
 }
 
 bool PostThreadMessage(uint32_t threadId, MessageId message, WParam wParam, LParam lParam) {
@@ -335,11 +333,7 @@ bool SendNotifyMessage(Hwnd hwnd, MessageId message, WParam wParam, LParam lPara
     if (!q) {
         return false;
     }
-    auto sp = std::make_shared<SentMessage>();
-    sp->hwnd = hwnd;
-    sp->message = message;
-    sp->wParam = wParam;
-    sp->lParam = lParam;
+    SentPtr sp = MakeSent(hwnd, message, wParam, lParam);
     sp->notifyOnly = true;
     q->sent.push_back(sp);
     q->Wake();

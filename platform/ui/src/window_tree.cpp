@@ -16,6 +16,18 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && LowerAscii(a) == LowerAscii(b);
 }
 
+// The first direct child of `parent`, in the order kept, that `accept` takes.
+template <typename Accept>
+Hwnd FirstChildLocked(const Window& parent, Accept accept) {
+    for (Hwnd c : parent.children) {
+        const Window* child = FindLocked(c);
+        if (child != nullptr && accept(*child)) {
+            return c;
+        }
+    }
+    return kNoWindow;
+}
+
 }  // namespace
 
 Hwnd GetParent(Hwnd hwnd) {
@@ -96,14 +108,7 @@ Hwnd GetWindow(Hwnd hwnd, uint32_t relation) {
 
 bool IsChild(Hwnd parent, Hwnd hwnd) {
     std::lock_guard<std::mutex> lock(Wm().mutex);
-    Window* w = FindLocked(hwnd);
-    for (int depth = 0; w != nullptr && w->IsChild() && depth < 64; ++depth) {
-        if (w->parent == parent) {
-            return true;
-        }
-        w = FindLocked(w->parent);
-    }
-    return false;
+    return IsDescendantLocked(hwnd, parent);
 }
 
 Hwnd GetDlgItem(Hwnd parent, int id) {
@@ -112,13 +117,8 @@ Hwnd GetDlgItem(Hwnd parent, int id) {
     if (w == nullptr) {
         return kNoWindow;
     }
-    for (Hwnd c : w->children) {
-        Window* child = FindLocked(c);
-        if (child != nullptr && child->id == static_cast<uintptr_t>(id)) {
-            return c;
-        }
-    }
-    return kNoWindow;
+    return FirstChildLocked(
+        *w, [id](const Window& child) { return child.id == static_cast<uintptr_t>(id); });
 }
 
 int GetDlgCtrlID(Hwnd hwnd) {
@@ -298,11 +298,10 @@ Hwnd ChildWindowFromPoint(Hwnd parent, Point clientPoint) {
     if (w == nullptr) {
         return kNoWindow;
     }
-    for (Hwnd c : w->children) {
-        Window* child = FindLocked(c);
-        if (child != nullptr && child->rect.Contains(clientPoint)) {
-            return c;
-        }
+    const Hwnd hit =
+        FirstChildLocked(*w, [&](const Window& child) { return child.rect.Contains(clientPoint); });
+    if (hit) {
+        return hit;
     }
     return Rect{0, 0, w->rect.Width(), w->rect.Height()}.Contains(clientPoint) ? parent : kNoWindow;
 }

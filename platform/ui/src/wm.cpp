@@ -248,6 +248,17 @@ Window* RootLocked(Window* w) {
     return w;
 }
 
+bool IsDescendantLocked(Hwnd hwnd, Hwnd ancestor) {
+    Window* w = FindLocked(hwnd);
+    for (int depth = 0; w != nullptr && w->IsChild() && depth < 64; ++depth) {
+        if (w->parent == ancestor) {
+            return true;
+        }
+        w = FindLocked(w->parent);
+    }
+    return false;
+}
+
 std::vector<Window*> TopLevelOrderLocked() {
     std::vector<Window*> order;
     for (auto& [value, w] : Wm().windows) {

@@ -198,6 +198,8 @@ bool IsTopmostLocked(const Window& w);
 bool IsShownLocked(const Window& w);
 Rect ScreenRectLocked(const Window& w);
 Window* RootLocked(Window* w);
+// `ancestor` is the parent, grandparent ... of the child window `hwnd`.
+bool IsDescendantLocked(Hwnd hwnd, Hwnd ancestor);
 // Local top-level windows, top of the z-order first.
 std::vector<Window*> TopLevelOrderLocked();
 // Restamps a top-level window and its owned windows above everything in
