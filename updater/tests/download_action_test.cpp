@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "action_test.h"
 #include "common/app_path.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -60,11 +61,7 @@ protected:
                                                  std::move(files));
     }
 
-    std::vector<QueueMsg> Run(CActionDownLoad& action) {
-        EXPECT_EQ(action.Start(), 0);
-        EXPECT_TRUE(action.WaitDone(600000));
-        return DrainEvents();
-    }
+    std::vector<QueueMsg> Run(CActionDownLoad& action) { return updater_test::RunAction(action); }
 
     static std::vector<int32_t> Percents(const std::vector<QueueMsg>& events) {
         std::vector<int32_t> values;
@@ -76,10 +73,7 @@ protected:
     }
 
     static void ExpectEnd(const std::vector<QueueMsg>& events, int32_t value) {
-        const auto ends = EventsOf(events, MSG_EVE_SELF_ACTION_COMPLETED);
-        ASSERT_EQ(ends.size(), 1u);
-        EXPECT_EQ(ends[0].value, value);
-        EXPECT_EQ(ends[0].kind, EVENT_KIND_DOWNLOAD);
+        updater_test::ExpectCompleted(events, value, EVENT_KIND_DOWNLOAD);
     }
 
     std::string served_;

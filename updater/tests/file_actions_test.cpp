@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "action_test.h"
 #include "common/app_path.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -28,6 +29,7 @@ using updater_test::EventsOf;
 using updater_test::FileExists;
 using updater_test::LogHas;
 using updater_test::LogMessages;
+using updater_test::Percents;
 using updater_test::ReadFile;
 using updater_test::ReportsWith;
 using updater_test::TestRoot;
@@ -35,50 +37,29 @@ using updater_test::WriteFile;
 
 constexpr const char* kSuccess = "type=func&func=update&act=yes&code=launch_success";
 
-std::vector<int32_t> Values(const std::vector<QueueMsg>& events) {
-    std::vector<int32_t> values;
-    for (const QueueMsg& m : events) {
-        values.push_back(m.value);
-    }
-    return values;
-}
-
 unsigned ModeOf(const std::string& path) {
     struct stat st {};
     stat(path.c_str(), &st);
     return st.st_mode & 07777;
 }
 
-class FileActionsTest : public updater_test::UpdaterTest {
+class FileActionsTest : public updater_test::ActionTest {
 protected:
     void SetUp() override {
-        UpdaterTest::SetUp();
-        ASSERT_TRUE(server_.Start());
-        userdata_ = TestRoot() + "/userdata";
-        updater_test::WriteConfig(TestRoot() + "/config", {server_.BaseUrl(), userdata_});
-        updater_test::ReportTo(server_);
+        ActionTest::SetUp();
         cache_ = CAppPath::GetInstance().GetCachePath();
         cacheNative_ = plat::ToNativePathUtf8(cache_).value_or("");
-        plat::SetClockMode(plat::ClockMode::Auto);  // pauses pass at once
     }
 
-    // Runs the action to its end and returns its events.
-    std::vector<QueueMsg> Run(CActionBase& action) {
-        EXPECT_EQ(action.Start(), 0);
-        EXPECT_TRUE(action.WaitDone(600000));
-        return DrainEvents();
-    }
-
+    // The end is also the last event these actions send.
     static void ExpectEnd(const std::vector<QueueMsg>& events, int32_t value) {
-        const auto ends = EventsOf(events, MSG_EVE_SELF_ACTION_COMPLETED);
-        ASSERT_EQ(ends.size(), 1u);
-        EXPECT_EQ(ends[0].value, value);
-        EXPECT_EQ(ends[0].kind, 0);
+        ActionTest::ExpectEnd(events, value);
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
         EXPECT_EQ(events.back().event, MSG_EVE_SELF_ACTION_COMPLETED);
     }
 
-    standin::UpdateServer server_{standin::ServerOptions{}};
-    std::string userdata_;
     CTextString cache_;
     std::string cacheNative_;
 };
@@ -103,8 +84,7 @@ TEST_F(FileActionsTest, CacheCopyCopiesTheTreeExceptExcludedPaths) {
     EXPECT_FALSE(FileExists(dest + "/Relauncher.exe"));
     EXPECT_TRUE(FileExists(cacheNative_ + "/Relauncher.exe"));
     // The excluded file still counts for the percentage.
-    EXPECT_EQ(Values(EventsOf(events, MSG_EVE_SELF_ACTION_PERCENT)),
-              (std::vector<int32_t>{25, 50, 75, 100}));
+    EXPECT_EQ(Percents(events), (std::vector<int32_t>{25, 50, 75, 100}));
     ExpectEnd(events, 0);
     EXPECT_TRUE(LogHas("CActionCacheCopy::Process - Start CacheCopy = b.txt, b.txt"));
     EXPECT_TRUE(
@@ -118,7 +98,7 @@ TEST_F(FileActionsTest, CacheCopySendsEachPercentageOnce) {
         WriteFile(cacheNative_ + "/f" + std::to_string(i), "x");
     }
     CActionCacheCopy action(cache_, CTextString(userdata_ + "/app"), {cache_ + "/none"});
-    const auto percents = Values(EventsOf(Run(action), MSG_EVE_SELF_ACTION_PERCENT));
+    const auto percents = Percents(Run(action));
     ASSERT_EQ(percents.size(), 100u);
     EXPECT_EQ(percents.front(), 1);
     EXPECT_EQ(percents.back(), 100);
@@ -168,8 +148,7 @@ TEST_F(FileActionsTest, CopyHandlesFilesFoldersMissingSourcesAndItself) {
     EXPECT_EQ(ReadFile(userdata_ + "/out/tree/a.txt"), "a");
     EXPECT_EQ(ReadFile(userdata_ + "/out/tree/sub/b.txt"), "b");
     EXPECT_EQ(ReadFile(userdata_ + "/self.txt"), "keep me");
-    EXPECT_EQ(Values(EventsOf(events, MSG_EVE_SELF_ACTION_PERCENT)),
-              (std::vector<int32_t>{25, 50, 75, 100}));
+    EXPECT_EQ(Percents(events), (std::vector<int32_t>{25, 50, 75, 100}));
     ExpectEnd(events, 0);
     EXPECT_TRUE(LogHas("CActionCopyFile::Process - Start Copyfile = " + userdata_ + "/missing, " +
                        userdata_ + "/out/missing"));
@@ -204,8 +183,7 @@ TEST_F(FileActionsTest, DeleteSkipsWhatItCannotDelete) {
     EXPECT_FALSE(FileExists(userdata_ + "/a.txt"));
     EXPECT_FALSE(FileExists(userdata_ + "/empty"));
     EXPECT_TRUE(FileExists(userdata_ + "/full/x"));
-    EXPECT_EQ(Values(EventsOf(events, MSG_EVE_SELF_ACTION_PERCENT)),
-              (std::vector<int32_t>{25, 50, 75, 100}));
+    EXPECT_EQ(Percents(events), (std::vector<int32_t>{25, 50, 75, 100}));
     ExpectEnd(events, 0);
     EXPECT_TRUE(LogHas("CActionDeleteFile::Process - Start Deletefile = " + userdata_ + "/none"));
     EXPECT_TRUE(LogHas("CActionDeleteFile::Process - MSG_EVE_SELF_ACTION_COMPLETED OK"));
@@ -279,7 +257,7 @@ TEST_F(FileActionsTest, StopDuringADeleteEndsItWithSuccess) {
         std::chrono::seconds(20), 50));
     EXPECT_EQ(stopped.get(), 0);
     const auto events = DrainEvents();
-    EXPECT_EQ(Values(EventsOf(events, MSG_EVE_SELF_ACTION_PERCENT)), (std::vector<int32_t>{33}));
+    EXPECT_EQ(Percents(events), (std::vector<int32_t>{33}));
     ExpectEnd(events, 0);
     EXPECT_TRUE(FileExists(userdata_ + "/d1"));
     EXPECT_TRUE(FileExists(userdata_ + "/d2"));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "action_test.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "test_support.h"
@@ -20,34 +21,17 @@ namespace {
 
 namespace stdfs = std::filesystem;
 using updater_test::DrainEvents;
-using updater_test::EventsOf;
 using updater_test::FileExists;
 using updater_test::LogHas;
+using updater_test::Percents;
 using updater_test::ReadFile;
 using updater_test::ReportsWith;
 using updater_test::TestRoot;
 
 constexpr const char* kSuccess = "type=func&func=update&act=yes&code=launch_success";
 
-std::vector<int32_t> Percents(const std::vector<QueueMsg>& events) {
-    std::vector<int32_t> values;
-    for (const QueueMsg& m : EventsOf(events, MSG_EVE_SELF_ACTION_PERCENT)) {
-        values.push_back(m.value);
-    }
-    return values;
-}
-
-class ProcessActionsTest : public updater_test::UpdaterTest {
+class ProcessActionsTest : public updater_test::ActionTest {
 protected:
-    void SetUp() override {
-        UpdaterTest::SetUp();
-        ASSERT_TRUE(server_.Start());
-        userdata_ = TestRoot() + "/userdata";
-        updater_test::WriteConfig(TestRoot() + "/config", {server_.BaseUrl(), userdata_});
-        updater_test::ReportTo(server_);
-        plat::SetClockMode(plat::ClockMode::Auto);
-    }
-
     void TearDown() override {
         for (plat::ProcessId pid : started_) {
             plat::TerminateProcess(pid);
@@ -75,21 +59,6 @@ protected:
 
     static bool Ended(plat::ProcessId pid) { return plat::WaitForProcessExit(pid, 0).has_value(); }
 
-    std::vector<QueueMsg> Run(CActionBase& action) {
-        EXPECT_EQ(action.Start(), 0);
-        EXPECT_TRUE(action.WaitDone(600000));
-        return DrainEvents();
-    }
-
-    static void ExpectEnd(const std::vector<QueueMsg>& events, int32_t value) {
-        const auto ends = EventsOf(events, MSG_EVE_SELF_ACTION_COMPLETED);
-        ASSERT_EQ(ends.size(), 1u);
-        EXPECT_EQ(ends[0].value, value);
-        EXPECT_EQ(ends[0].kind, 0);
-    }
-
-    standin::UpdateServer server_{standin::ServerOptions{}};
-    std::string userdata_;
     std::vector<plat::ProcessId> started_;
 };
 

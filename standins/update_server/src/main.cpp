@@ -5,23 +5,14 @@
 // Prints its port on the first line of standard output, then serves until it
 // gets SIGINT or SIGTERM. With --log it appends one line per request:
 // "METHOD TARGET".
-#include <signal.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
+#include "update_server/serve_until_signal.h"
 #include "update_server/update_server.h"
 
 namespace {
-
-volatile sig_atomic_t g_quit = 0;
-
-void OnSignal(int) {
-    g_quit = 1;
-}
 
 int Usage() {
     std::fprintf(stderr,
@@ -51,10 +42,7 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    standin::InstallStopSignals();
 
     standin::UpdateServer server(options);
     if (!server.Start()) {
@@ -64,24 +52,7 @@ int main(int argc, char** argv) {
     std::printf("%d\n", server.Port());
     std::fflush(stdout);
 
-    size_t written = 0;
-    while (g_quit == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (logFile.empty()) {
-            continue;
-        }
-        const auto requests = server.Requests();
-        if (requests.size() == written) {
-            continue;
-        }
-        if (FILE* log = std::fopen(logFile.c_str(), "ab")) {
-            for (; written < requests.size(); ++written) {
-                std::fprintf(log, "%s %s\n", requests[written].method.c_str(),
-                             requests[written].target.c_str());
-            }
-            std::fclose(log);
-        }
-    }
+    standin::ServeUntilSignal(server, logFile);
     server.Stop();
     return 0;
 }

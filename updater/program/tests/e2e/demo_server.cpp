@@ -6,25 +6,14 @@
 //   skylift_demo_server --root FOLDER --log FILE --file-delay-ms N --query-delay-ms M
 //
 // Prints its port on the first line, then serves until SIGINT or SIGTERM.
-#include <signal.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
+#include "update_server/serve_until_signal.h"
 #include "update_server/update_server.h"
-
-namespace {
-
-volatile sig_atomic_t g_quit = 0;
-void OnSignal(int) {
-    g_quit = 1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     std::string root;
@@ -50,10 +39,7 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    standin::InstallStopSignals();
 
     standin::ServerOptions options;
     options.root = root;
@@ -79,21 +65,7 @@ int main(int argc, char** argv) {
     std::printf("%d\n", server.Port());
     std::fflush(stdout);
 
-    size_t written = 0;
-    while (g_quit == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const auto requests = server.Requests();
-        if (logFile.empty() || requests.size() == written) {
-            continue;
-        }
-        if (FILE* log = std::fopen(logFile.c_str(), "ab")) {
-            for (; written < requests.size(); ++written) {
-                std::fprintf(log, "%s %s\n", requests[written].method.c_str(),
-                             requests[written].target.c_str());
-            }
-            std::fclose(log);
-        }
-    }
+    standin::ServeUntilSignal(server, logFile);
     server.Stop();
     return 0;
 }

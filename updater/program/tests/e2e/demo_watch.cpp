@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/ui/automation.h"
+#include "updater_watch.h"
 
 namespace fs = std::filesystem;
 
@@ -25,26 +26,6 @@ namespace {
 volatile sig_atomic_t g_quit = 0;
 void OnSignal(int) {
     g_quit = 1;
-}
-
-std::vector<int> ProcessesOf(const fs::path& executable) {
-    std::vector<int> pids;
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        std::error_code linkError;
-        std::string exe = fs::read_symlink(entry.path() / "exe", linkError).string();
-        if (const size_t cut = exe.rfind(" (deleted)"); cut != std::string::npos) {
-            exe.resize(cut);
-        }
-        if (!linkError && fs::path(exe) == executable) {
-            pids.push_back(std::stoi(name));
-        }
-    }
-    return pids;
 }
 
 struct Seen {
@@ -73,26 +54,18 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
-    std::map<int, std::unique_ptr<plat::ui::Automation>> connections;
+    e2e::AutomationByPid connections;
     std::error_code ec;
     std::map<std::pair<int, uint32_t>, Seen> seen;
     int count = 0;
     while (g_quit == 0) {
-        for (int pid : ProcessesOf(updater)) {
-            auto& automation = connections[pid];
-            if (!automation) {
-                automation = plat::ui::ConnectAutomation(static_cast<uint32_t>(pid), 1000);
-                if (!automation) {
-                    continue;
-                }
+        for (int pid : e2e::ProcessesOf(updater)) {
+            plat::ui::Automation* automation = e2e::ConnectionTo(connections, pid);
+            if (automation == nullptr) {
+                continue;
             }
             for (const plat::ui::WindowInfo& window : automation->ListWindows()) {
-                std::vector<std::string> texts;
-                for (const std::string& text : window.texts) {
-                    if (!text.empty()) {
-                        texts.push_back(text);
-                    }
-                }
+                const std::vector<std::string> texts = e2e::ShownTexts(window);
                 const std::pair<int, uint32_t> key{pid, window.hwnd.value};
                 if (!window.visible || texts.empty()) {
                     seen.erase(key);

@@ -1,12 +1,11 @@
 // How the tests have the headless display answer the updater's dialogs, and
 // how they see what the dialogs showed.
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "platform/ui/automation.h"
 #include "scenario.h"
+#include "updater_watch.h"
 
 namespace e2e {
 
@@ -17,39 +16,10 @@ namespace {
 constexpr auto kAnswerAfter = std::chrono::milliseconds(400);
 constexpr auto kPollInterval = std::chrono::milliseconds(40);
 
-bool IsZombie(const fs::path& procEntry) {
-    std::ifstream in(procEntry / "stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
-}
-
 }  // namespace
 
 std::vector<std::string> UnattendedEnvironment(const std::string& folder) {
     return {"VXT_SNAPSHOT_DIR=" + folder};
-}
-
-std::vector<int> ProcessesOf(const fs::path& executable) {
-    std::vector<int> pids;
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        std::error_code linkError;
-        std::string exe = fs::read_symlink(entry.path() / "exe", linkError).string();
-        const std::string deleted = " (deleted)";
-        if (exe.size() > deleted.size() &&
-            exe.compare(exe.size() - deleted.size(), deleted.size(), deleted) == 0) {
-            exe.resize(exe.size() - deleted.size());
-        }
-        if (!linkError && fs::path(exe) == executable && !IsZombie(entry.path())) {
-            pids.push_back(std::stoi(name));
-        }
-    }
-    return pids;
 }
 
 DialogRecorder::DialogRecorder(fs::path updater)
@@ -71,7 +41,7 @@ void DialogRecorder::Clear() {
 }
 
 void DialogRecorder::Watch() {
-    std::map<int, std::unique_ptr<plat::ui::Automation>> connections;
+    AutomationByPid connections;
     // Last texts seen per window, so a dialog is recorded once per content.
     std::map<std::pair<int, uint32_t>, std::vector<std::string>> seen;
     // When each waiting dialog was first seen.
@@ -82,20 +52,12 @@ void DialogRecorder::Watch() {
             return std::find(pids.begin(), pids.end(), entry.first) == pids.end();
         });
         for (int pid : pids) {
-            auto& automation = connections[pid];
-            if (!automation) {
-                automation = plat::ui::ConnectAutomation(static_cast<uint32_t>(pid), 1000);
-                if (!automation) {
-                    continue;
-                }
+            plat::ui::Automation* automation = ConnectionTo(connections, pid);
+            if (automation == nullptr) {
+                continue;
             }
             for (const plat::ui::WindowInfo& window : automation->ListWindows()) {
-                std::vector<std::string> texts;
-                for (const std::string& text : window.texts) {
-                    if (!text.empty()) {
-                        texts.push_back(text);
-                    }
-                }
+                const std::vector<std::string> texts = ShownTexts(window);
                 const std::pair<int, uint32_t> key{pid, window.hwnd.value};
                 if (!window.visible || texts.empty()) {
                     seen.erase(key);  // shown again later counts again

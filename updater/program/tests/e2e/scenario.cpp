@@ -10,16 +10,11 @@
 #include <sstream>
 #include <thread>
 
+#include "case_helpers.h"
+
 namespace e2e {
 
 namespace {
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteFile(const fs::path& file, const std::string& content) {
     fs::create_directories(file.parent_path());
@@ -49,8 +44,8 @@ std::string XmlEscape(const std::string& text) {
 }  // namespace
 
 std::string Text(int id) {
-    const std::string strings = ReadFile(fs::path(SKYLIFT_E2E_TEMPLATE) / "language" /
-                                         "autoupdate" / "Chinese (Simple)" / "strings.xml");
+    const std::string strings = ReadBinary(fs::path(SKYLIFT_E2E_TEMPLATE) / "language" /
+                                           "autoupdate" / "Chinese (Simple)" / "strings.xml");
     const std::regex pattern("<string id=\"" + std::to_string(id) + "\">([^<]*)</string>");
     std::smatch match;
     return std::regex_search(strings, match, pattern) ? match[1].str() : std::string();
@@ -225,11 +220,11 @@ size_t Scenario::RunCount(const std::string& relative, size_t expected) {
 }
 
 std::string Scenario::Log() const {
-    return ReadFile(app_ / "AutoUpdateLog.log");
+    return ReadBinary(app_ / "AutoUpdateLog.log");
 }
 
 std::string Scenario::AppFileText(const std::string& relative) const {
-    return ReadFile(app_ / fs::u8path(relative));
+    return ReadBinary(app_ / fs::u8path(relative));
 }
 
 bool Scenario::AppFileExists(const std::string& relative) const {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "update_server/update_server.h"
+#include "updater_watch.h"
 
 namespace e2e {
 
@@ -68,9 +69,6 @@ private:
     std::vector<ShownDialog> dialogs_;
     std::thread thread_;
 };
-
-// Process ids of the running (not zombie) processes of an executable file.
-std::vector<int> ProcessesOf(const fs::path& executable);
 
 class Scenario : public ::testing::Test {
 protected:

@@ -4,29 +4,14 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "case_helpers.h"
 #include "descriptors.h"
 #include "scenario.h"
 
 namespace e2e {
 namespace {
-
-std::string ReadBinary(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::string WindowsForm(const fs::path& native) {
-    return "Z:" + native.string();
-}
 
 class SelfUpdate : public Scenario {};
 

@@ -3,10 +3,9 @@
 // answering every dialog.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "case_helpers.h"
 #include "descriptors.h"
 #include "platform/named_mutex.h"
 #include "platform/ui/window.h"
@@ -14,22 +13,6 @@
 
 namespace e2e {
 namespace {
-
-std::string ReadBinary(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-// The application folder as the updater names it: Windows form, "/" separators.
-std::string WindowsForm(const fs::path& native) {
-    return "Z:" + native.string();
-}
 
 class UpdaterRun : public Scenario {
 protected:
