@@ -7,25 +7,11 @@
 #include <cstdlib>
 
 #include "common/charset.h"
+#include "common/number_text.h"
 #include "common/xml_document.h"
 #include "platform/files.h"
 
-namespace {
-
-// Reads a number as atoi does (blanks, sign, digits up to the first other
-// character, 0 without digits), but clamps values that do not fit.
-int32_t ReadNumber(const char* text) {
-    const long value = std::strtol(text, nullptr, 10);
-    if (value > INT32_MAX) {
-        return INT32_MAX;
-    }
-    if (value < INT32_MIN) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(value);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CLanguageTable& CLanguageTable::GetInstance() {
     static CLanguageTable table;
@@ -51,7 +37,7 @@ int32_t CLanguageTable::Load(const CTextString& path) {
             continue;
         }
         // The first definition of a number wins.
-        m_strings.emplace(ReadNumber(id), CTextString(text->ValueStr()));
+        m_strings.emplace(ReadDecimalInt32(id), CTextString(text->ValueStr()));
     }
     return 0;
 }

@@ -7,22 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/number_text.h"
 #include "common/xml_document.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 
 namespace osd {
-namespace {
-
-// As atoi reads it, but a number too long for 32 bits is clamped, not
-// undefined.
-int32_t ReadNumber(const char* text) {
-    const long value = std::strtol(text, nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
 
 CDialogStrings& CDialogStrings::GetInstance() {
     static CDialogStrings table;
@@ -48,7 +39,7 @@ int CDialogStrings::Load(std::string_view path) {
             continue;
         }
         // The first definition of a number wins.
-        loaded.emplace(ReadNumber(id), content->ValueStr());
+        loaded.emplace(ReadDecimalInt32(id), content->ValueStr());
     }
     std::lock_guard lock(mutex_);
     for (auto& [number, text] : loaded) {

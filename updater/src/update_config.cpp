@@ -10,6 +10,7 @@
 
 #include "common/app_path.h"
 #include "common/log.h"
+#include "common/number_text.h"
 #include "curl_setup.h"
 #include "local_text.h"
 #include "updater/transfer_settings.h"
@@ -40,20 +41,6 @@ TiXmlElement* FindElement(TiXmlElement* root, const char* name) {
     return nullptr;
 }
 
-// Leading decimal digits as the C library reads them (blanks and a sign
-// first); no digits give 0; out-of-range values are clamped.
-int32_t ReadNumber(const char* text) {
-    errno = 0;
-    const long value = std::strtol(text, nullptr, 10);
-    if (value > INT32_MAX) {
-        return INT32_MAX;
-    }
-    if (value < INT32_MIN) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(value);
-}
-
 void ReadText(TiXmlElement* root, const char* name, CTextString& member) {
     if (TiXmlElement* element = FindElement(root, name)) {
         member = ElementText(element);
@@ -62,7 +49,7 @@ void ReadText(TiXmlElement* root, const char* name, CTextString& member) {
 
 void ReadNumberElement(TiXmlElement* root, const char* name, int32_t& member) {
     if (TiXmlElement* element = FindElement(root, name)) {
-        member = ReadNumber(ElementText(element));
+        member = ReadDecimalInt32(ElementText(element));
     }
 }
 
