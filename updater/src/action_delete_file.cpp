@@ -26,15 +26,9 @@ void CActionDeleteFile::Process() {
     m_idle = 0;
     bool ok = true;
     try {
-        for (const CTextString& path : m_paths) {
-            if (!IsAllowedDescriptorPath(path)) {
-                WriteLog(LOG_ERROR,
-                         "CActionDeleteFile::Process - Refused path outside its root = %s",
-                         path.c_str());
-                ok = false;
-                break;
-            }
-        }
+        ok = AllEntriesAllowed(m_paths, "CActionDeleteFile", [](const CTextString& path) {
+            return IsAllowedDescriptorPath(path);
+        });
         // A stop request ends the loop; the action still counts as done.
         for (size_t i = 0; ok && i < m_paths.size() && m_stop == 0; ++i) {
             const CTextString path = ToLocal(m_paths[i]);

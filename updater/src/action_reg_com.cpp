@@ -46,14 +46,9 @@ void CActionRegCom::Process() {
     m_idle = 0;
     bool ok = true;
     try {
-        for (const CTextString& path : m_paths) {
-            if (!IsAllowedDescriptorPath(path)) {
-                WriteLog(LOG_ERROR, "CActionRegCom::Process - Refused path outside its root = %s",
-                         path.c_str());
-                ok = false;
-                break;
-            }
-        }
+        ok = AllEntriesAllowed(m_paths, "CActionRegCom", [](const CTextString& path) {
+            return IsAllowedDescriptorPath(path);
+        });
         for (size_t i = 0; ok && i < m_paths.size(); ++i) {
             if (m_stop != 0) {
                 ok = false;

@@ -24,15 +24,9 @@ void CActionRunProgram::Process() {
     m_idle = 0;
     bool ok = true;
     try {
-        for (const CTextString& commandLine : m_paths) {
-            if (!IsAllowedDescriptorPath(ProgramOfCommandLine(commandLine))) {
-                WriteLog(LOG_ERROR,
-                         "CActionRunProgram::Process - Refused path outside its root = %s",
-                         commandLine.c_str());
-                ok = false;
-                break;
-            }
-        }
+        ok = AllEntriesAllowed(m_paths, "CActionRunProgram", [](const CTextString& commandLine) {
+            return IsAllowedDescriptorPath(ProgramOfCommandLine(commandLine));
+        });
         for (size_t i = 0; ok && i < m_paths.size(); ++i) {
             if (m_stop != 0) {
                 ok = false;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/log.h"
 #include "path_macros.h"
 #include "platform/paths.h"
 
@@ -106,4 +107,16 @@ CTextString ProgramOfCommandLine(std::string_view commandLine) {
             rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     }
     return CTextString(rest.substr(0, rest.find(' ')));
+}
+
+bool AllEntriesAllowed(const std::vector<CTextString>& entries, const char* className,
+                       bool (*allowed)(const CTextString& entry)) {
+    for (const CTextString& entry : entries) {
+        if (!allowed(entry)) {
+            WriteLog(LOG_ERROR, "%s::Process - Refused path outside its root = %s", className,
+                     entry.c_str());
+            return false;
+        }
+    }
+    return true;
 }

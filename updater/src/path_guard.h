@@ -23,3 +23,9 @@ bool IsAllowedRelativePath(std::string_view path);
 // The program part of a command line: the text between the first pair of
 // quotation marks when it begins with one, else up to the first blank.
 CTextString ProgramOfCommandLine(std::string_view commandLine);
+
+// Checks every entry of an action before it touches anything: true when all
+// pass `allowed`; else logs the first refused one as "<className>::Process -
+// Refused path outside its root = %s" and returns false.
+bool AllEntriesAllowed(const std::vector<CTextString>& entries, const char* className,
+                       bool (*allowed)(const CTextString& entry));
