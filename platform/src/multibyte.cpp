@@ -1,0 +1,287 @@
+#include "platform/multibyte.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <utility>
+
+namespace plat {
+namespace {
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// Windows numbers whose iconv name is not simply "CP<number>".
+const std::map<unsigned, const char*>& NamedCodePages() {
+    static const std::map<unsigned, const char*> table = {
+        {37, "IBM037"},
+        {1361, "JOHAB"},
+        {10000, "MACINTOSH"},
+        {10007, "MAC-CYRILLIC"},
+        {10029, "MAC-CENTRALEUROPE"},
+        {10079, "MAC-IS"},
+        {20127, "ASCII"},
+        {20273, "IBM273"},
+        {20277, "IBM277"},
+        {20278, "IBM278"},
+        {20280, "IBM280"},
+        {20284, "IBM284"},
+        {20285, "IBM285"},
+        {20290, "IBM290"},
+        {20297, "IBM297"},
+        {20420, "IBM420"},
+        {20423, "IBM423"},
+        {20424, "IBM424"},
+        {20871, "IBM871"},
+        {20880, "IBM880"},
+        {20905, "IBM905"},
+        {20866, "KOI8-R"},
+        {21025, "IBM1025"},
+        {21866, "KOI8-U"},
+        {28591, "ISO-8859-1"},
+        {28592, "ISO-8859-2"},
+        {28593, "ISO-8859-3"},
+        {28594, "ISO-8859-4"},
+        {28595, "ISO-8859-5"},
+        {28596, "ISO-8859-6"},
+        {28597, "ISO-8859-7"},
+        {28598, "ISO-8859-8"},
+        {28599, "ISO-8859-9"},
+        {28603, "ISO-8859-13"},
+        {28605, "ISO-8859-15"},
+        {38598, "ISO-8859-8"},
+        {50220, "ISO-2022-JP"},
+        {50221, "ISO-2022-JP"},
+        {50222, "ISO-2022-JP"},
+        {50225, "ISO-2022-KR"},
+        {51932, "EUC-JP"},
+        {51936, "EUC-CN"},
+        {51949, "EUC-KR"},
+        {54936, "GB18030"},
+        {65000, "UTF-7"},
+        {65001, "UTF-8"},
+    };
+    return table;
+}
+
+// iconv descriptors are costly to open; each thread keeps the ones it used.
+class ConverterCache {
+public:
+    ~ConverterCache() {
+        for (auto& entry : converters_) {
+            if (entry.second != kNoConverter) {
+                iconv_close(entry.second);
+            }
+        }
+    }
+
+    iconv_t Get(const std::string& to, const std::string& from) {
+        auto key = std::make_pair(to, from);
+        auto it = converters_.find(key);
+        if (it == converters_.end()) {
+            it = converters_.emplace(std::move(key), iconv_open(to.c_str(), from.c_str())).first;
+        }
+        if (it->second != kNoConverter) {
+            iconv(it->second, nullptr, nullptr, nullptr, nullptr);
+        }
+        return it->second;
+    }
+
+private:
+    std::map<std::pair<std::string, std::string>, iconv_t> converters_;
+};
+
+iconv_t Converter(const std::string& to, const std::string& from) {
+    thread_local ConverterCache cache;
+    return cache.Get(to, from);
+}
+
+bool IsUtf8Name(const std::string& name) {
+    return strcasecmp(name.c_str(), "UTF-8") == 0 || strcasecmp(name.c_str(), "UTF8") == 0 ||
+           strcasecmp(name.c_str(), "CP65001") == 0;
+}
+
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Runs `cd` over `input`; on a sequence it cannot take, `onBad(offset)`
+// appends a replacement to `out` and returns how many input bytes to skip.
+template <typename OnBad>
+void RunIconv(iconv_t cd, std::string_view input, std::string& out, OnBad onBad) {
+    char buffer[4096];
+    size_t pos = 0;
+    while (pos < input.size()) {
+        char* in = const_cast<char*>(input.data() + pos);
+        size_t inLeft = input.size() - pos;
+        char* outPtr = buffer;
+        size_t outLeft = sizeof(buffer);
+        const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, static_cast<size_t>(outPtr - buffer));
+        pos = static_cast<size_t>(in - input.data());
+        if (rc != static_cast<size_t>(-1) || errno == E2BIG) {
+            continue;
+        }
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        pos += onBad(pos);
+    }
+    char* outPtr = buffer;
+    size_t outLeft = sizeof(buffer);
+    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);  // shift sequences back to the initial state
+    out.append(buffer, static_cast<size_t>(outPtr - buffer));
+}
+
+WString FromUtf16LeBytes(const std::string& bytes) {
+    WString wide(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < wide.size(); ++i) {
+        wide[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                        (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    }
+    return wide;
+}
+
+std::string ToUtf16LeBytes(WStringView wide) {
+    std::string bytes(wide.size() * 2, '\0');
+    for (size_t i = 0; i < wide.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(wide[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(wide[i] >> 8);
+    }
+    return bytes;
+}
+
+int ClampToInt(size_t value) {
+    return value > 0x7FFFFFFF ? 0 : static_cast<int>(value);
+}
+
+}  // namespace
+
+std::string CodePageIconvName(unsigned codePage) {
+    if (codePage == kCodePageAnsi) {
+        return AnsiCodePage();
+    }
+    if (codePage == kCodePageUtf16Le || codePage == kCodePageUtf16Be) {
+        return {};
+    }
+    const auto& named = NamedCodePages();
+    if (auto it = named.find(codePage); it != named.end()) {
+        return it->second;
+    }
+    return "CP" + std::to_string(codePage);
+}
+
+bool IsCodePageAvailable(unsigned codePage) {
+    const std::string name = CodePageIconvName(codePage);
+    return !name.empty() && Converter("UTF-16LE", name) != kNoConverter;
+}
+
+std::optional<WString> MultiByteToWide(unsigned codePage, std::string_view bytes) {
+    const std::string name = CodePageIconvName(codePage);
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    if (IsUtf8Name(name)) {
+        return Utf8ToUtf16(bytes);
+    }
+    iconv_t cd = Converter("UTF-16LE", name);
+    if (cd == kNoConverter) {
+        return std::nullopt;
+    }
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    RunIconv(cd, bytes, out, [&](size_t) {
+        out.append("?\0", 2);
+        return size_t{1};
+    });
+    return FromUtf16LeBytes(out);
+}
+
+std::optional<std::string> WideToMultiByte(unsigned codePage, WStringView wide,
+                                           const WideToMultiByteOptions& options) {
+    if (options.usedDefaultChar != nullptr) {
+        *options.usedDefaultChar = false;
+    }
+    const std::string name = CodePageIconvName(codePage);
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    if (IsUtf8Name(name)) {
+        return Utf16ToUtf8(wide);
+    }
+    iconv_t cd = Converter(name, "UTF-16LE");
+    if (cd == kNoConverter) {
+        return std::nullopt;
+    }
+    const bool reportsLoss = codePage != kCodePageUtf7;
+    bool used = false;
+    std::string out;
+    out.reserve(wide.size() * 2);
+    RunIconv(cd, ToUtf16LeBytes(wide), out, [&](size_t offset) {
+        const size_t unit = offset / 2;
+        const bool pair =
+            unit + 1 < wide.size() && IsHighSurrogate(wide[unit]) && IsLowSurrogate(wide[unit + 1]);
+        out.append(options.defaultChar);
+        used = used || reportsLoss;
+        return pair ? size_t{4} : size_t{2};
+    });
+    if (options.usedDefaultChar != nullptr) {
+        *options.usedDefaultChar = used;
+    }
+    return out;
+}
+
+int MultiByteToWideChar(unsigned codePage, const char* source, int sourceLength, char16_t* out,
+                        int outCapacity) {
+    if (source == nullptr || sourceLength < -1 || outCapacity < 0) {
+        return 0;
+    }
+    const size_t length =
+        sourceLength == -1 ? std::strlen(source) + 1 : static_cast<size_t>(sourceLength);
+    const auto wide = MultiByteToWide(codePage, std::string_view(source, length));
+    if (!wide) {
+        return 0;
+    }
+    if (outCapacity == 0) {
+        return ClampToInt(wide->size());
+    }
+    if (out == nullptr || wide->size() > static_cast<size_t>(outCapacity)) {
+        return 0;
+    }
+    std::copy(wide->begin(), wide->end(), out);
+    return ClampToInt(wide->size());
+}
+
+int WideCharToMultiByte(unsigned codePage, const char16_t* source, int sourceLength, char* out,
+                        int outCapacity, const char* defaultChar, bool* usedDefaultChar) {
+    if (usedDefaultChar != nullptr) {
+        *usedDefaultChar = false;
+    }
+    if (source == nullptr || sourceLength < -1 || outCapacity < 0) {
+        return 0;
+    }
+    const size_t length =
+        sourceLength == -1 ? WideLength(source) + 1 : static_cast<size_t>(sourceLength);
+    WideToMultiByteOptions options;
+    if (defaultChar != nullptr) {
+        options.defaultChar = defaultChar;
+    }
+    options.usedDefaultChar = usedDefaultChar;
+    const auto bytes = WideToMultiByte(codePage, WStringView(source, length), options);
+    if (!bytes) {
+        return 0;
+    }
+    if (outCapacity == 0) {
+        return ClampToInt(bytes->size());
+    }
+    if (out == nullptr || bytes->size() > static_cast<size_t>(outCapacity)) {
+        return 0;
+    }
+    std::memcpy(out, bytes->data(), bytes->size());
+    return ClampToInt(bytes->size());
+}
+
+}  // namespace plat
