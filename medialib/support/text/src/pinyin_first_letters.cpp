@@ -30,7 +30,8 @@ char FirstLetterOfCode(uint32_t code) {
     return ' ';
 }
 
-void AppendFirstLetter(uint32_t code, std::string& key) {
+template <typename Key>
+void AppendFirstLetter(uint32_t code, Key& key) {
     const char16_t pair[2] = {static_cast<char16_t>(code >> 8), static_cast<char16_t>(code & 0xFF)};
     key.push_back(GetPinYinFirstLetter(plat::WStringView(pair, 2)));
 }
@@ -48,9 +49,9 @@ char GetPinYinFirstLetter(plat::WStringView twoCharacters) {
 // Each non-ASCII character is looked up by its two bytes in the ANSI code
 // page, so every Chinese character gives one letter.
 plat::WString GetFirstLetters(plat::WStringView text) {
-    return WideKey(text, AppendFirstLetter);
+    return MakeKey<plat::WString>(text, AppendFirstLetter<plat::WString>);
 }
 
 std::string GetFirstLettersA(std::string_view text) {
-    return NarrowKey(text, AppendFirstLetter);
+    return MakeKey<std::string>(text, AppendFirstLetter<std::string>);
 }

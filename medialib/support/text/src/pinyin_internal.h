@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,16 +17,48 @@ inline constexpr uint32_t kLastLevel1Code = 0xD7F9;
 // when needed; an empty string for any other code.
 const std::string& SyllableOfCode(uint32_t code);
 
-// What a double-byte character adds to a key: `code` is its two bytes in the
-// ANSI code page, first byte high.
-using AppendForCode = void (*)(uint32_t code, std::string& key);
+// The entries of the filled table, indexed by code (0 to 65534).
+const std::string* FilledPinYinEntries();
 
-// The key of a text: trimmed of white space at its end and then at its start
-// (the C library's wide set), converted to the ANSI code page, then walked
-// byte by byte: a byte below 0x80 is kept, a byte of 0x80 or more is taken
-// with the byte after it (the terminating zero at the very end) and handed to
-// `append`. Empty when the text cannot be converted.
-plat::WString WideKey(plat::WStringView text, AppendForCode append);
+// The text without white space at its end and then at its start (the C
+// library's wide set), in the ANSI code page. A narrow text is taken from the
+// ANSI code page first. nullopt when it cannot be converted.
+std::optional<std::string> TrimmedAnsiBytes(plat::WStringView text);
+std::optional<std::string> TrimmedAnsiBytes(std::string_view text);
 
-// The same for a narrow text in the ANSI code page, giving narrow bytes.
-std::string NarrowKey(std::string_view text, AppendForCode append);
+// A key made of a text's trimmed ANSI bytes: a byte below 0x80 is kept, a
+// byte of 0x80 or more is taken with the byte after it (the terminating zero
+// at the very end) and `append(code, key)` adds what that pair gives, with
+// the code's first byte high. A pair whose append runs out of memory adds
+// nothing. Empty when the text cannot be converted or memory runs out.
+template <typename Key, typename Text, typename Append>
+Key MakeKey(const Text& text, Append append) noexcept {
+    try {
+        const std::optional<std::string> bytes = TrimmedAnsiBytes(text);
+        if (!bytes) {
+            return Key();
+        }
+        const size_t count = bytes->size();
+        Key key;
+        key.reserve(count * 3);
+        for (size_t i = 0; i < count;) {
+            const auto lead = static_cast<unsigned char>((*bytes)[i]);
+            if (lead < 0x80) {
+                key.push_back(static_cast<typename Key::value_type>(lead));
+                ++i;
+                continue;
+            }
+            const unsigned trail = i + 1 < count ? static_cast<unsigned char>((*bytes)[i + 1]) : 0;
+            const size_t before = key.size();
+            try {
+                append(static_cast<uint32_t>(lead) << 8 | trail, key);
+            } catch (const std::bad_alloc&) {
+                key.resize(before);  // nothing for this pair; the walk goes on after it
+            }
+            i += 2;
+        }
+        return key;
+    } catch (const std::bad_alloc&) {
+        return Key();
+    }
+}

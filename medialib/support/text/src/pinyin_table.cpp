@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "mls/text/pinyin.h"
-#include "pinyin_ranges.h"
 #include "pinyin_internal.h"
+#include "pinyin_ranges.h"
 
 namespace {
 
@@ -51,15 +51,19 @@ const std::string& CPinYinTable::operator[](size_t code) const {
     return code < storage.entries.size() ? storage.entries[code] : EmptyEntry();
 }
 
-const std::string& SyllableOfCode(uint32_t code) {
-    if (code < kFirstLevel1Code || code > kLastLevel1Code) {
-        return EmptyEntry();
-    }
+const std::string* FilledPinYinEntries() {
     TableStorage& storage = Storage();
     if (!storage.filled.load(std::memory_order_acquire)) {
         thePinYinTable.Fill();
     }
-    return storage.entries[code];
+    return storage.entries.data();
+}
+
+const std::string& SyllableOfCode(uint32_t code) {
+    if (code < kFirstLevel1Code || code > kLastLevel1Code) {
+        return EmptyEntry();
+    }
+    return FilledPinYinEntries()[code];
 }
 
 std::string LookupSyllable(std::string_view twoBytes) {

@@ -39,12 +39,12 @@ const KeyCase kKeyCases[] = {
     {u"MTV中国2008", u"MTVzhongguo2008", u"MTVzg2008"},
     {u"啊阿埃", u"aaai", u"aaa"},  // B0A1, B0A2 and B0A3: a row starts at B0A3
     {u"驴女", u"lvnv", u"ln"},
-    {u"座", u"zuo", u"z"},                         // D7F9, the last level-1 code
-    {u"中亍国", u"zhongguo", u"z g"},              // a level-2 character (D8A1)
-    {u"中，国", u"zhongguo", u"z g"},              // a full-width comma (A3AC)
-    {u"盄", u"bao", u"b"},                         // B140: wider code page, inside the rows
-    {u"x\U0001F600y", u"x?y", u"x?y"},             // not in the code page: "?" stays
-    {u"上海", u"shaohai", u"sh"},                  // the rows put 上 (C9CF) under "shao"
+    {u"座", u"zuo", u"z"},              // D7F9, the last level-1 code
+    {u"中亍国", u"zhongguo", u"z g"},   // a level-2 character (D8A1)
+    {u"中，国", u"zhongguo", u"z g"},   // a full-width comma (A3AC)
+    {u"盄", u"bao", u"b"},              // B140: wider code page, inside the rows
+    {u"x\U0001F600y", u"x?y", u"x?y"},  // not in the code page: "?" stays
+    {u"上海", u"shaohai", u"sh"},       // the rows put 上 (C9CF) under "shao"
 };
 
 TEST(PinYin, KeysOfTextsInAllFourForms) {
@@ -102,12 +102,12 @@ TEST(PinYin, FirstLetterRangesAndTheirGaps) {
         char expected;
     };
     const Case cases[] = {
-        {{0xB0, 0xA1}, 'a'},   {{0xB0, 0xC4}, 'a'}, {{0xB0, 0xC5}, 'b'}, {{0xB6, 0xEA}, 'e'},
-        {{0xCB, 0xF0}, 's'},   {{0xCB, 0xF1}, ' '}, {{0xCB, 0xF5}, ' '}, {{0xCB, 0xF9}, ' '},
-        {{0xCB, 0xFA}, 't'},   {{0xD1, 0x88}, 'x'}, {{0xD1, 0x89}, ' '}, {{0xD1, 0xA0}, ' '},
-        {{0xD1, 0xB8}, ' '},   {{0xD1, 0xB9}, 'y'}, {{0xD7, 0xF9}, 'z'}, {{0xD7, 0xFA}, ' '},
-        {{0xB0, 0xA0}, ' '},   {{0x12B0, 0x34A1}, 'a'},  // only the low bytes count
-        {{0xB0}, ' '},         {{0xB0, 0xA1, 0xA1}, ' '}, {{}, ' '},
+        {{0xB0, 0xA1}, 'a'}, {{0xB0, 0xC4}, 'a'},       {{0xB0, 0xC5}, 'b'}, {{0xB6, 0xEA}, 'e'},
+        {{0xCB, 0xF0}, 's'}, {{0xCB, 0xF1}, ' '},       {{0xCB, 0xF5}, ' '}, {{0xCB, 0xF9}, ' '},
+        {{0xCB, 0xFA}, 't'}, {{0xD1, 0x88}, 'x'},       {{0xD1, 0x89}, ' '}, {{0xD1, 0xA0}, ' '},
+        {{0xD1, 0xB8}, ' '}, {{0xD1, 0xB9}, 'y'},       {{0xD7, 0xF9}, 'z'}, {{0xD7, 0xFA}, ' '},
+        {{0xB0, 0xA0}, ' '}, {{0x12B0, 0x34A1}, 'a'},  // only the low bytes count
+        {{0xB0}, ' '},       {{0xB0, 0xA1, 0xA1}, ' '}, {{}, ' '},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GetPinYinFirstLetter(c.pair), c.expected)
