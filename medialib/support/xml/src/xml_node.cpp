@@ -102,25 +102,16 @@ void CXMLNode::Clear() {
 
 CXMLNode* CXMLNode::AddChild(std::string_view name) {
     m_emptyElement = 0;
-    auto child = std::make_unique<CXMLNode>(name);
-    CXMLNode* added = child.get();
-    m_children.push_back(std::move(child));
-    return added;
+    return AppendXMLObject<CXMLNode>(m_children, name);
 }
 
 CXMLNodeValue* CXMLNode::AddValue(std::string_view text) {
     m_emptyElement = 0;
-    auto value = std::make_unique<CXMLNodeValue>(text);
-    CXMLNodeValue* added = value.get();
-    m_children.push_back(std::move(value));
-    return added;
+    return AppendXMLObject<CXMLNodeValue>(m_children, text);
 }
 
 CXMLComment* CXMLNode::AddComment(std::string_view text) {
-    auto comment = std::make_unique<CXMLComment>(text);
-    CXMLComment* added = comment.get();
-    m_children.push_back(std::move(comment));
-    return added;
+    return AppendXMLObject<CXMLComment>(m_children, text);
 }
 
 CXMLNode* CXMLNode::FindChild(std::string_view name) const {

@@ -21,14 +21,6 @@ std::optional<size_t> SkipDoctype(std::string_view text, size_t at) {
     return std::nullopt;
 }
 
-template <typename Object>
-Object* Append(CXMLObjectList& objects, std::string_view text) {
-    auto object = std::make_unique<Object>(text);
-    Object* added = object.get();
-    objects.push_back(std::move(object));
-    return added;
-}
-
 }  // namespace
 
 CXMLTree::~CXMLTree() {
@@ -45,16 +37,16 @@ CXMLNode* CXMLTree::CreateRoot(std::string_view name) {
     if (m_root != nullptr) {
         return nullptr;
     }
-    m_root = Append<CXMLNode>(m_objects, name);
+    m_root = AppendXMLObject<CXMLNode>(m_objects, name);
     return m_root;
 }
 
 CXMLDeclare* CXMLTree::AddDeclare(std::string_view name) {
-    return Append<CXMLDeclare>(m_objects, name);
+    return AppendXMLObject<CXMLDeclare>(m_objects, name);
 }
 
 CXMLComment* CXMLTree::AddComment(std::string_view text) {
-    return Append<CXMLComment>(m_objects, text);
+    return AppendXMLObject<CXMLComment>(m_objects, text);
 }
 
 bool CXMLTree::Parse(const char* text, bool severalRoots) {
@@ -96,11 +88,12 @@ bool CXMLTree::ParseObjects(std::string_view text, bool severalRoots) {
         const auto start = static_cast<int32_t>(at);
         int32_t end = 0;
         if (second == '?') {
-            if (!Append<CXMLDeclare>(m_objects, {})->Parse(text, start, end) || elementParsed) {
+            if (!AppendXMLObject<CXMLDeclare>(m_objects, {})->Parse(text, start, end) ||
+                elementParsed) {
                 return false;
             }
         } else if (second == '!' && at + 2 < size && text[at + 2] == '-') {
-            if (!Append<CXMLComment>(m_objects, {})->Parse(text, start, end)) {
+            if (!AppendXMLObject<CXMLComment>(m_objects, {})->Parse(text, start, end)) {
                 return false;
             }
         } else if (second == '!') {
@@ -113,7 +106,7 @@ bool CXMLTree::ParseObjects(std::string_view text, bool severalRoots) {
             if (elementParsed && !severalRoots) {
                 return false;
             }
-            CXMLNode* node = Append<CXMLNode>(m_objects, {});
+            CXMLNode* node = AppendXMLObject<CXMLNode>(m_objects, {});
             if (m_root == nullptr) {
                 m_root = node;
             }

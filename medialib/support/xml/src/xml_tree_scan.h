@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -38,3 +39,12 @@ std::optional<XMLSpanMatch> FindXMLSpan(std::string_view text, size_t start, std
 // malformed pair.
 bool ParseXMLAttributes(std::string_view tag, size_t from, bool skipSlashes,
                         CXMLAttributes& attributes);
+
+// A new object made from `text` (a name or a text), appended to `objects`.
+template <typename Object>
+Object* AppendXMLObject(CXMLObjectList& objects, std::string_view text) {
+    auto object = std::make_unique<Object>(text);
+    Object* added = object.get();
+    objects.push_back(std::move(object));
+    return added;
+}
