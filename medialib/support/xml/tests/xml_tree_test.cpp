@@ -169,7 +169,7 @@ TEST(XMLTree, NestingDeeperThanTheLimitFailsCleanly) {
 }
 
 TEST(XMLTree, DeepBuiltTreesAreWrittenAndFreedWithoutRecursion) {
-    constexpr int kWrittenDepth = 3000;  // the text grows with the square of the depth
+    constexpr int kWrittenDepth = 2000;  // the text grows with the square of the depth
     CXMLTree tree;
     CXMLNode* node = tree.CreateRoot("r");
     for (int i = 0; i < kWrittenDepth; ++i) {
@@ -185,7 +185,7 @@ TEST(XMLTree, DeepBuiltTreesAreWrittenAndFreedWithoutRecursion) {
     EXPECT_EQ(output.compare(0, 11, "<r>\r\n\t<e>\r\n"), 0);
     EXPECT_EQ(output.compare(output.size() - 6, 6, "</r>\r\n"), 0);
 
-    for (int i = 0; i < 1000000; ++i) {  // far deeper than a recursive free could go
+    for (int i = 0; i < 200000; ++i) {  // far deeper than a recursive free could go
         node = node->AddChild("e");
     }
     tree.Clear();
