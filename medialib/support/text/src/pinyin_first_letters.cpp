@@ -11,7 +11,8 @@ struct LetterRange {
 };
 
 // Inclusive code ranges of each first letter. CBF1-CBF9 and D189-D1B8 lie in
-// none and give a blank, as they always have.
+// none and give a blank, although the syllable rows have sun, suo, xuan, xue
+// and xun there: first letters are kept as they are.
 constexpr LetterRange kLetterRanges[] = {
     {0xB0A1, 0xB0C4, 'a'}, {0xB0C5, 0xB2C0, 'b'}, {0xB2C1, 0xB4ED, 'c'}, {0xB4EE, 0xB6E9, 'd'},
     {0xB6EA, 0xB7A1, 'e'}, {0xB7A2, 0xB8C0, 'f'}, {0xB8C1, 0xB9FD, 'g'}, {0xB9FE, 0xBBF6, 'h'},
