@@ -58,13 +58,21 @@ void BM_TinyXmlParse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document.size()));
 }
 
-BENCHMARK(BM_XMLTreeParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TinyXmlParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XMLTreeParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TinyXmlParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    {
+        // One parse each before timing, so neither pays for the first touch
+        // of fresh heap pages.
+        CXMLTree tree;
+        tree.Parse(Document(), false);
+        TiXmlDocument tinyTree;
+        tinyTree.Parse(Document().c_str(), nullptr, TIXML_ENCODING_LEGACY);
+    }
     RatioReporter reporter({{"BM_XMLTreeParse", "BM_TinyXmlParse"}}, "bytes_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
