@@ -117,8 +117,8 @@ TEST(PinYin, FirstLetterRangesAndTheirGaps) {
 }
 
 // The table's rows, read back from the filled table as "syllable FIRSTCODE"
-// lines, are exactly the published ones.
-TEST(PinYin, FilledTableHoldsThePublishedRows) {
+// lines, are exactly the rows every stored key was made with.
+TEST(PinYin, FilledTableHoldsTheSyllableRows) {
     if (!thePinYinTable.IsFilled()) {  // the first lookup fills it
         EXPECT_EQ(thePinYinTable[0xD6D0], "");
     }
