@@ -1,4 +1,5 @@
 #include "xml_doc_lexer.h"
+#include "xml_doc_markup.h"
 
 #include <cstring>
 
@@ -25,21 +26,12 @@ bool IsDelimiter(char16_t c) {
     }
 }
 
-bool IsAsciiLetter(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
 bool IsQuote(char16_t c) {
     return c == u'"' || c == u'\'';
 }
 
 char16_t ToLowerAscii(char16_t c) {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-}
-
-plat::WString Decimal(int32_t value) {
-    const std::string digits = std::to_string(value);
-    return plat::WString(digits.begin(), digits.end());
 }
 
 // The first index at or after `from` of a ">" preceded by `closer` (one or
@@ -89,7 +81,7 @@ public:
             return Unterminated(u"tag");
         }
         const char16_t c = t_[p_ + 1];
-        if (IsAsciiLetter(c) || c >= 123 || c == u':' || c == u'_') {
+        if (IsNameStart(c)) {
             return ScanStartTag();
         }
         switch (c) {

@@ -53,6 +53,15 @@ inline bool IsSpace(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
+inline bool IsAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// What may follow "<" in a start tag.
+inline bool IsNameStart(char16_t c) {
+    return IsAsciiLetter(c) || c >= 123 || c == u':' || c == u'_';
+}
+
 // Skips white space from `next` and reads one token; false at the end.
 bool ReadToken(tagXmlToken& cursor);
 

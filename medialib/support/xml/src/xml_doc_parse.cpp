@@ -6,17 +6,9 @@
 
 #include "mls/xml/xml_doc.h"
 #include "xml_doc_lexer.h"
+#include "xml_doc_markup.h"
 #include "xml_doc_parser.h"
 #include "xml_doc_saved_pos.h"
-
-namespace {
-
-plat::WString Decimal(int32_t value) {
-    const std::string digits = std::to_string(value);
-    return plat::WString(digits.begin(), digits.end());
-}
-
-}  // namespace
 
 CXmlDoc::Parser::Parser(CXmlDoc& doc, int32_t root, const char16_t* text, int32_t length)
     : doc_(doc), root_(root), cursor_(text, length, doc.m_docFlags) {}
@@ -81,7 +73,8 @@ void CXmlDoc::Parser::EndTag(const tagXmlNode& node) {
     }
     const plat::WString endName(cursor_.Token());
     if (match == static_cast<size_t>(-1)) {
-        MarkError(u"No start tag for end tag '" + endName + u"' at offset " + Decimal(node.start));
+        MarkError(u"No start tag for end tag '" + endName + u"' at offset " +
+                  mls::xml::Decimal(node.start));
         return;
     }
     CloseNotEnded(match + 1, &endName, node.start + 1);
@@ -122,12 +115,12 @@ void CXmlDoc::Parser::CloseNotEnded(size_t from, const plat::WString* endName, i
         if (doc_.m_result.empty()) {
             const plat::WString name(text + open.nameStart, static_cast<size_t>(open.nameLength));
             if (endName == nullptr) {
-                doc_.m_result =
-                    u"Element '" + name + u"' at offset " + Decimal(e.start) + u" not ended";
+                doc_.m_result = u"Element '" + name + u"' at offset " + mls::xml::Decimal(e.start) +
+                                u" not ended";
             } else {
-                doc_.m_result = u"End tag '" + *endName + u"' at offset " + Decimal(endSlash) +
-                                u" does not match start tag '" + name + u"' at offset " +
-                                Decimal(e.start);
+                doc_.m_result = u"End tag '" + *endName + u"' at offset " +
+                                mls::xml::Decimal(endSlash) + u" does not match start tag '" +
+                                name + u"' at offset " + mls::xml::Decimal(e.start);
             }
         }
     }

@@ -6,16 +6,8 @@
 
 #include "mls/xml/xml_doc.h"
 #include "xml_doc_lexer.h"
+#include "xml_doc_markup.h"
 #include "xml_doc_saved_pos.h"
-
-namespace {
-
-plat::WString Decimal(int32_t value) {
-    const std::string digits = std::to_string(value);
-    return plat::WString(digits.begin(), digits.end());
-}
-
-}  // namespace
 
 bool CXmlDoc::IsLive(int32_t element) const {
     return element > 0 && element < m_inUse && (El(element).flags & XML_EL_RELEASED) == 0;
@@ -31,6 +23,14 @@ tagXmlToken CXmlDoc::StartTagCursor(int32_t element) const {
 tagXmlToken CXmlDoc::NodeCursor(int32_t skip) const {
     return tagXmlToken(m_document.data(), m_nodeOffset + m_nodeLength, m_docFlags,
                        m_nodeOffset + skip);
+}
+
+// A cursor over the current processing instruction's target and pairs,
+// without its closing "?>".
+tagXmlToken CXmlDoc::InstructionCursor() const {
+    tagXmlToken cursor = NodeCursor(2);
+    cursor.length -= 2;
+    return cursor;
 }
 
 plat::WString CXmlDoc::Range(int32_t from, int32_t to) const {
@@ -130,9 +130,8 @@ plat::WString CXmlDoc::FindAttribute(int32_t element, const char16_t* name, int 
     tagXmlToken cursor;
     if (m_nodeKind == XML_NODE_ELEMENT && IsLive(element)) {
         cursor = StartTagCursor(element);
-    } else if (m_nodeKind == XML_NODE_PI && element == m_current) {
-        cursor = NodeCursor(2);
-        cursor.length -= 1;  // the final ">"
+    } else if (m_nodeKind == XML_NODE_PI && element == m_current && m_nodeLength >= 4) {
+        cursor = InstructionCursor();
     } else {
         return {};
     }
@@ -258,7 +257,7 @@ plat::WString CXmlDoc::GetElementPath(int32_t element) const {
             }
         }
         if (position > 1) {
-            step += u"[" + Decimal(position) + u"]";
+            step += u"[" + mls::xml::Decimal(position) + u"]";
         }
         steps.push_back(std::move(step));
     }

@@ -235,3 +235,14 @@ inline std::string TableProblems(const CXmlDoc& doc) {
     }
     return all;
 }
+
+// Where a document's records differ from a fresh parse of its own text (same
+// flags); empty when they agree.
+inline std::string DifferenceFromFreshParse(const CXmlDoc& doc) {
+    CXmlDoc fresh;
+    fresh.SetDocFlags(doc.GetDocFlags());
+    fresh.SetDocument(doc.GetDocument());
+    const std::string edited = CXmlDocInspector(doc).Shape();
+    const std::string parsed = CXmlDocInspector(fresh).Shape();
+    return edited == parsed ? std::string() : "edited:\n" + edited + "parsed:\n" + parsed;
+}

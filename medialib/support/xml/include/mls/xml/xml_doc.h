@@ -41,6 +41,17 @@ inline constexpr uint32_t XML_DOC_WRITE = 32;
 inline constexpr uint32_t XML_DOC_APPEND = 64;
 inline constexpr uint32_t XML_DOC_UTF16BE = 128;
 
+// Flags of the adding and setting operations.
+inline constexpr uint32_t XML_ADD_CDATA = 1;        // text as a CDATA section
+inline constexpr uint32_t XML_ADD_NO_LINES = 2;     // no line breaks around the markup
+inline constexpr uint32_t XML_ADD_SPACE_SLASH = 4;  // "<name />" for an element without text
+inline constexpr uint32_t XML_ADD_KEEP_REFS = 8;    // references in the text stay as they are
+inline constexpr uint32_t XML_ADD_START_ONLY = 16;  // a start tag alone, marked not ended
+inline constexpr uint32_t XML_ESCAPE_QUOTES = 0x100;
+inline constexpr uint32_t XML_ADD_REPLACE = 0x1000;  // the text replaces the whole content
+inline constexpr uint32_t XML_ADD_BEFORE = 0x2000;   // before the reference instead of after
+inline constexpr uint32_t XML_ADD_CHILD = 0x4000;    // under the current element
+
 // Flags of an element record.
 inline constexpr uint32_t XML_EL_RELEASED = 0x20000;     // freed, on the released list
 inline constexpr uint32_t XML_EL_FIRST_CHILD = 0x80000;  // first child of its parent
@@ -150,9 +161,61 @@ public:
     bool SavePos(const char16_t* name, int map = 0);
     bool RestorePos(const char16_t* name, int map = 0);
 
+    // Editing. Each edit writes markup into the text, corrects the table
+    // and moves the position; the store's files get one element per line
+    // with CR LF between them. Edits that do not apply return false and
+    // change nothing.
+
+    // Adds an element after the current element or node (before it with
+    // XML_ADD_BEFORE; at the end of the parent's content when nothing is
+    // current), or with XML_ADD_CHILD under the current element, relative
+    // to the child. The new element becomes current (or the child).
+    bool AddElement(const char16_t* name, const char16_t* text = nullptr, uint32_t flags = 0);
+    bool AddElement(const char16_t* name, int value, uint32_t flags = 0);
+    // Sets an attribute where GetAttributeAt() reads: an existing value is
+    // replaced in place, a new attribute goes after the last one.
+    bool SetAttributeAt(int32_t element, const char16_t* name, const char16_t* value,
+                        uint32_t flags = 0);
+    bool SetAttributeAt(int32_t element, const char16_t* name, int value, uint32_t flags = 0);
+    // Replaces the content of an element without child elements, or the
+    // current node's text.
+    bool SetDataAt(int32_t element, const char16_t* text, uint32_t flags = 0);
+    bool SetDataAt(int32_t element, int value);
+    // Removes the current element (or the child) with its line break; its
+    // previous sibling takes its place in the position.
+    bool RemoveElement();
+    bool RemoveChildElement();
+    // Adds a node of `kind` beside the current node or element; it becomes
+    // the current node.
+    bool AddNode(uint32_t kind, const char16_t* text, uint32_t flags = 0);
+    // Removes the current node, or the current element when no node is.
+    bool RemoveNode();
+    // Replaces the current element's content by markup; false when the
+    // markup did not parse cleanly (it is applied all the same).
+    bool SetElementContent(const char16_t* text);
+    // Inserts the elements of a markup text as AddElement() inserts one;
+    // false when it did not parse cleanly or held more than one element.
+    bool AddSubDocument(const char16_t* text, uint32_t flags = 0);
+
+    // Files. Load reads a file (byte-order mark, declared encoding, or UTF-8
+    // detection), converts it to UTF-16 and parses it; on failure the
+    // document is empty and the note tells why. Save writes the text in the
+    // encoding its declaration names (with the mark its flags ask for),
+    // replacing the file through a new file beside it.
+    bool Load(const char16_t* path);
+    bool Save(const char16_t* path);
+    // The file functions behind them. `note`, `flags` (in: the marks to
+    // write, XML_DOC_APPEND; out: the marks found) and `encoding` (forces
+    // an encoding over the one found) may be null.
+    static bool ReadTextFile(const char16_t* path, plat::WString& text, plat::WString* note,
+                             uint32_t* flags, const char16_t* encoding = nullptr);
+    static bool WriteTextFile(const char16_t* path, const plat::WString& text, plat::WString* note,
+                              uint32_t* flags, const char16_t* encoding = nullptr);
+
 private:
     friend class CXmlDocInspector;
     class Parser;  // the element and document parse
+    struct Insertion;
     struct SavedPosMap;
     using Page = std::unique_ptr<tagXmlElement[]>;
 
@@ -183,11 +246,25 @@ private:
     // Reading in place.
     tagXmlToken StartTagCursor(int32_t element) const;
     tagXmlToken NodeCursor(int32_t skip) const;
+    tagXmlToken InstructionCursor() const;
     plat::WString Range(int32_t from, int32_t to) const;
     int32_t SpaceUpToTag(int32_t offset) const;
     bool NameMatches(int32_t element, const char16_t* name) const;
     plat::WString FindAttribute(int32_t element, const char16_t* name, int number) const;
     plat::WString NodeData() const;
+
+    // Editing in place.
+    void ReplaceRange(int32_t offset, int32_t replaced, plat::WStringView text);
+    void InsertMarkup(Insertion& insertion, plat::WString markup);
+    void ShiftSubtree(int32_t element, int32_t delta);
+    void CorrectAfter(int32_t element, int32_t delta);
+    void CorrectInside(int32_t parent, int32_t delta);
+    void CorrectAfterNode(int32_t delta);
+    int32_t RemoveAndRelease(int32_t element);
+    void ClearErrorWhenContentIsClean(int32_t parent);
+    int32_t NewTemporaryRecord(int32_t level);
+    void ReleaseRecord(int32_t element);
+    std::vector<int32_t> TakeChildren(int32_t parent);
 
     plat::WString m_document;
     plat::WString m_result;
