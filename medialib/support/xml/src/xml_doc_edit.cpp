@@ -165,6 +165,31 @@ void CXmlDoc::InsertMarkup(Insertion& in, plat::WString markup) {
     }
 }
 
+// Beside the current node or element, or (`child`) under the current
+// element relative to the child. False when XML_ADD_REPLACE would take away
+// child elements whose records would then point at nothing.
+bool CXmlDoc::PrepareInsertion(bool child, uint32_t flags, Insertion& in) const {
+    in.parent = child ? m_current : m_parent;
+    in.sibling = child ? m_child : m_current;
+    in.flags = flags;
+    if (!child && IsNodeCurrent()) {
+        in.nodeOffset = m_nodeOffset;
+        in.nodeLength = m_nodeLength;
+    }
+    return (flags & XML_ADD_REPLACE) == 0 || El(in.parent).firstChild == 0;
+}
+
+// The record of an element just written by InsertMarkup, linked in place.
+int32_t CXmlDoc::NewInsertedElement(const Insertion& in, int32_t length, int32_t startTagLength) {
+    const int32_t element = NewElement();
+    LinkElement(element, in.parent, in.sibling);
+    tagXmlElement& e = El(element);
+    e.start = in.place;
+    e.length = length;
+    e.startTagLength = startTagLength;
+    return element;
+}
+
 bool CXmlDoc::AddElement(const char16_t* name, const char16_t* text, uint32_t flags) {
     const bool child = (flags & XML_ADD_CHILD) != 0;
     const bool hasText = text != nullptr && *text != u'\0';
@@ -173,15 +198,8 @@ bool CXmlDoc::AddElement(const char16_t* name, const char16_t* text, uint32_t fl
         return false;
     }
     Insertion in;
-    in.parent = child ? m_current : m_parent;
-    in.sibling = child ? m_child : m_current;
-    in.flags = flags;
-    if (!child && IsNodeCurrent()) {
-        in.nodeOffset = m_nodeOffset;
-        in.nodeLength = m_nodeLength;
-    }
-    if ((flags & XML_ADD_REPLACE) != 0 && El(in.parent).firstChild != 0) {
-        return false;  // the records of the replaced children would point at nothing
+    if (!PrepareInsertion(child, flags, in)) {
+        return false;
     }
     const plat::WString tag(name);
     const int32_t nameLength = static_cast<int32_t>(tag.size());
@@ -207,16 +225,10 @@ bool CXmlDoc::AddElement(const char16_t* name, const char16_t* text, uint32_t fl
     }
     const int32_t length = static_cast<int32_t>(markup.size());
     InsertMarkup(in, std::move(markup));
-
-    const int32_t element = NewElement();
-    LinkElement(element, in.parent, in.sibling);
-    tagXmlElement& e = El(element);
-    e.start = in.place;
-    e.length = length;
-    e.startTagLength = startTagLength;
-    e.endTagLength = endTagLength;
+    const int32_t element = NewInsertedElement(in, length, startTagLength);
+    El(element).endTagLength = endTagLength;
     if ((flags & XML_ADD_START_ONLY) != 0) {
-        e.flags |= XML_EL_NOT_ENDED;
+        El(element).flags |= XML_EL_NOT_ENDED;
     }
     if (child) {
         m_child = element;
@@ -356,26 +368,13 @@ bool CXmlDoc::AddNode(uint32_t kind, const char16_t* text, uint32_t flags) {
         flags |= XML_ADD_NO_LINES;
     }
     Insertion in;
-    in.parent = m_parent;
-    in.sibling = m_current;
-    in.flags = flags;
-    if (IsNodeCurrent()) {
-        in.nodeOffset = m_nodeOffset;
-        in.nodeLength = m_nodeLength;
-    }
-    if ((flags & XML_ADD_REPLACE) != 0 && El(in.parent).firstChild != 0) {
+    if (!PrepareInsertion(false, flags, in)) {
         return false;
     }
     const int32_t length = static_cast<int32_t>(markup->size());
     InsertMarkup(in, *markup);
     if (kind == XML_NODE_ELEMENT) {
-        const int32_t element = NewElement();
-        LinkElement(element, in.parent, in.sibling);
-        tagXmlElement& e = El(element);
-        e.start = in.place;
-        e.length = length;
-        e.startTagLength = length;
-        MoveToCurrent(element);
+        MoveToCurrent(NewInsertedElement(in, length, length));
         return true;
     }
     m_current = in.sibling;
@@ -552,13 +551,11 @@ bool CXmlDoc::SetElementContent(const char16_t* text) {
 
 bool CXmlDoc::AddSubDocument(const char16_t* text, uint32_t flags) {
     const bool child = (flags & XML_ADD_CHILD) != 0;
-    if (child && m_current == 0) {
+    Insertion in;
+    if ((child && m_current == 0) || !PrepareInsertion(child, flags, in)) {
         return false;
     }
-    const int32_t target = child ? m_current : m_parent;
-    if ((flags & XML_ADD_REPLACE) != 0 && El(target).firstChild != 0) {
-        return false;
-    }
+    const int32_t target = in.parent;
     const plat::WString content(text != nullptr ? text : u"");
     if (content.size() > static_cast<size_t>(INT32_MAX)) {
         throw std::length_error("CXmlDoc: text too long");
@@ -581,16 +578,7 @@ bool CXmlDoc::AddSubDocument(const char16_t* text, uint32_t flags) {
         spanEnd = El(elements.back()).start + El(elements.back()).length;
         result = elements.size() == 1;
     } else {
-        flags |= XML_ADD_NO_LINES;
-    }
-
-    Insertion in;
-    in.parent = target;
-    in.sibling = child ? m_child : m_current;
-    in.flags = flags;
-    if (!child && IsNodeCurrent()) {
-        in.nodeOffset = m_nodeOffset;
-        in.nodeLength = m_nodeLength;
+        in.flags |= XML_ADD_NO_LINES;
     }
     InsertMarkup(in, content.substr(static_cast<size_t>(spanStart),
                                     static_cast<size_t>(spanEnd - spanStart)));

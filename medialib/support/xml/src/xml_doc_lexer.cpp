@@ -115,6 +115,26 @@ private:
         return Finish(kind, i);
     }
 
+    // Follows "=" and the quoted value after it (white space may come
+    // between): at `i` it steps over a value that a quote opens. False when
+    // that value is never closed.
+    bool StepOverValue(int32_t& i, bool& afterEquals) const {
+        const char16_t c = t_[i];
+        if (c == u'=') {
+            afterEquals = true;
+        } else if (afterEquals && IsQuote(c)) {
+            const int32_t close = FindChar(t_, n_, i + 1, c);
+            if (close < 0) {
+                return false;
+            }
+            i = close;
+            afterEquals = false;
+        } else if (!IsSpace(c)) {
+            afterEquals = false;
+        }
+        return true;
+    }
+
     int32_t ScanStartTag() {
         int32_t i = p_ + 1;
         while (i < n_ && !IsSpace(t_[i]) && t_[i] != u'/' && t_[i] != u'>') {
@@ -134,17 +154,8 @@ private:
                 }
                 return Finish(XML_NODE_ELEMENT, i + 1);
             }
-            if (c == u'=') {
-                afterEquals = true;
-            } else if (afterEquals && IsQuote(c)) {
-                const int32_t close = FindChar(t_, n_, i + 1, c);
-                if (close < 0) {
-                    break;
-                }
-                i = close;
-                afterEquals = false;
-            } else if (!IsSpace(c)) {
-                afterEquals = false;
+            if (!StepOverValue(i, afterEquals)) {
+                break;
             }
         }
         return Unterminated(u"Element tag");
@@ -276,17 +287,8 @@ private:
             if (c == u'<') {
                 return Finish(kScanError, i);
             }
-            if (c == u'=') {
-                afterEquals = true;
-            } else if (afterEquals && IsQuote(c)) {
-                const int32_t close = FindChar(t_, n_, i + 1, c);
-                if (close < 0) {
-                    break;
-                }
-                i = close;
-                afterEquals = false;
-            } else if (!IsSpace(c)) {
-                afterEquals = false;
+            if (!StepOverValue(i, afterEquals)) {
+                break;
             }
         }
         return Finish(kScanError, n_);

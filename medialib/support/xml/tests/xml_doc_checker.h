@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -245,4 +246,13 @@ inline std::string DifferenceFromFreshParse(const CXmlDoc& doc) {
     const std::string edited = CXmlDocInspector(doc).Shape();
     const std::string parsed = CXmlDocInspector(fresh).Shape();
     return edited == parsed ? std::string() : "edited:\n" + edited + "parsed:\n" + parsed;
+}
+
+// For fuzz targets: stops the run when the table disagrees with its text.
+inline void AbortOnTableProblems(const CXmlDoc& doc, const char* after) {
+    const std::string problems = TableProblems(doc);
+    if (!problems.empty()) {
+        std::fprintf(stderr, "table broken after %s:\n%s", after, problems.c_str());
+        std::abort();
+    }
 }

@@ -97,6 +97,21 @@ TEST_F(XmlDocFile, MissingFileLeavesAnEmptyDocument) {
     EXPECT_EQ(TableProblems(doc), "");
 }
 
+TEST_F(XmlDocFile, UnconvertibleEncodingGivesNoText) {
+    // "utf-16" without a mark names no multibyte code page; x-mac-greek has
+    // no converter here. Either way there is no text rather than a wrong one.
+    for (const std::string encoding : {"utf-16", "x-mac-greek"}) {
+        Write("odd.xml", "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?><r/>");
+        CXmlDoc doc;
+        EXPECT_FALSE(doc.Load(Path("odd.xml").c_str()));
+        EXPECT_TRUE(doc.GetDocument().empty());
+        EXPECT_NE(Narrow(doc.GetResult()).find("(no conversion from " + encoding + ") "),
+                  std::string::npos)
+            << Narrow(doc.GetResult());
+        EXPECT_EQ(TableProblems(doc), "");
+    }
+}
+
 TEST_F(XmlDocFile, LoadSaveLoadKeepsTextAndMarks) {
     const WString text =
         u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r a=\"\u4e2d\">\U0001F600</r>\r\n";

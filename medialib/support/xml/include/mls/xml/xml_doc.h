@@ -255,7 +255,9 @@ private:
 
     // Editing in place.
     void ReplaceRange(int32_t offset, int32_t replaced, plat::WStringView text);
+    bool PrepareInsertion(bool child, uint32_t flags, Insertion& insertion) const;
     void InsertMarkup(Insertion& insertion, plat::WString markup);
+    int32_t NewInsertedElement(const Insertion& insertion, int32_t length, int32_t startTagLength);
     void ShiftSubtree(int32_t element, int32_t delta);
     void CorrectAfter(int32_t element, int32_t delta);
     void CorrectInside(int32_t parent, int32_t delta);
