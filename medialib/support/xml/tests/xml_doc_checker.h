@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "mls/xml/xml_doc.h"
@@ -52,15 +53,15 @@ public:
     // text must give.
     std::string Shape() const {
         std::string out;
-        std::vector<int32_t> order = LiveElements();
+        const std::vector<int32_t> order = LiveElements();
+        std::unordered_map<int32_t, int32_t> ordinals;
+        for (size_t i = 0; i < order.size(); ++i) {
+            ordinals[order[i]] = static_cast<int32_t>(i);
+        }
         for (int32_t e : order) {
             const tagXmlElement& r = doc_.El(e);
-            int32_t parentOrdinal = -1;
-            for (size_t i = 0; i < order.size(); ++i) {
-                if (order[i] == r.parent) {
-                    parentOrdinal = static_cast<int32_t>(i);
-                }
-            }
+            const auto parent = ordinals.find(r.parent);
+            const int32_t parentOrdinal = parent != ordinals.end() ? parent->second : -1;
             char line[160];
             std::snprintf(line, sizeof(line), "%d+%d t%d/%d v%d f%x under %d\n", r.start, r.length,
                           r.startTagLength, r.endTagLength, r.level, r.flags, parentOrdinal);
