@@ -184,27 +184,28 @@ private:
         return Finish(static_cast<int32_t>(kind), close + 1);
     }
 
+    // "<!-" must go on with "-", "<![" with "C"; the node then runs to its
+    // two closing characters and ">".
+    int32_t ScanOpenedBy(char16_t third, const char16_t* error, uint32_t kind, char16_t closer,
+                         const char16_t* description) {
+        if (p_ + 3 >= n_) {
+            return Unterminated(u"tag");
+        }
+        if (t_[p_ + 3] != third) {
+            return Error(error);
+        }
+        return ScanClosedBy(kind, p_ + 4, closer, 2, description);
+    }
+
     int32_t ScanBang() {
         if (p_ + 2 >= n_) {
             return Unterminated(u"tag");
         }
         switch (t_[p_ + 2]) {
             case u'-':
-                if (p_ + 3 >= n_) {
-                    return Unterminated(u"tag");
-                }
-                if (t_[p_ + 3] != u'-') {
-                    return Error(u"comment tag");
-                }
-                return ScanClosedBy(XML_NODE_COMMENT, p_ + 4, u'-', 2, u"Comment");
+                return ScanOpenedBy(u'-', u"comment tag", XML_NODE_COMMENT, u'-', u"Comment");
             case u'[':
-                if (p_ + 3 >= n_) {
-                    return Unterminated(u"tag");
-                }
-                if (t_[p_ + 3] != u'C') {
-                    return Error(u"tag");
-                }
-                return ScanClosedBy(XML_NODE_CDATA, p_ + 4, u']', 2, u"CDATA Section");
+                return ScanOpenedBy(u'C', u"tag", XML_NODE_CDATA, u']', u"CDATA Section");
             case u'D':
                 return ScanDoctype();
             case u'E':

@@ -24,6 +24,13 @@ WString Repeat(const WString& piece, int count) {
     return out;
 }
 
+// Moves to the element `name` under the root element `r`.
+void FindUnderRoot(CXmlDoc& doc, const char16_t* name) {
+    ASSERT_TRUE(doc.FindElement(u"r"));
+    ASSERT_TRUE(doc.EnterElement());
+    ASSERT_TRUE(doc.FindElement(name));
+}
+
 TEST(XmlDocHostile, DeepNestingClosed) {
     CXmlDoc doc(Repeat(u"<a>", kDepth) + u"x" + Repeat(u"</a>", kDepth));
     ASSERT_TRUE(doc.IsWellFormed());
@@ -62,9 +69,7 @@ TEST(XmlDocHostile, EndTagLongerThanAThousandCharacters) {
     CXmlDoc doc(u"<r><a k=\"v\">x" + endTag + u"<b/></r>");
     ASSERT_TRUE(doc.IsWellFormed());
     EXPECT_TABLE_OK(doc);
-    ASSERT_TRUE(doc.FindElement(u"r"));
-    ASSERT_TRUE(doc.EnterElement());
-    ASSERT_TRUE(doc.FindElement(u"a"));
+    FindUnderRoot(doc, u"a");
     const tagXmlElement& a = CXmlDocInspector(doc).Record(doc.GetCurrentElement());
     EXPECT_EQ(a.endTagLength, 1104);
     EXPECT_EQ(a.length, 9 + 1 + 1104);
@@ -78,9 +83,7 @@ TEST(XmlDocHostile, FiveMegabyteAttributeValue) {
     CXmlDoc doc(u"<r><a big=\"" + value + u"\" small=\"s\"/></r>");
     ASSERT_TRUE(doc.IsWellFormed());
     EXPECT_TABLE_OK(doc);
-    ASSERT_TRUE(doc.FindElement(u"r"));
-    ASSERT_TRUE(doc.EnterElement());
-    ASSERT_TRUE(doc.FindElement(u"a"));
+    FindUnderRoot(doc, u"a");
     const tagXmlElement& a = CXmlDocInspector(doc).Record(doc.GetCurrentElement());
     EXPECT_EQ(a.startTagLength, static_cast<int32_t>(value.size()) + 21);  // past 22 bits
     EXPECT_EQ(doc.GetAttribute(u"big"), value);
