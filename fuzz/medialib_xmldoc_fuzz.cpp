@@ -11,14 +11,6 @@
 
 namespace {
 
-void ExpectTableOk(const CXmlDoc& doc, const char* after) {
-    const std::string problems = TableProblems(doc);
-    if (!problems.empty()) {
-        std::fprintf(stderr, "table broken after %s:\n%s", after, problems.c_str());
-        std::abort();
-    }
-}
-
 void ReadElement(const CXmlDoc& doc) {
     const int32_t element = doc.GetCurrentElement();
     (void)doc.GetTagName(element);
@@ -47,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         doc.SetDocFlags(data[size - 1] & XML_DOC_IGNORE_CASE);
     }
     doc.SetDocument(text);
-    ExpectTableOk(doc, "the parse");
+    AbortOnTableProblems(doc, "the parse");
 
     const bool small = CXmlDocInspector(doc).InUse() < 64;
     // Every element, depth first.
@@ -60,11 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         if (small) {
-            ExpectTableOk(doc, "an element step");
+            AbortOnTableProblems(doc, "an element step");
         }
     }
     doc.RestorePos(u"here");
-    ExpectTableOk(doc, "the element walk");
+    AbortOnTableProblems(doc, "the element walk");
 
     // Every node, depth first.
     doc.ResetPos();
@@ -81,12 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         if (small) {
-            ExpectTableOk(doc, "a node step");
+            AbortOnTableProblems(doc, "a node step");
         }
     }
-    ExpectTableOk(doc, "the node walk");
+    AbortOnTableProblems(doc, "the node walk");
 
     CXmlDoc copy(doc);
-    ExpectTableOk(copy, "a copy");
+    AbortOnTableProblems(copy, "a copy");
     return 0;
 }

@@ -10,18 +10,6 @@
 #include "mls/xml/xml_doc.h"
 #include "xml_doc_checker.h"
 
-namespace {
-
-void ExpectTableOk(const CXmlDoc& doc, const char* after) {
-    const std::string problems = TableProblems(doc);
-    if (!problems.empty()) {
-        std::fprintf(stderr, "table broken after %s:\n%s", after, problems.c_str());
-        std::abort();
-    }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string stem = "/tmp/vxt-fuzz-xmlfile-" + std::to_string(getpid());
     static const plat::WString in = plat::Utf8ToUtf16(stem + ".in.xml");
@@ -35,14 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     CXmlDoc doc;
     doc.Load(in.c_str());
-    ExpectTableOk(doc, "the load");
+    AbortOnTableProblems(doc, "the load");
     while (doc.FindNode() != 0) {
         (void)doc.GetData();
     }
     if (doc.Save(out.c_str())) {
         CXmlDoc again;
         again.Load(out.c_str());
-        ExpectTableOk(again, "a second load");
+        AbortOnTableProblems(again, "a second load");
     }
     plat::WString text;
     const char16_t* forced = size > 0 && (data[0] & 1) != 0 ? u"UTF-32" : u"big5";
