@@ -26,14 +26,12 @@ void ClearError(std::error_code* ec) {
     }
 }
 
-}  // namespace
-
-std::string Native(std::string_view path) {
-    auto native = ToNativePath(path);
-    return native ? *native : std::string(path);
+std::string NativeW(WStringView path) {
+    auto native = ToNativePathW(path);
+    return native ? *native : Utf16ToUtf8(path);
 }
 
-FILE* Open(std::string_view path, const char* mode) {
+FILE* OpenNative(const std::string& native, const char* mode) {
     if (mode == nullptr) {
         return nullptr;
     }
@@ -43,7 +41,67 @@ FILE* Open(std::string_view path, const char* mode) {
             cleanMode += *m;
         }
     }
-    return std::fopen(Native(path).c_str(), cleanMode.c_str());
+    return std::fopen(native.c_str(), cleanMode.c_str());
+}
+
+std::optional<FileInfo> StatNative(const std::string& native) {
+    struct stat st {};
+    if (stat(native.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    FileInfo info;
+    info.isDirectory = S_ISDIR(st.st_mode);
+    info.size = static_cast<uint64_t>(st.st_size);
+    info.modifiedUnixSeconds = st.st_mtime;
+    info.mode = st.st_mode & 07777;
+    return info;
+}
+
+bool WriteFileAtomicNative(const std::string& target, std::string_view content,
+                           std::error_code* ec) {
+    std::string temp = target + ".tmp.XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        SetError(ec, std::error_code(errno, std::generic_category()));
+        return false;
+    }
+    struct stat st {};
+    fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    size_t written = 0;
+    bool ok = true;
+    while (written < content.size()) {
+        const ssize_t n = write(fd, content.data() + written, content.size() - written);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        written += static_cast<size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    const int savedErrno = errno;
+    close(fd);
+    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+        SetError(ec, std::error_code(ok ? errno : savedErrno, std::generic_category()));
+        unlink(temp.c_str());
+        return false;
+    }
+    ClearError(ec);
+    return true;
+}
+
+}  // namespace
+
+std::string Native(std::string_view path) {
+    auto native = ToNativePath(path);
+    return native ? *native : std::string(path);
+}
+
+FILE* Open(std::string_view path, const char* mode) {
+    return OpenNative(Native(path), mode);
+}
+
+FILE* Open(WStringView path, const char* mode) {
+    return OpenNative(NativeW(path), mode);
 }
 
 bool Exists(std::string_view path) {
@@ -57,16 +115,11 @@ bool IsDirectory(std::string_view path) {
 }
 
 std::optional<FileInfo> Stat(std::string_view path) {
-    struct stat st {};
-    if (stat(Native(path).c_str(), &st) != 0) {
-        return std::nullopt;
-    }
-    FileInfo info;
-    info.isDirectory = S_ISDIR(st.st_mode);
-    info.size = static_cast<uint64_t>(st.st_size);
-    info.modifiedUnixSeconds = st.st_mtime;
-    info.mode = st.st_mode & 07777;
-    return info;
+    return StatNative(Native(path));
+}
+
+std::optional<FileInfo> Stat(WStringView path) {
+    return StatNative(NativeW(path));
 }
 
 bool IsSameFile(std::string_view a, std::string_view b) {
@@ -173,35 +226,11 @@ bool SetExecutable(std::string_view path, std::error_code* ec) {
 }
 
 bool WriteFileAtomic(std::string_view path, std::string_view content, std::error_code* ec) {
-    const std::string target = Native(path);
-    std::string temp = target + ".tmp.XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        SetError(ec, std::error_code(errno, std::generic_category()));
-        return false;
-    }
-    struct stat st {};
-    fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    size_t written = 0;
-    bool ok = true;
-    while (written < content.size()) {
-        const ssize_t n = write(fd, content.data() + written, content.size() - written);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    const int savedErrno = errno;
-    close(fd);
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
-        SetError(ec, std::error_code(ok ? errno : savedErrno, std::generic_category()));
-        unlink(temp.c_str());
-        return false;
-    }
-    ClearError(ec);
-    return true;
+    return WriteFileAtomicNative(Native(path), content, ec);
+}
+
+bool WriteFileAtomic(WStringView path, std::string_view content, std::error_code* ec) {
+    return WriteFileAtomicNative(NativeW(path), content, ec);
 }
 
 std::optional<std::string> ReadFile(std::string_view path) {

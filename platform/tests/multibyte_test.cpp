@@ -26,6 +26,9 @@ TEST(MultiByte, DecodesByNumber) {
          u"a\uFFFD"
          "b"},
         {50220, "\x1B$BF|K\\\x1B(B", u"日本"},
+        {708, "\xC7", u"\u0627"},
+        {20106, "[", u"Ä"},
+        {50935, "\x0E\x5B\xCF\x0F", u"中"},
     };
     for (const auto& c : cases) {
         const auto wide = plat::MultiByteToWide(c.codePage, c.bytes);

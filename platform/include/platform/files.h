@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/codepage.h"
+
 namespace plat::fs {
 
 struct FileInfo {
@@ -56,5 +58,11 @@ std::string Native(std::string_view path);
 bool WriteFileAtomic(std::string_view path, std::string_view content,
                      std::error_code* ec = nullptr);
 std::optional<std::string> ReadFile(std::string_view path);
+
+// The same for wide (UTF-16) paths, which reach the kernel as UTF-8 without
+// passing through the ANSI code page.
+FILE* Open(WStringView path, const char* mode);
+std::optional<FileInfo> Stat(WStringView path);
+bool WriteFileAtomic(WStringView path, std::string_view content, std::error_code* ec = nullptr);
 
 }  // namespace plat::fs

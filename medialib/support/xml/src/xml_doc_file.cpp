@@ -1,0 +1,319 @@
+// Files of a CXmlDoc: byte-order marks, declared encodings, conversion to
+// and from UTF-16, and the result note that tells what was found.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "mls/xml/xml_doc.h"
+#include "platform/files.h"
+#include "xml_doc_encoding.h"
+#include "xml_doc_markup.h"
+
+namespace {
+
+struct ByteOrderMark {
+    std::string_view bytes;
+    const char16_t* name;
+    uint32_t flag;
+};
+
+// In this order for detection and for writing.
+constexpr ByteOrderMark kMarks[] = {
+    {"\xEF\xBB\xBF", u"UTF-8", XML_DOC_UTF8_MARK},
+    {"\xFF\xFE", u"UTF-16LE", XML_DOC_UTF16LE},
+    {"\xFE\xFF", u"UTF-16BE", XML_DOC_UTF16BE},
+};
+
+constexpr uint32_t kMarkFlags = XML_DOC_UTF8_MARK | XML_DOC_UTF16LE | XML_DOC_UTF16BE;
+constexpr uint32_t kTransientFlags = XML_DOC_READ | XML_DOC_WRITE | XML_DOC_APPEND;
+constexpr size_t kExamined = 1024;  // bytes looked at for a mark and a declaration
+
+// The system's text for an error, up to its first line break.
+plat::WString SystemMessage(int error) {
+    std::string text = std::strerror(error);
+    text = text.substr(0, text.find('\n'));
+    return plat::Utf8ToUtf16(text);
+}
+
+plat::WString FileNote(const plat::WString& encoding, bool mark) {
+    if (encoding.empty()) {
+        return {};
+    }
+    return encoding + (mark ? u" BOM +" : u"") + u" ";
+}
+
+plat::WString Length(size_t count) {
+    return u"length " + mls::xml::Decimal(static_cast<int64_t>(count)) + u" ";
+}
+
+plat::WString NullsRemoved(size_t count) {
+    return count == 0 ? plat::WString()
+                      : u"(" + mls::xml::Decimal(static_cast<int64_t>(count)) + u" nulls removed) ";
+}
+
+bool ReadAll(FILE* file, std::string& bytes) {
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+        bytes.append(buffer, n);
+    }
+    return std::ferror(file) == 0;
+}
+
+// A forced encoding replaces the one found when it differs.
+void ApplyWanted(const char16_t* wanted, int width, plat::WString& encoding, plat::WString& note) {
+    if (wanted != nullptr && *wanted != u'\0' && width == 1 && encoding != wanted) {
+        encoding = wanted;
+        note += u"forced " + encoding + u" ";
+    }
+}
+
+int CodePageOrAnsi(const plat::WString& encoding) {
+    const int codePage = mls::xml::CodePageOfName(encoding);
+    return codePage < 0 ? mls::xml::kCodePageAnsi : codePage;
+}
+
+plat::WString NameOrAnsi(const plat::WString& encoding) {
+    return encoding.empty() ? plat::WString(u"ANSI") : encoding;
+}
+
+}  // namespace
+
+bool CXmlDoc::ReadTextFile(const char16_t* path, plat::WString& text, plat::WString* note,
+                           uint32_t* flags, const char16_t* encodingWanted) {
+    uint32_t use = (flags != nullptr ? *flags : 0) | XML_DOC_READ;
+    text.clear();
+    auto giveBack = [&](const plat::WString& result, bool ok) {
+        if (flags != nullptr) {
+            *flags = use & ~kTransientFlags;
+        }
+        if (note != nullptr) {
+            *note = result;
+        }
+        return ok;
+    };
+    FILE* file = path != nullptr ? plat::fs::Open(plat::WStringView(path), "rb") : nullptr;
+    if (file == nullptr) {
+        return giveBack(SystemMessage(path != nullptr ? errno : EINVAL), false);
+    }
+    std::string bytes;
+    const bool readOk = ReadAll(file, bytes);
+    const int readError = errno;
+    std::fclose(file);
+
+    plat::WString encoding;
+    int width = 1;
+    size_t offset = 0;
+    plat::WString fileNote;
+    if (!bytes.empty()) {
+        use &= ~kMarkFlags;
+        const std::string_view head = std::string_view(bytes).substr(0, kExamined);
+        bool marked = false;
+        for (const ByteOrderMark& mark : kMarks) {
+            if (head.substr(0, mark.bytes.size()) == mark.bytes) {
+                offset = mark.bytes.size();
+                use |= mark.flag;
+                encoding = mark.name;
+                width = mark.bytes.size() == 2 ? 2 : 1;
+                marked = true;
+                break;
+            }
+        }
+        if (!marked) {
+            encoding = mls::xml::DeclaredEncoding(plat::Utf8ToUtf16(head));
+            if (encoding.empty() && head[0] == '<') {
+                encoding = u"UTF-8";
+            }
+        }
+        fileNote = FileNote(encoding, marked);
+    }
+    plat::WString result = fileNote;
+    ApplyWanted(encodingWanted, width, encoding, result);
+
+    bool ok = readOk;
+    plat::WString readNote;
+    std::string_view body = std::string_view(bytes).substr(offset);
+    if (!readOk) {
+        readNote = SystemMessage(readError);
+    } else if (body.empty()) {
+        readNote = u"0 length ";
+    } else if ((use & (XML_DOC_UTF16LE | XML_DOC_UTF16BE)) != 0) {
+        const bool bigEndian = (use & XML_DOC_UTF16LE) == 0;
+        const size_t units = body.size() / 2;
+        readNote = Length(units);
+        text.reserve(units);
+        size_t nulls = 0;
+        for (size_t i = 0; i < units; ++i) {
+            const auto low = static_cast<unsigned char>(body[2 * i + (bigEndian ? 1 : 0)]);
+            const auto high = static_cast<unsigned char>(body[2 * i + (bigEndian ? 0 : 1)]);
+            const auto unit = static_cast<char16_t>(low | (high << 8));
+            if (unit == u'\0') {
+                ++nulls;
+            } else {
+                text.push_back(unit);
+            }
+        }
+        readNote += NullsRemoved(nulls);
+        if (bigEndian) {
+            readNote += u"endian swap ";
+        }
+    } else {
+        readNote = Length(body.size());
+        std::string clean;
+        clean.reserve(body.size());
+        for (char c : body) {
+            if (c != '\0') {
+                clean.push_back(c);
+            }
+        }
+        readNote += NullsRemoved(body.size() - clean.size());
+        if (encoding.empty()) {
+            if (mls::xml::IsUtf8(clean)) {
+                encoding = u"UTF-8";
+            }
+            readNote += u"(used UTF-8 detection) ";
+        }
+        auto wide = mls::xml::ToWide(CodePageOrAnsi(encoding), clean);
+        if (wide) {
+            text = std::move(*wide);
+            readNote +=
+                u"to " + mls::xml::Decimal(static_cast<int64_t>(text.size())) + u" wide chars ";
+        } else {
+            // A code page this system cannot convert: no text rather than a wrong one.
+            readNote += u"(no conversion from " + NameOrAnsi(encoding) + u") ";
+            ok = false;
+        }
+    }
+    if (result.empty()) {
+        result = encoding.empty() ? plat::WString(u"ANSI ") : encoding + u" ";
+    }
+    return giveBack(result + readNote, ok);
+}
+
+bool CXmlDoc::WriteTextFile(const char16_t* path, const plat::WString& text, plat::WString* note,
+                            uint32_t* flags, const char16_t* encodingWanted) {
+    const uint32_t use = (flags != nullptr ? *flags : 0) | XML_DOC_WRITE;
+    const bool append = (use & XML_DOC_APPEND) != 0;
+    auto giveBack = [&](const plat::WString& result, bool ok) {
+        if (flags != nullptr) {
+            *flags = use & ~kTransientFlags;
+        }
+        if (note != nullptr) {
+            *note = result;
+        }
+        return ok;
+    };
+    if (path == nullptr) {
+        return giveBack(SystemMessage(EINVAL), false);
+    }
+    uint64_t existing = 0;
+    if (append) {
+        if (const auto info = plat::fs::Stat(plat::WStringView(path))) {
+            existing = info->size;
+        }
+    }
+
+    std::string out;
+    plat::WString encoding;
+    int width = 1;
+    bool marked = false;
+    if (existing == 0) {
+        for (const ByteOrderMark& mark : kMarks) {
+            if ((use & mark.flag) != 0) {
+                out.assign(mark.bytes);
+                if (mark.bytes.size() == 2) {
+                    width = 2;
+                    encoding = mark.name;
+                    marked = true;
+                }
+                break;
+            }
+        }
+    }
+    plat::WString result = FileNote(encoding, marked);
+    if (encoding.empty() && !text.empty()) {
+        encoding = mls::xml::DeclaredEncoding(text);
+        if (encoding.empty() && text[0] == u'<') {
+            encoding = u"UTF-8";
+        }
+        if (!encoding.empty()) {
+            result += encoding + u" ";
+        }
+    }
+    ApplyWanted(encodingWanted, width, encoding, result);
+
+    plat::WString writeNote;
+    if (text.empty()) {
+        writeNote = u"0 length ";
+    } else if ((use & (XML_DOC_UTF16LE | XML_DOC_UTF16BE)) != 0) {
+        const bool bigEndian = (use & XML_DOC_UTF16LE) == 0;
+        if (bigEndian) {
+            writeNote = u"endian swap ";
+        }
+        out.reserve(out.size() + 2 * text.size());
+        for (char16_t unit : text) {
+            const char low = static_cast<char>(unit & 0xFF);
+            const char high = static_cast<char>(unit >> 8);
+            out.push_back(bigEndian ? high : low);
+            out.push_back(bigEndian ? low : high);
+        }
+        writeNote += Length(text.size());
+    } else {
+        bool lost = false;
+        auto bytes = mls::xml::FromWide(CodePageOrAnsi(encoding), text, &lost);
+        if (!bytes) {
+            // Writing nothing would empty the file: the old file stays.
+            return giveBack(result + u"(no conversion to " + NameOrAnsi(encoding) + u") ", false);
+        }
+        out += *bytes;
+        writeNote = Length(bytes->size()) + u"from wide length " +
+                    mls::xml::Decimal(static_cast<int64_t>(text.size())) + u" ";
+        if (lost) {
+            writeNote += u"(chars lost in conversion!) ";
+        }
+    }
+
+    if (append) {
+        FILE* file = plat::fs::Open(plat::WStringView(path), "ab");
+        if (file == nullptr) {
+            return giveBack(SystemMessage(errno), false);
+        }
+        const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+        const int writeError = errno;
+        if (std::fclose(file) != 0 || !written) {
+            return giveBack(result + SystemMessage(written ? errno : writeError), false);
+        }
+    } else {
+        // A new file beside the old one, renamed over it: a failed save
+        // leaves the old file whole.
+        std::error_code error;
+        if (!plat::fs::WriteFileAtomic(plat::WStringView(path), out, &error)) {
+            return giveBack(SystemMessage(error.value()), false);
+        }
+    }
+    return giveBack(result + writeNote, true);
+}
+
+bool CXmlDoc::Load(const char16_t* path) {
+    plat::WString text;
+    plat::WString note;
+    uint32_t flags = m_docFlags;
+    const bool read = ReadTextFile(path, text, &note, &flags, nullptr);
+    m_docFlags = flags;
+    if (!read) {
+        m_document.clear();
+        m_result.clear();
+        ParseDocument();
+        m_result = note;
+        return false;
+    }
+    m_document = std::move(text);
+    m_result = std::move(note);
+    ParseDocument();
+    return IsWellFormed();
+}
+
+bool CXmlDoc::Save(const char16_t* path) {
+    return WriteTextFile(path, m_document, &m_result, &m_docFlags, nullptr);
+}

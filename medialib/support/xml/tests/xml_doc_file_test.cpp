@@ -1,0 +1,196 @@
+// Files: byte-order marks, declared encodings, UTF-8 detection, the notes
+// that tell what was found, and saves that never leave a file half written.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "mls/xml/xml_doc.h"
+#include "xml_doc_checker.h"
+
+namespace {
+
+using plat::WString;
+
+class XmlDocFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* root = std::getenv("VXT_ROOT");
+        folder_ = std::filesystem::path(root != nullptr ? root : "/tmp") / "xml files";
+        std::filesystem::create_directories(folder_);
+    }
+
+    std::string Native(const std::string& name) const { return (folder_ / name).string(); }
+    WString Path(const std::string& name) const { return plat::Utf8ToUtf16(Native(name)); }
+
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Native(name), std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(Native(name), std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+
+    std::filesystem::path folder_;
+};
+
+std::string Narrow(const WString& text) {
+    return plat::Utf16ToUtf8(text);
+}
+
+TEST_F(XmlDocFile, MarksDeclarationsAndDetection) {
+    struct Case {
+        std::string bytes;
+        std::string note;  // the whole result note
+        uint32_t flags;
+        std::string data;  // of the root element
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF<r>\xE4\xB8\xAD</r>", "UTF-8 BOM + length 10 to 8 wide chars ",
+         XML_DOC_UTF8_MARK, "\xE4\xB8\xAD"},
+        {std::string("\xFF\xFE<\0r\0>\0-N<\0/\0r\0>\0", 18), "UTF-16LE BOM + length 8 ",
+         XML_DOC_UTF16LE, "\xE4\xB8\xAD"},
+        {std::string("\xFE\xFF\0<\0r\0>\0\0N-\0<\0/\0r\0>\0\0", 22),
+         "UTF-16BE BOM + length 10 (2 nulls removed) endian swap ", XML_DOC_UTF16BE,
+         "\xE4\xB8\xAD"},
+        {"<r>\xE4\xB8\xAD</r>", "UTF-8 length 10 to 8 wide chars ", 0, "\xE4\xB8\xAD"},
+        {"<?xml version=\"1.0\" encoding=\"gb2312\"?><r>\xD6\xD0</r>",
+         "gb2312 length 48 to 47 wide chars ", 0, "\xE4\xB8\xAD"},
+        {" <r>\xB0\xA1</r>", "ANSI length 10 (used UTF-8 detection) to 9 wide chars ", 0,
+         "\xE5\x95\x8A"},
+        {std::string(" <r>a\0b</r>", 11),
+         "UTF-8 length 11 (1 nulls removed) (used UTF-8 detection) to 10 wide chars ", 0, "ab"},
+        {"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\"/>"
+         "</head><body>\xD6\xD0</body></html>",
+         "gbk length 107 to 106 wide chars ", 0, ""},
+        {"", "ANSI 0 length  Empty document", 0, ""},
+        {"\xEF\xBB\xBF", "UTF-8 BOM + 0 length  Empty document", XML_DOC_UTF8_MARK, ""},
+    };
+    for (const Case& c : cases) {
+        Write("in.xml", c.bytes);
+        CXmlDoc doc;
+        doc.SetDocFlags(XML_DOC_UTF16LE);  // loading replaces the marks it finds
+        doc.Load(Path("in.xml").c_str());
+        EXPECT_EQ(TableProblems(doc), "");
+        EXPECT_EQ(Narrow(doc.GetResult()), c.note) << c.bytes;
+        EXPECT_EQ(doc.GetDocFlags(), c.bytes.empty() ? XML_DOC_UTF16LE : c.flags) << c.bytes;
+        if (doc.FindElement(nullptr)) {
+            EXPECT_EQ(Narrow(doc.GetData()), c.data) << c.bytes;
+        }
+    }
+}
+
+TEST_F(XmlDocFile, MissingFileLeavesAnEmptyDocument) {
+    CXmlDoc doc(u"<r><a/></r>");
+    ASSERT_TRUE(doc.FindElement(u"r"));
+    EXPECT_FALSE(doc.Load(Path("missing.xml").c_str()));
+    EXPECT_FALSE(doc.GetResult().empty());  // the system's message
+    EXPECT_TRUE(doc.GetDocument().empty());
+    EXPECT_EQ(doc.GetCurrentElement(), 0);
+    EXPECT_FALSE(doc.FindElement(u"r"));
+    EXPECT_EQ(TableProblems(doc), "");
+}
+
+TEST_F(XmlDocFile, UnconvertibleEncodingGivesNoText) {
+    // "utf-16" without a mark names no multibyte code page; x-mac-greek has
+    // no converter here. Either way there is no text rather than a wrong one.
+    for (const std::string encoding : {"utf-16", "x-mac-greek"}) {
+        Write("odd.xml", "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?><r/>");
+        CXmlDoc doc;
+        EXPECT_FALSE(doc.Load(Path("odd.xml").c_str()));
+        EXPECT_TRUE(doc.GetDocument().empty());
+        EXPECT_NE(Narrow(doc.GetResult()).find("(no conversion from " + encoding + ") "),
+                  std::string::npos)
+            << Narrow(doc.GetResult());
+        EXPECT_EQ(TableProblems(doc), "");
+    }
+}
+
+TEST_F(XmlDocFile, LoadSaveLoadKeepsTextAndMarks) {
+    const WString text =
+        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<r a=\"\u4e2d\">\U0001F600</r>\r\n";
+    for (uint32_t flags : {0u, XML_DOC_UTF8_MARK, XML_DOC_UTF16LE, XML_DOC_UTF16BE}) {
+        CXmlDoc doc(text);
+        doc.SetDocFlags(flags);
+        ASSERT_TRUE(doc.Save(Path("round.xml").c_str())) << Narrow(doc.GetResult());
+        const std::string bytes = Read("round.xml");
+        CXmlDoc again;
+        ASSERT_TRUE(again.Load(Path("round.xml").c_str())) << Narrow(again.GetResult());
+        EXPECT_EQ(again.GetDocument(), text) << flags;
+        EXPECT_EQ(again.GetDocFlags(), flags);
+        ASSERT_TRUE(again.Save(Path("round.xml").c_str()));
+        EXPECT_EQ(Read("round.xml"), bytes) << flags;
+    }
+    // Flags 0 and a UTF-8 declaration: UTF-8 without a mark.
+    CXmlDoc plain(text);
+    ASSERT_TRUE(plain.Save(Path("plain.xml").c_str()));
+    EXPECT_EQ(Read("plain.xml"), plat::Utf16ToUtf8(text));
+    EXPECT_EQ(Narrow(plain.GetResult()), "UTF-8 length 61 from wide length 57 ");
+}
+
+TEST_F(XmlDocFile, LostCharactersAreNotedAndReplaced) {
+    CXmlDoc doc(u"<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>caf\u00e9 \u4e2d\u6587</r>");
+    ASSERT_TRUE(doc.Save(Path("latin.xml").c_str()));
+    EXPECT_EQ(Narrow(doc.GetResult()),
+              "windows-1252 length 59 from wide length 59 (chars lost in conversion!) ");
+    EXPECT_NE(Read("latin.xml")
+                  .find("<r>caf\xE9 ?"
+                        "?</r>"),
+              std::string::npos);
+
+    // A declared encoding this system cannot write: nothing is written.
+    Write("mac.xml", "old content");
+    CXmlDoc mac(u"<?xml version=\"1.0\" encoding=\"x-mac-greek\"?><r/>");
+    EXPECT_FALSE(mac.Save(Path("mac.xml").c_str()));
+    EXPECT_EQ(Read("mac.xml"), "old content");
+}
+
+TEST_F(XmlDocFile, ForcedEncodingAndAppend) {
+    Write("gb.xml", "<r>\xD6\xD0</r>");
+    WString text;
+    WString note;
+    uint32_t flags = XML_DOC_APPEND;
+    ASSERT_TRUE(CXmlDoc::ReadTextFile(Path("gb.xml").c_str(), text, &note, &flags, u"gb2312"));
+    EXPECT_EQ(text, u"<r>\u4e2d</r>");
+    EXPECT_EQ(Narrow(note), "UTF-8 forced gb2312 length 9 to 8 wide chars ");
+    EXPECT_EQ(flags, 0u);  // the transient flag is not given back
+
+    flags = XML_DOC_APPEND;
+    ASSERT_TRUE(
+        CXmlDoc::WriteTextFile(Path("gb.xml").c_str(), u"<s>\u6587</s>", &note, &flags, u"gb2312"));
+    EXPECT_EQ(Read("gb.xml"), "<r>\xD6\xD0</r><s>\xCE\xC4</s>");
+    EXPECT_EQ(Narrow(note), "UTF-8 forced gb2312 length 9 from wide length 8 ");
+    EXPECT_EQ(flags, 0u);
+    ASSERT_TRUE(CXmlDoc::WriteTextFile(Path("gb.xml").c_str(), u"", &note, nullptr));
+    EXPECT_EQ(Read("gb.xml"), "");
+    EXPECT_EQ(Narrow(note), "0 length ");
+}
+
+TEST_F(XmlDocFile, FailedSaveLeavesTheOldFileAndItsMode) {
+    // The temporary file beside it cannot be made: its name would be too long.
+    const std::string longName = std::string(248, 'x') + ".xml";
+    Write(longName, "<old/>");
+    CXmlDoc doc(u"<new/>");
+    EXPECT_FALSE(doc.Save(Path(longName).c_str()));
+    EXPECT_FALSE(doc.GetResult().empty());
+    EXPECT_EQ(Read(longName), "<old/>");
+
+    Write("mode.xml", "<old/>");
+    chmod(Native("mode.xml").c_str(), 0640);
+    ASSERT_TRUE(doc.Save(Path("mode.xml").c_str()));
+    EXPECT_EQ(Read("mode.xml"), "<new/>");
+    struct stat st {};
+    ASSERT_EQ(stat(Native("mode.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos);
+    }
+}
+
+}  // namespace
