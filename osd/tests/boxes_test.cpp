@@ -88,7 +88,11 @@ TEST_F(HidingTest, MinimiseButtonMinimisesEverythingAndRestoreBringsItBack) {
     const ui::Hwnd hwnd = VisibleBox();
     ASSERT_TRUE(hwnd);
     ClickAt(hwnd, kMinimizeCentre);
-    loop_->Sync();  // the minimise request travels through the loop's filter
+    // The request takes posted hops (box to loop, filter to main window);
+    // let the loop run until the last one has arrived.
+    for (int i = 0; i < 50 && !ui::IsIconic(main_); ++i) {
+        loop_->Sync();
+    }
     EXPECT_EQ(CallbackLog::Get().Take(), (std::vector<CallbackEvent>{Click(IDC_OSD_MINIMIZE)}));
     EXPECT_TRUE(ui::IsIconic(main_));
     EXPECT_FALSE(ui::IsWindowVisible(hwnd));
