@@ -173,7 +173,11 @@ bool SetExecutable(std::string_view path, std::error_code* ec) {
 }
 
 bool WriteFileAtomic(std::string_view path, std::string_view content, std::error_code* ec) {
-    const std::string target = Native(path);
+    return WriteNativeFileAtomic(Native(path), content, 0644, ec);
+}
+
+bool WriteNativeFileAtomic(const std::string& target, std::string_view content,
+                           unsigned newFileMode, std::error_code* ec) {
     std::string temp = target + ".tmp.XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
@@ -181,7 +185,7 @@ bool WriteFileAtomic(std::string_view path, std::string_view content, std::error
         return false;
     }
     struct stat st {};
-    fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : newFileMode);
     size_t written = 0;
     bool ok = true;
     while (written < content.size()) {
