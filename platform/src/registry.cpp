@@ -150,11 +150,17 @@ public:
         status_ = Store().Refresh();
     }
 
-    LStatus status() const { return status_; }
     const KeyRef& ref() const { return ref_; }
-    bool Allows(RegSam rights) const { return (ref_.access & rights) == rights; }
     HiveStore& Store() { return registry_.Store(ref_.hive); }
     Registry& registry() { return registry_; }
+
+    // Whether the call can go on with the handle's `rights`.
+    LStatus Allowed(RegSam rights) const {
+        if (status_ != ERROR_SUCCESS) {
+            return status_;
+        }
+        return (ref_.access & rights) == rights ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    }
 
     // The handle's key in `root`, or the reason it is not there.
     LStatus Base(HiveKey& root, HiveKey** base) const {
@@ -165,13 +171,28 @@ public:
         return ref_.isRoot ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
     }
 
-    // The handle's path followed by `sub`, within the depth limit.
-    LStatus Join(const KeyPath& sub, std::vector<WString>* full) const {
-        if (ref_.path.size() + sub.folded.size() > kMaxKeyDepth) {
+    // The handle's key as the hive is now, when the handle has `rights`.
+    LStatus Current(RegSam rights, HiveKey** key) {
+        const LStatus status = Allowed(rights);
+        return status != ERROR_SUCCESS ? status : Base(Store().Root(), key);
+    }
+
+    // Where `subKey` below the handle's key is (`sub`: its names), within
+    // the depth limit; `target` gets the rights `access`.
+    LStatus Below(WStringView subKey, RegSam access, KeyRef* target, KeyPath* sub) const {
+        if (status_ != ERROR_SUCCESS) {
+            return status_;
+        }
+        if (const LStatus status = reg::SplitKeyPath(subKey, sub); status != ERROR_SUCCESS) {
+            return status;
+        }
+        if (ref_.path.size() + sub->folded.size() > kMaxKeyDepth) {
             return ERROR_INVALID_PARAMETER;
         }
-        *full = ref_.path;
-        full->insert(full->end(), sub.folded.begin(), sub.folded.end());
+        *target = ref_;
+        target->path.insert(target->path.end(), sub->folded.begin(), sub->folded.end());
+        target->access = access;
+        target->isRoot = ref_.isRoot && sub->folded.empty();
         return ERROR_SUCCESS;
     }
 
@@ -186,26 +207,18 @@ LStatus OpenKey(HKey parent, WStringView subKey, RegSam access, HKey* result) {
     if (result == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
-    KeyPath sub;
-    if (const LStatus status = reg::SplitKeyPath(subKey, &sub); status != ERROR_SUCCESS) {
-        return status;
-    }
     KeyCall call(parent);
-    if (call.status() != ERROR_SUCCESS) {
-        return call.status();
-    }
-    KeyRef ref = call.ref();
-    if (const LStatus status = call.Join(sub, &ref.path); status != ERROR_SUCCESS) {
+    KeyRef target;
+    KeyPath sub;
+    if (const LStatus status = call.Below(subKey, access, &target, &sub); status != ERROR_SUCCESS) {
         return status;
     }
-    ref.access = access;
-    ref.isRoot = ref.isRoot && sub.folded.empty();
-    if (!ref.isRoot && Walk(call.Store().Root(), ref.path) == nullptr) {
+    if (!target.isRoot && Walk(call.Store().Root(), target.path) == nullptr) {
         HiveKey* base = nullptr;
-        const LStatus baseStatus = call.Base(call.Store().Root(), &base);
+        const LStatus baseStatus = call.Current(0, &base);
         return baseStatus == ERROR_KEY_DELETED ? baseStatus : ERROR_FILE_NOT_FOUND;
     }
-    return call.registry().Add(std::move(ref), result);
+    return call.registry().Add(std::move(target), result);
 }
 
 LStatus CreateKey(HKey parent, WStringView subKey, RegSam access, HKey* result,
@@ -213,24 +226,16 @@ LStatus CreateKey(HKey parent, WStringView subKey, RegSam access, HKey* result,
     if (result == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
-    KeyPath sub;
-    if (const LStatus status = reg::SplitKeyPath(subKey, &sub); status != ERROR_SUCCESS) {
-        return status;
-    }
     KeyCall call(parent);
-    if (call.status() != ERROR_SUCCESS) {
-        return call.status();
-    }
-    KeyRef ref = call.ref();
-    if (const LStatus status = call.Join(sub, &ref.path); status != ERROR_SUCCESS) {
+    KeyRef target;
+    KeyPath sub;
+    if (const LStatus status = call.Below(subKey, access, &target, &sub); status != ERROR_SUCCESS) {
         return status;
     }
-    ref.access = access;
-    ref.isRoot = ref.isRoot && sub.folded.empty();
     bool created = false;
-    if (!ref.isRoot && Walk(call.Store().Root(), ref.path) == nullptr) {
-        if (!call.Allows(KEY_CREATE_SUB_KEY)) {
-            return ERROR_ACCESS_DENIED;
+    if (!target.isRoot && Walk(call.Store().Root(), target.path) == nullptr) {
+        if (const LStatus status = call.Allowed(KEY_CREATE_SUB_KEY); status != ERROR_SUCCESS) {
+            return status;
         }
         // The spelling of the parent's path (only a root's may be missing)
         // and then of the new names.
@@ -241,7 +246,7 @@ LStatus CreateKey(HKey parent, WStringView subKey, RegSam access, HKey* result,
         const LStatus status = call.Store().Modify([&](HiveKey& root) {
             HiveKey* key = &root;
             for (size_t i = 0; i < names.size(); ++i) {
-                HiveKey* next = key->FindSubkey(ref.path[i]);
+                HiveKey* next = key->FindSubkey(target.path[i]);
                 if (next == nullptr && i < parentDepth && !parentIsRoot) {
                     return ERROR_KEY_DELETED;  // the parent went away meanwhile
                 }
@@ -261,7 +266,7 @@ LStatus CreateKey(HKey parent, WStringView subKey, RegSam access, HKey* result,
     if (disposition != nullptr) {
         *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     }
-    return call.registry().Add(std::move(ref), result);
+    return call.registry().Add(std::move(target), result);
 }
 
 LStatus QueryValue(HKey key, WStringView name, bool narrow, uint32_t* type, void* data,
@@ -270,14 +275,8 @@ LStatus QueryValue(HKey key, WStringView name, bool narrow, uint32_t* type, void
         return ERROR_INVALID_PARAMETER;
     }
     KeyCall call(key);
-    if (call.status() != ERROR_SUCCESS) {
-        return call.status();
-    }
-    if (!call.Allows(KEY_QUERY_VALUE)) {
-        return ERROR_ACCESS_DENIED;
-    }
     HiveKey* base = nullptr;
-    if (const LStatus status = call.Base(call.Store().Root(), &base); status != ERROR_SUCCESS) {
+    if (const LStatus status = call.Current(KEY_QUERY_VALUE, &base); status != ERROR_SUCCESS) {
         return status;
     }
     const HiveValue* value = base->FindValue(name);
@@ -318,11 +317,8 @@ LStatus SetValue(HKey key, WStringView name, uint32_t type, std::string bytes) {
         return ERROR_INVALID_PARAMETER;
     }
     KeyCall call(key);
-    if (call.status() != ERROR_SUCCESS) {
-        return call.status();
-    }
-    if (!call.Allows(KEY_SET_VALUE)) {
-        return ERROR_ACCESS_DENIED;
+    if (const LStatus status = call.Allowed(KEY_SET_VALUE); status != ERROR_SUCCESS) {
+        return status;
     }
     const KeyRef& ref = call.ref();
     return call.Store().Modify([&](HiveKey& root) {
@@ -345,14 +341,8 @@ LStatus SetValue(HKey key, WStringView name, uint32_t type, std::string bytes) {
 
 LStatus DeleteValue(HKey key, WStringView name) {
     KeyCall call(key);
-    if (call.status() != ERROR_SUCCESS) {
-        return call.status();
-    }
-    if (!call.Allows(KEY_SET_VALUE)) {
-        return ERROR_ACCESS_DENIED;
-    }
     HiveKey* base = nullptr;
-    if (const LStatus status = call.Base(call.Store().Root(), &base); status != ERROR_SUCCESS) {
+    if (const LStatus status = call.Current(KEY_SET_VALUE, &base); status != ERROR_SUCCESS) {
         return status;
     }
     if (base->FindValue(name) == nullptr) {
@@ -370,18 +360,13 @@ LStatus DeleteValue(HKey key, WStringView name) {
 // Deletes `subKey` below `key`: a key without subkeys unless `wholeTree`;
 // with `wholeTree` and an empty path, everything inside `key`.
 LStatus DeleteKey(HKey key, WStringView subKey, bool wholeTree) {
-    KeyPath sub;
-    if (const LStatus status = reg::SplitKeyPath(subKey, &sub); status != ERROR_SUCCESS) {
-        return status;
-    }
     KeyCall call(key);
-    if (call.status() != ERROR_SUCCESS) {
-        return call.status();
-    }
-    std::vector<WString> full;
-    if (const LStatus status = call.Join(sub, &full); status != ERROR_SUCCESS) {
+    KeyRef target;
+    KeyPath sub;
+    if (const LStatus status = call.Below(subKey, 0, &target, &sub); status != ERROR_SUCCESS) {
         return status;
     }
+    const std::vector<WString>& full = target.path;
     if (call.ref().isRoot && sub.folded.empty()) {
         return ERROR_ACCESS_DENIED;  // a root stays, and is never emptied at once
     }
@@ -417,14 +402,9 @@ LStatus EnumKey(HKey key, uint32_t index, WString* name) {
         return ERROR_INVALID_PARAMETER;
     }
     KeyCall call(key);
-    if (call.status() != ERROR_SUCCESS) {
-        return call.status();
-    }
-    if (!call.Allows(KEY_ENUMERATE_SUB_KEYS)) {
-        return ERROR_ACCESS_DENIED;
-    }
     HiveKey* base = nullptr;
-    if (const LStatus status = call.Base(call.Store().Root(), &base); status != ERROR_SUCCESS) {
+    if (const LStatus status = call.Current(KEY_ENUMERATE_SUB_KEYS, &base);
+        status != ERROR_SUCCESS) {
         return status == ERROR_FILE_NOT_FOUND ? ERROR_NO_MORE_ITEMS : status;
     }
     if (index >= base->subkeys.size()) {
@@ -439,14 +419,8 @@ LStatus EnumValue(HKey key, uint32_t index, WString* name, uint32_t* type) {
         return ERROR_INVALID_PARAMETER;
     }
     KeyCall call(key);
-    if (call.status() != ERROR_SUCCESS) {
-        return call.status();
-    }
-    if (!call.Allows(KEY_QUERY_VALUE)) {
-        return ERROR_ACCESS_DENIED;
-    }
     HiveKey* base = nullptr;
-    if (const LStatus status = call.Base(call.Store().Root(), &base); status != ERROR_SUCCESS) {
+    if (const LStatus status = call.Current(KEY_QUERY_VALUE, &base); status != ERROR_SUCCESS) {
         return status == ERROR_FILE_NOT_FOUND ? ERROR_NO_MORE_ITEMS : status;
     }
     if (index >= base->values.size()) {
