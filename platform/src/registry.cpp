@@ -2,14 +2,13 @@
 // the two file-backed hives.
 #include "platform/registry.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "le_bytes.h"
 #include "platform/folders.h"
 #include "registry_hive.h"
 #include "registry_store.h"
@@ -111,20 +110,12 @@ bool IsStringType(uint32_t type) {
 
 // UTF-16LE bytes <-> units; an odd last byte is not a unit and is dropped.
 WString UnitsOf(std::string_view bytes) {
-    WString units(bytes.size() / 2, u'\0');
-    for (size_t i = 0; i < units.size(); ++i) {
-        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                         (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-    }
-    return units;
+    return le::Reader(bytes).Units(bytes.size() / 2);
 }
 
 std::string BytesOf(WStringView units) {
-    std::string bytes(units.size() * 2, '\0');
-    for (size_t i = 0; i < units.size(); ++i) {
-        bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
-    }
+    std::string bytes;
+    le::AppendUnits(bytes, units);
     return bytes;
 }
 
