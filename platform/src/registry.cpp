@@ -194,26 +194,9 @@ private:
     LStatus status_ = ERROR_SUCCESS;
 };
 
-LStatus OpenKey(HKey parent, WStringView subKey, RegSam access, HKey* result) {
-    if (result == nullptr) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    KeyCall call(parent);
-    KeyRef target;
-    KeyPath sub;
-    if (const LStatus status = call.Below(subKey, access, &target, &sub); status != ERROR_SUCCESS) {
-        return status;
-    }
-    if (!target.isRoot && Walk(call.Store().Root(), target.path) == nullptr) {
-        HiveKey* base = nullptr;
-        const LStatus baseStatus = call.Current(0, &base);
-        return baseStatus == ERROR_KEY_DELETED ? baseStatus : ERROR_FILE_NOT_FOUND;
-    }
-    return call.registry().Add(std::move(target), result);
-}
-
-LStatus CreateKey(HKey parent, WStringView subKey, RegSam access, HKey* result,
-                  uint32_t* disposition) {
+// Opens `subKey` below `parent`; with `create`, makes what is missing.
+LStatus OpenKey(HKey parent, WStringView subKey, RegSam access, bool create, HKey* result,
+                uint32_t* disposition) {
     if (result == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -225,6 +208,11 @@ LStatus CreateKey(HKey parent, WStringView subKey, RegSam access, HKey* result,
     }
     bool created = false;
     if (!target.isRoot && Walk(call.Store().Root(), target.path) == nullptr) {
+        if (!create) {
+            HiveKey* base = nullptr;
+            const LStatus baseStatus = call.Current(0, &base);
+            return baseStatus == ERROR_KEY_DELETED ? baseStatus : ERROR_FILE_NOT_FOUND;
+        }
         if (const LStatus status = call.Allowed(KEY_CREATE_SUB_KEY); status != ERROR_SUCCESS) {
             return status;
         }
@@ -433,19 +421,19 @@ std::string StoredBytes(uint32_t type, const void* data, uint32_t dataSize, bool
 }  // namespace
 
 LStatus RegOpenKeyExA(HKey parent, std::string_view subKey, RegSam access, HKey* result) {
-    return OpenKey(parent, AnsiToUtf16(subKey), access, result);
+    return OpenKey(parent, AnsiToUtf16(subKey), access, false, result, nullptr);
 }
 LStatus RegOpenKeyExW(HKey parent, WStringView subKey, RegSam access, HKey* result) {
-    return OpenKey(parent, subKey, access, result);
+    return OpenKey(parent, subKey, access, false, result, nullptr);
 }
 
 LStatus RegCreateKeyExA(HKey parent, std::string_view subKey, RegSam access, HKey* result,
                         uint32_t* disposition) {
-    return CreateKey(parent, AnsiToUtf16(subKey), access, result, disposition);
+    return OpenKey(parent, AnsiToUtf16(subKey), access, true, result, disposition);
 }
 LStatus RegCreateKeyExW(HKey parent, WStringView subKey, RegSam access, HKey* result,
                         uint32_t* disposition) {
-    return CreateKey(parent, subKey, access, result, disposition);
+    return OpenKey(parent, subKey, access, true, result, disposition);
 }
 
 LStatus RegCloseKey(HKey key) {
