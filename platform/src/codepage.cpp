@@ -178,6 +178,14 @@ WString Utf8ToUtf16(std::string_view utf8) {
     return out;
 }
 
+WString AnsiToUtf16(std::string_view ansi) {
+    return Utf8ToUtf16(AnsiToUtf8(ansi));
+}
+
+std::string Utf16ToAnsi(WStringView wide) {
+    return Utf8ToAnsi(Utf16ToUtf8(wide));
+}
+
 size_t WideLength(const char16_t* text) {
     if (text == nullptr) {
         return 0;

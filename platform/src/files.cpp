@@ -57,38 +57,6 @@ std::optional<FileInfo> StatNative(const std::string& native) {
     return info;
 }
 
-bool WriteFileAtomicNative(const std::string& target, std::string_view content,
-                           std::error_code* ec) {
-    std::string temp = target + ".tmp.XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        SetError(ec, std::error_code(errno, std::generic_category()));
-        return false;
-    }
-    struct stat st {};
-    fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    size_t written = 0;
-    bool ok = true;
-    while (written < content.size()) {
-        const ssize_t n = write(fd, content.data() + written, content.size() - written);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    const int savedErrno = errno;
-    close(fd);
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
-        SetError(ec, std::error_code(ok ? errno : savedErrno, std::generic_category()));
-        unlink(temp.c_str());
-        return false;
-    }
-    ClearError(ec);
-    return true;
-}
-
 }  // namespace
 
 std::string Native(std::string_view path) {
@@ -226,11 +194,43 @@ bool SetExecutable(std::string_view path, std::error_code* ec) {
 }
 
 bool WriteFileAtomic(std::string_view path, std::string_view content, std::error_code* ec) {
-    return WriteFileAtomicNative(Native(path), content, ec);
+    return WriteNativeFileAtomic(Native(path), content, 0644, ec);
 }
 
 bool WriteFileAtomic(WStringView path, std::string_view content, std::error_code* ec) {
-    return WriteFileAtomicNative(NativeW(path), content, ec);
+    return WriteNativeFileAtomic(NativeW(path), content, 0644, ec);
+}
+
+bool WriteNativeFileAtomic(const std::string& target, std::string_view content,
+                           unsigned newFileMode, std::error_code* ec) {
+    std::string temp = target + ".tmp.XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        SetError(ec, std::error_code(errno, std::generic_category()));
+        return false;
+    }
+    struct stat st {};
+    fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : newFileMode);
+    size_t written = 0;
+    bool ok = true;
+    while (written < content.size()) {
+        const ssize_t n = write(fd, content.data() + written, content.size() - written);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        written += static_cast<size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    const int savedErrno = errno;
+    close(fd);
+    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+        SetError(ec, std::error_code(ok ? errno : savedErrno, std::generic_category()));
+        unlink(temp.c_str());
+        return false;
+    }
+    ClearError(ec);
+    return true;
 }
 
 std::optional<std::string> ReadFile(std::string_view path) {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -92,6 +93,10 @@ std::string NativeSystemRoot() {
     return root;
 }
 
+std::string NativeUserProfileFolder() {
+    return OnSystemRoot("Users/" + UserName());
+}
+
 std::string NativeTempFolder() {
     std::string fallback = Env("TMPDIR");
     if (fallback.empty()) {
@@ -152,6 +157,11 @@ std::string GetCommonAppDataFolderA() {
 }
 WString GetCommonAppDataFolderW() {
     return ToWindowsPathW(OnSystemRoot("ProgramData"));
+}
+
+bool SetCurrentDirectoryA(std::string_view path) {
+    const std::optional<std::string> native = ToNativePath(path);
+    return native && chdir(native->c_str()) == 0;
 }
 
 std::string GetCurrentDirectoryA() {

@@ -26,6 +26,10 @@ std::string Utf8ToAnsi(std::string_view utf8);
 std::string Utf16ToUtf8(WStringView wide);
 WString Utf8ToUtf16(std::string_view utf8);
 
+// ANSI <-> UTF-16, through UTF-8 as above.
+WString AnsiToUtf16(std::string_view ansi);
+std::string Utf16ToAnsi(WStringView wide);
+
 // Wide C-string helpers for char16_t.
 size_t WideLength(const char16_t* text);
 

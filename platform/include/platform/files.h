@@ -57,6 +57,10 @@ std::string Native(std::string_view path);
 // Writes a whole file atomically: a temporary file beside it, then rename.
 bool WriteFileAtomic(std::string_view path, std::string_view content,
                      std::error_code* ec = nullptr);
+// The same for a native (Linux, UTF-8) path, taken as it is. A new file gets
+// `newFileMode`; an existing one keeps its mode.
+bool WriteNativeFileAtomic(const std::string& nativePath, std::string_view content,
+                           unsigned newFileMode, std::error_code* ec = nullptr);
 std::optional<std::string> ReadFile(std::string_view path);
 
 // The same for wide (UTF-16) paths, which reach the kernel as UTF-8 without

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/codepage.h"
 
@@ -37,10 +38,14 @@ WString GetCommonAppDataFolderW();
 
 std::string GetCurrentDirectoryA();
 WString GetCurrentDirectoryW();
+// Makes `path` (ANSI code page, Windows form or Linux) the current folder.
+bool SetCurrentDirectoryA(std::string_view path);
 
 // Native (Linux) folders, created 0700 when missing.
 std::string NativeTempFolder();
 std::string NativeRuntimeFolder();
 std::string NativeSystemRoot();
+// The user's profile folder, C:\Users\<user> on the system root (created).
+std::string NativeUserProfileFolder();
 
 }  // namespace plat

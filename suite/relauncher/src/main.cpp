@@ -7,7 +7,7 @@
 #include "common/app_path.h"
 #include "common/charset.h"
 #include "relauncher.h"
-#include "version_box.h"
+#include "suite/version_box.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -1,0 +1,188 @@
+#include "registry_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <utility>
+
+#include "platform/files.h"
+#include "registry_hive_file.h"
+
+namespace plat::reg {
+namespace {
+
+int64_t Nanoseconds(const timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+}  // namespace
+
+HiveStore::FileStamp HiveStore::StampFrom(const struct stat& st) {
+    return FileStamp{
+        true, st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
+namespace {
+
+// Holds the hive's cross-process lock while it lives.
+class FileLock {
+public:
+    explicit FileLock(const std::string& path) {
+        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ < 0) {
+            error_ = errno;
+            return;
+        }
+        int rc;
+        do {
+            rc = flock(fd_, LOCK_EX);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            error_ = errno;
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FileLock() {
+        if (fd_ >= 0) {
+            close(fd_);  // drops the lock
+        }
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+    int error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+bool ReadWhole(int fd, size_t size, std::string* content) {
+    content->resize(size);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = read(fd, content->data() + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;  // an error, or the file shrank under us
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+HiveStore::HiveStore(std::string file, mode_t mode)
+    : file_(std::move(file)), lockFile_(file_ + ".lock"), mode_(mode) {}
+
+bool HiveStore::StampOf(FileStamp* stamp) const {
+    struct stat st {};
+    if (stat(file_.c_str(), &st) != 0) {
+        *stamp = FileStamp{};
+        return errno == ENOENT;
+    }
+    *stamp = StampFrom(st);
+    return true;
+}
+
+void HiveStore::Hold(int fd, const struct stat& st) {
+    if (heldFd_ >= 0) {
+        close(heldFd_);
+    }
+    heldFd_ = fd;
+    stamp_ = StampFrom(st);
+}
+
+LStatus HiveStore::Refresh() {
+    FileStamp now;
+    if (!StampOf(&now)) {
+        Forget();
+        return ERROR_BADDB;  // there, but not even its size can be read
+    }
+    if (loaded_ && now == stamp_) {
+        return damaged_ ? ERROR_BADDB : ERROR_SUCCESS;
+    }
+    return Load();
+}
+
+LStatus HiveStore::Load() {
+    loaded_ = true;
+    damaged_ = false;
+    root_ = std::make_unique<HiveKey>();
+    stamp_ = FileStamp{};
+    const int fd = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return ERROR_SUCCESS;  // no file yet: an empty hive
+        }
+        loaded_ = false;
+        return ERROR_BADDB;
+    }
+    struct stat st {};
+    std::string content;
+    const bool read = fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) <= kMaxHiveFileBytes &&
+                      ReadWhole(fd, static_cast<size_t>(st.st_size), &content);
+    if (!read) {
+        close(fd);
+        loaded_ = false;  // try again on the next call
+        return ERROR_BADDB;
+    }
+    Hold(fd, st);
+    if (DecodeHive(content, &root_) != ERROR_SUCCESS) {
+        root_ = std::make_unique<HiveKey>();
+        damaged_ = true;
+        return ERROR_BADDB;
+    }
+    return ERROR_SUCCESS;
+}
+
+void HiveStore::Forget() {
+    loaded_ = false;
+}
+
+LStatus HiveStore::Modify(const std::function<LStatus(HiveKey& root)>& change) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), ec);
+    const FileLock lock(lockFile_);
+    if (!lock.held()) {
+        return Win32ErrorFromErrno(lock.error(), ERROR_CANTWRITE);
+    }
+    if (const LStatus status = Refresh(); status != ERROR_SUCCESS) {
+        return status;  // a damaged file is never overwritten
+    }
+    if (const LStatus status = change(*root_); status != ERROR_SUCCESS) {
+        return status;
+    }
+    const std::string content = EncodeHive(*root_, static_cast<size_t>(stamp_.size));
+    if (content.size() > kMaxHiveFileBytes) {
+        Forget();
+        return ERROR_CANTWRITE;
+    }
+    if (!fs::WriteNativeFileAtomic(file_, content, mode_, &ec)) {
+        Forget();
+        return Win32ErrorFromErrno(ec.value(), ERROR_CANTWRITE);
+    }
+    // Nobody else writes while the lock is held: this file is our content.
+    const int fd = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        Forget();
+        return ERROR_SUCCESS;
+    }
+    Hold(fd, st);
+    return ERROR_SUCCESS;
+}
+
+}  // namespace plat::reg
