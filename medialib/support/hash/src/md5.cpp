@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "block_feed.h"
+
 namespace {
 
 uint32_t LoadLittle(const uint8_t* p) {
@@ -132,29 +134,14 @@ void Md5Update(Md5Context* context, const void* data, size_t length) {
         return;
     }
     const auto* input = static_cast<const uint8_t*>(data);
-    size_t used = (context->bitCount[0] >> 3) & 63;
+    const size_t used = (context->bitCount[0] >> 3) & 63;
     const uint64_t bits = (uint64_t{context->bitCount[1]} << 32 | context->bitCount[0]) +
                           (static_cast<uint64_t>(length) << 3);
     context->bitCount[0] = static_cast<uint32_t>(bits);
     context->bitCount[1] = static_cast<uint32_t>(bits >> 32);
 
-    if (used != 0) {
-        const size_t take = length < 64 - used ? length : 64 - used;
-        std::memcpy(context->buffer + used, input, take);
-        input += take;
-        length -= take;
-        used += take;
-        if (used < 64) {
-            return;
-        }
-        Transform(context->state, context->buffer);
-    }
-    for (; length >= 64; input += 64, length -= 64) {
-        Transform(context->state, input);
-    }
-    if (length != 0) {
-        std::memcpy(context->buffer, input, length);
-    }
+    FeedBlocks(context->buffer, used, input, length,
+               [context](const uint8_t* block) { Transform(context->state, block); });
 }
 
 void Md5Final(Md5Context* context) {

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "block_feed.h"
+
 namespace {
 
 uint32_t LoadBig(const uint8_t* p) {
@@ -75,28 +77,13 @@ void Sha1Update(Sha1Context* context, const void* data, size_t length) {
         return;
     }
     const auto* input = static_cast<const uint8_t*>(data);
-    size_t used = context->byteCount[0] & 63;
+    const size_t used = context->byteCount[0] & 63;
     const uint64_t bytes = (uint64_t{context->byteCount[1]} << 32 | context->byteCount[0]) + length;
     context->byteCount[0] = static_cast<uint32_t>(bytes);
     context->byteCount[1] = static_cast<uint32_t>(bytes >> 32);
 
-    if (used != 0) {
-        const size_t take = length < 64 - used ? length : 64 - used;
-        std::memcpy(context->buffer + used, input, take);
-        input += take;
-        length -= take;
-        used += take;
-        if (used < 64) {
-            return;
-        }
-        Transform(context->state, context->buffer);
-    }
-    for (; length >= 64; input += 64, length -= 64) {
-        Transform(context->state, input);
-    }
-    if (length != 0) {
-        std::memcpy(context->buffer, input, length);
-    }
+    FeedBlocks(context->buffer, used, input, length,
+               [context](const uint8_t* block) { Transform(context->state, block); });
 }
 
 void Sha1Final(Sha1Context* context, uint8_t* digest) {
