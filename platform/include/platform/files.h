@@ -68,5 +68,43 @@ std::optional<std::string> ReadFile(std::string_view path);
 FILE* Open(WStringView path, const char* mode);
 std::optional<FileInfo> Stat(WStringView path);
 bool WriteFileAtomic(WStringView path, std::string_view content, std::error_code* ec = nullptr);
+// Windows-style calls on paths, for components written against them.
+
+// File attributes, with the Windows values.
+inline constexpr uint32_t kAttributeReadOnly = 0x01;
+inline constexpr uint32_t kAttributeDirectory = 0x10;
+inline constexpr uint32_t kAttributeNormal = 0x80;
+inline constexpr uint32_t kAttributeReparsePoint = 0x400;
+inline constexpr uint32_t kInvalidAttributes = 0xFFFFFFFF;
+
+// Attributes of the entry itself: a symbolic link is a reparse point and is
+// never followed (whatever it points to); a folder has the folder bit; a file
+// this process may not write is read-only; any other file is normal.
+// kInvalidAttributes when nothing is there.
+uint32_t GetAttributes(std::string_view path);
+
+// Creates one folder whose parent exists. False when the name exists.
+bool CreateFolder(std::string_view path, std::error_code* ec = nullptr);
+// Removes an empty folder (never a file or a link).
+bool RemoveFolder(std::string_view path, std::error_code* ec = nullptr);
+// Deletes a file, or a symbolic link itself (never a folder).
+bool DeleteFile(std::string_view path, std::error_code* ec = nullptr);
+// Moves a file or folder; fails when the target name exists, as the Windows
+// move does. A file moves to another file system by copy and delete; a
+// folder does not.
+bool MoveNoReplace(std::string_view from, std::string_view to, std::error_code* ec = nullptr);
+
+// One entry found by FindFiles.
+struct FoundEntry {
+    std::string name;  // in the ANSI code page, without the folder
+    uint32_t attributes = 0;
+    uint64_t size = 0;
+};
+// Entries of one folder whose names match the last component of `pattern`:
+// '*' matches any run of characters, '?' one character, ASCII case is
+// ignored, and a trailing ".*" also matches a name without a dot (so "*.*"
+// matches every name). "." and ".." are not listed. nullopt when the folder
+// cannot be read.
+std::optional<std::vector<FoundEntry>> FindFiles(std::string_view pattern);
 
 }  // namespace plat::fs

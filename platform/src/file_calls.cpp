@@ -1,0 +1,110 @@
+// Windows-style calls on paths: attributes, one-level folders, delete and a
+// move that never replaces.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "native_attributes.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+
+namespace plat::fs {
+namespace {
+
+// Native path, or nullopt with ENOENT for a path that cannot exist here.
+std::optional<std::string> NativeOrError(std::string_view path) {
+    auto native = ToNativePath(path);
+    if (!native) {
+        errno = ENOENT;
+    }
+    return native;
+}
+
+bool Report(bool ok, std::error_code* ec) {
+    if (ec != nullptr) {
+        *ec = ok ? std::error_code() : std::error_code(errno, std::generic_category());
+    }
+    return ok;
+}
+
+}  // namespace
+
+uint32_t NativeAttributes(const std::string& nativePath, uint64_t* size) {
+    struct stat st {};
+    if (lstat(nativePath.c_str(), &st) != 0) {
+        return kInvalidAttributes;
+    }
+    if (size != nullptr) {
+        *size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        return kAttributeReparsePoint;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return kAttributeDirectory;
+    }
+    // A file without any write bit counts as read-only even for root, whom
+    // access() lets write anything.
+    const bool readOnly =
+        (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(nativePath.c_str(), W_OK) != 0;
+    return readOnly ? kAttributeReadOnly : kAttributeNormal;
+}
+
+uint32_t GetAttributes(std::string_view path) {
+    const auto native = ToNativePath(path);
+    return native ? NativeAttributes(*native) : kInvalidAttributes;
+}
+
+bool CreateFolder(std::string_view path, std::error_code* ec) {
+    const auto native = NativeOrError(path);
+    return Report(native && mkdir(native->c_str(), 0777) == 0, ec);
+}
+
+bool RemoveFolder(std::string_view path, std::error_code* ec) {
+    const auto native = NativeOrError(path);
+    return Report(native && rmdir(native->c_str()) == 0, ec);
+}
+
+bool DeleteFile(std::string_view path, std::error_code* ec) {
+    const auto native = NativeOrError(path);
+    return Report(native && unlink(native->c_str()) == 0, ec);
+}
+
+bool MoveNoReplace(std::string_view from, std::string_view to, std::error_code* ec) {
+    const auto source = NativeOrError(from);
+    const auto target = source ? NativeOrError(to) : std::nullopt;
+    if (!source || !target) {
+        return Report(false, ec);
+    }
+    if (renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0) {
+        return Report(true, ec);
+    }
+    if (errno == EINVAL) {
+        // A file system without the no-replace flag: check, then rename.
+        struct stat st {};
+        if (lstat(target->c_str(), &st) == 0) {
+            errno = EEXIST;
+            return Report(false, ec);
+        }
+        return Report(std::rename(source->c_str(), target->c_str()) == 0, ec);
+    }
+    if (errno == EXDEV) {
+        struct stat st {};
+        if (lstat(source->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            errno = EXDEV;
+            return Report(false, ec);
+        }
+        std::error_code copyError;
+        if (!CopyFile(from, to, true, &copyError)) {
+            errno = copyError.value();
+            return Report(false, ec);
+        }
+        return Report(unlink(source->c_str()) == 0, ec);
+    }
+    return Report(false, ec);
+}
+
+}  // namespace plat::fs
