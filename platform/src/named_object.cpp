@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/futex.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -100,6 +102,15 @@ void RemoveIfUnheld(int fd, const std::string& path) {
     }
 }
 
+// True when the mutex in a mutex file's control block is held by a thread
+// of this process: its futex word holds the owner's thread id.
+bool MutexHeldHere(const void* control) {
+    const auto* mutex = reinterpret_cast<const pthread_mutex_t*>(static_cast<const char*>(control) +
+                                                                 kControlBodyOffset);
+    const unsigned owner = static_cast<unsigned>(mutex->__data.__lock) & FUTEX_TID_MASK;
+    return owner != 0 && access(("/proc/self/task/" + std::to_string(owner)).c_str(), F_OK) == 0;
+}
+
 // Objects already open in this process, by file identity, so that every
 // handle of one object shares one lock and one control mapping.
 struct OpenTable {
@@ -125,7 +136,7 @@ std::shared_ptr<ObjectFile> Adopt(int fd, const struct stat& info, const std::st
             return existing;
         }
     }
-    auto file = std::make_shared<ObjectFile>(fd, info.st_dev, info.st_ino, path,
+    auto file = std::make_shared<ObjectFile>(kind, fd, info.st_dev, info.st_ino, path,
                                              static_cast<uint64_t>(info.st_size));
     if (HasControl(kind) && !file->MapControl(kControlFileSize)) {
         *error = errno != 0 ? errno : ENOMEM;
@@ -277,11 +288,16 @@ void SweepStale(const std::string& folder) {
 
 }  // namespace
 
-ObjectFile::ObjectFile(int fd, dev_t device, ino_t inode, std::string path, uint64_t size)
-    : fd_(fd), device_(device), inode_(inode), path_(std::move(path)), size_(size) {}
+ObjectFile::ObjectFile(ObjectKind kind, int fd, dev_t device, ino_t inode, std::string path,
+                       uint64_t size)
+    : kind_(kind), fd_(fd), device_(device), inode_(inode), path_(std::move(path)), size_(size) {}
 
 ObjectFile::~ObjectFile() {
-    if (control_ != nullptr) {
+    // A mutex that a thread of this process still holds stays mapped: the
+    // thread's list of held robust mutexes runs through it, and the C library
+    // and the kernel follow that list when the thread unlocks another one or
+    // ends.
+    if (control_ != nullptr && !(kind_ == ObjectKind::Mutex && MutexHeldHere(control_))) {
         munmap(control_, controlSize_);
     }
     {

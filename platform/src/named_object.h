@@ -24,7 +24,7 @@ enum class ObjectKind { Mutex, Event, Mapping };
 
 class ObjectFile {
 public:
-    ObjectFile(int fd, dev_t device, ino_t inode, std::string path, uint64_t size);
+    ObjectFile(ObjectKind kind, int fd, dev_t device, ino_t inode, std::string path, uint64_t size);
     ~ObjectFile();
     ObjectFile(const ObjectFile&) = delete;
     ObjectFile& operator=(const ObjectFile&) = delete;
@@ -36,6 +36,7 @@ public:
     bool MapControl(size_t size);
 
 private:
+    ObjectKind kind_;
     int fd_;
     dev_t device_;
     ino_t inode_;

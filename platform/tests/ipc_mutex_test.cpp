@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "helpers/object_files.h"
@@ -118,6 +119,33 @@ TEST(IpcMutex, AbandonedByADeadOwnerThenUsableAgain) {
 
     // A thread that ends holding it.
     std::thread([&] { EXPECT_EQ(mutex.Wait(0), WaitResult::Signaled); }).join();
+    EXPECT_EQ(mutex.Wait(1000), WaitResult::Abandoned);
+    EXPECT_TRUE(mutex.Release());
+}
+
+TEST(IpcMutex, AHandleClosedWhileHeldLeavesItHeldUntilItsThreadEnds) {
+    Signal held;
+    Signal opened;
+    const pid_t child = fork();
+    if (child == 0) {
+        IpcMutex earlier = IpcMutex::Create("earlier");
+        IpcMutex mine = IpcMutex::Create("closed-held");
+        if (earlier.Wait(0) != WaitResult::Signaled || mine.Wait(0) != WaitResult::Signaled) {
+            _exit(1);
+        }
+        held.Give();
+        opened.Take();
+        mine.Close();  // this process's last handle
+        // The thread's list of held mutexes still runs through it.
+        _exit(earlier.Release() ? 0 : 2);
+    }
+    ASSERT_EQ(held.Take(), '1');
+    IpcMutex mutex = IpcMutex::Open("closed-held");
+    ASSERT_TRUE(mutex);
+    opened.Give();
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(mutex.Wait(1000), WaitResult::Abandoned);
     EXPECT_TRUE(mutex.Release());
 }
