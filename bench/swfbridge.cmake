@@ -4,7 +4,8 @@
 if(TARGET Swfbridge AND TARGET flash_player_standin)
   foreach(name swfbridge_frames_bench swfbridge_wakeup_bench)
     add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/${name}.cpp)
-    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/flash/bridge/include)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/flash/bridge/include
+      ${CMAKE_SOURCE_DIR}/flash/bridge/testing)
     target_link_libraries(${name} PRIVATE Swfbridge benchmark::benchmark Threads::Threads)
     target_compile_definitions(${name} PRIVATE
       FLASH_PLAYER_STANDIN="$<TARGET_FILE:flash_player_standin>")

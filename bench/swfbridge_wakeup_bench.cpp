@@ -20,6 +20,7 @@
 
 #include "common_bench_ratio.h"
 #include "swfbridge_bench_support.h"
+#include "text_callback.h"
 
 namespace {
 
@@ -46,31 +47,18 @@ void Report(benchmark::State& state, std::vector<double> latenciesUs) {
 }
 
 // OnNewFrame reads the stamp of the frame that woke it.
-class StampCallback : public FlashClientCallback {
+class StampCallback : public TextCallback {
 public:
     FlashClient* client = nullptr;
     std::vector<double> latenciesUs;
-    void OnNewFrame() override {
+
+protected:
+    void NewFrame() override {
         const auto* pixels = static_cast<uint64_t*>(FlashGetImage(client));
         const uint64_t stamp = std::atomic_ref<uint64_t>(*pixels).load(std::memory_order_acquire);
         latenciesUs.push_back(static_cast<double>(NowNs() - stamp) / 1000.0);
     }
-    void OnStarted() override {}
-    void OnClosed() override {}
-    void OnPaused() override {}
-    void OnResumed() override {}
-    void OnProgress(int) override {}
-    void OnTime(int) override {}
-    void OnDuration(int) override {}
-    void OnConfig(int, int) override {}
-    void OnMode(int) override {}
-    void OnNotify(const char*, const char*, int) override {}
-    void OnExtOn(int, const char*, const char*) override {}
-    void OnExtOff(int) override {}
-    void OnGetText(const char*, const char*) override {}
-    void OnCanPause(bool) override {}
-    void OnCanSkip(bool) override {}
-    void OnCanSetVolume(bool) override {}
+    void Line(const std::string&) override {}
 };
 
 void BM_FrameEventToOnNewFrame(benchmark::State& state) {

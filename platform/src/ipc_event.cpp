@@ -51,22 +51,11 @@ long Futex(StateWord* word, int operation, uint32_t value, const timespec* timeo
 }  // namespace
 
 IpcEvent IpcEvent::Create(std::string_view name) {
-    detail::ObjectHandle handle =
-        detail::CreateObject(detail::ObjectKind::Event, name, 0, InitialiseEvent);
-    IpcEvent event;
-    event.file_ = std::move(handle.file);
-    event.existed_ = handle.existed;
-    event.error_ = handle.error;
-    return event;
+    return IpcEvent(detail::CreateObject(detail::ObjectKind::Event, name, 0, InitialiseEvent));
 }
 
 IpcEvent IpcEvent::Open(std::string_view name) {
-    detail::ObjectHandle handle = detail::OpenObject(detail::ObjectKind::Event, name);
-    IpcEvent event;
-    event.file_ = std::move(handle.file);
-    event.existed_ = handle.existed;
-    event.error_ = handle.error;
-    return event;
+    return IpcEvent(detail::OpenObject(detail::ObjectKind::Event, name));
 }
 
 bool IpcEvent::Set() {
@@ -110,11 +99,6 @@ WaitResult IpcEvent::Wait(uint32_t timeoutMs) {
             deadline.AfterSlice();
         }
     }
-}
-
-void IpcEvent::Close() {
-    file_.reset();
-    existed_ = false;
 }
 
 }  // namespace plat

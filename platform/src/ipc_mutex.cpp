@@ -56,22 +56,11 @@ timespec RealTimeAfter(std::chrono::nanoseconds slice) {
 }  // namespace
 
 IpcMutex IpcMutex::Create(std::string_view name) {
-    IpcMutex mutex;
-    detail::ObjectHandle handle =
-        detail::CreateObject(detail::ObjectKind::Mutex, name, 0, InitialiseMutex);
-    mutex.file_ = std::move(handle.file);
-    mutex.existed_ = handle.existed;
-    mutex.error_ = handle.error;
-    return mutex;
+    return IpcMutex(detail::CreateObject(detail::ObjectKind::Mutex, name, 0, InitialiseMutex));
 }
 
 IpcMutex IpcMutex::Open(std::string_view name) {
-    IpcMutex mutex;
-    detail::ObjectHandle handle = detail::OpenObject(detail::ObjectKind::Mutex, name);
-    mutex.file_ = std::move(handle.file);
-    mutex.existed_ = handle.existed;
-    mutex.error_ = handle.error;
-    return mutex;
+    return IpcMutex(detail::OpenObject(detail::ObjectKind::Mutex, name));
 }
 
 WaitResult IpcMutex::Wait(uint32_t timeoutMs) {
@@ -108,11 +97,6 @@ WaitResult IpcMutex::Wait(uint32_t timeoutMs) {
 
 bool IpcMutex::Release() {
     return file_ && pthread_mutex_unlock(MutexOf(file_)) == 0;
-}
-
-void IpcMutex::Close() {
-    file_.reset();
-    existed_ = false;
 }
 
 }  // namespace plat

@@ -371,17 +371,30 @@ std::string ObjectFileName(ObjectKind kind, std::string_view name, int* error) {
     return file;
 }
 
-ObjectHandle CreateObject(ObjectKind kind, std::string_view name, uint64_t size,
-                          const std::function<bool(void* control)>& initialise) {
+// The backing file of `name` and its folder; empty with *error set when
+// the name cannot be one or the folder is not this user's own.
+std::string ObjectPath(ObjectKind kind, std::string_view name, std::string* folder, int* error) {
+    const std::string fileName = ObjectFileName(kind, name, error);
+    if (fileName.empty()) {
+        return {};
+    }
+    *folder = ObjectFolder(error);
+    return folder->empty() ? std::string() : *folder + "/" + fileName;
+}
+
+namespace {
+
+// Opens what the name holds, or when it holds nothing hands over to
+// `absent` (which makes the object, or says why not), starting again while
+// files are removed or replaced under us.
+template <typename Absent>
+ObjectHandle Acquire(ObjectKind kind, std::string_view name, Absent absent) {
     ObjectHandle handle;
-    const std::string fileName = ObjectFileName(kind, name, &handle.error);
-    const std::string folder = fileName.empty() ? std::string() : ObjectFolder(&handle.error);
-    if (folder.empty()) {
+    std::string folder;
+    const std::string path = ObjectPath(kind, name, &folder, &handle.error);
+    if (path.empty()) {
         return handle;
     }
-    static std::once_flag swept;
-    std::call_once(swept, [&] { SweepStale(folder); });
-    const std::string path = folder + "/" + fileName;
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         switch (OpenExisting(kind, path, &handle)) {
             case OpenOutcome::Opened:
@@ -394,43 +407,37 @@ ObjectHandle CreateObject(ObjectKind kind, std::string_view name, uint64_t size,
             case OpenOutcome::Absent:
                 break;
         }
-        switch (CreateNew(kind, folder, path, size, initialise, &handle)) {
-            case OpenOutcome::Opened:
-                return handle;
-            case OpenOutcome::Failed:
-                return handle;
-            default:
-                break;
+        const OpenOutcome outcome = absent(folder, path, &handle);
+        if (outcome == OpenOutcome::Opened || outcome == OpenOutcome::Failed) {
+            return handle;
         }
     }
     handle.error = EAGAIN;
     return handle;
 }
 
-ObjectHandle OpenObject(ObjectKind kind, std::string_view name) {
-    ObjectHandle handle;
-    const std::string fileName = ObjectFileName(kind, name, &handle.error);
-    const std::string folder = fileName.empty() ? std::string() : ObjectFolder(&handle.error);
-    if (folder.empty()) {
-        return handle;
-    }
-    const std::string path = folder + "/" + fileName;
-    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        switch (OpenExisting(kind, path, &handle)) {
-            case OpenOutcome::Opened:
-                handle.existed = true;
-                return handle;
-            case OpenOutcome::Failed:
-                return handle;
-            case OpenOutcome::Absent:
-                handle.error = ENOENT;
-                return handle;
-            case OpenOutcome::Retry:
-                break;
+}  // namespace
+
+ObjectHandle CreateObject(ObjectKind kind, std::string_view name, uint64_t size,
+                          const std::function<bool(void* control)>& initialise) {
+    static std::once_flag swept;
+    std::call_once(swept, [] {
+        int error = 0;
+        if (const std::string folder = ObjectFolder(&error); !folder.empty()) {
+            SweepStale(folder);
         }
-    }
-    handle.error = EAGAIN;
-    return handle;
+    });
+    return Acquire(kind, name,
+                   [&](const std::string& folder, const std::string& path, ObjectHandle* handle) {
+                       return CreateNew(kind, folder, path, size, initialise, handle);
+                   });
+}
+
+ObjectHandle OpenObject(ObjectKind kind, std::string_view name) {
+    return Acquire(kind, name, [](const std::string&, const std::string&, ObjectHandle* handle) {
+        handle->error = ENOENT;
+        return OpenOutcome::Failed;
+    });
 }
 
 }  // namespace plat::detail

@@ -418,18 +418,29 @@ std::string SearchProgram(std::string_view program) {
     return first;
 }
 
+// The native form of a working folder; empty stays empty (the caller's
+// folder). False when the path cannot be mapped.
+bool NativeWorkingFolder(std::string_view folder, std::string* native) {
+    if (folder.empty()) {
+        native->clear();
+        return true;
+    }
+    const std::optional<std::string> mapped = ToNativePath(folder);
+    if (!mapped) {
+        return false;
+    }
+    *native = *mapped;
+    return true;
+}
+
 }  // namespace
 
 StartResult StartProcess(const StartOptions& options) {
     StartResult result;
     std::string nativeFolder;
-    if (!options.workingFolder.empty()) {
-        const std::optional<std::string> folder = ToNativePath(options.workingFolder);
-        if (!folder) {
-            result.error = ENOENT;
-            return result;
-        }
-        nativeFolder = *folder;
+    if (!NativeWorkingFolder(options.workingFolder, &nativeFolder)) {
+        result.error = ENOENT;
+        return result;
     }
     const std::string program = ResolveProgram(options.program, options.workingFolder);
     if (program.empty()) {
@@ -463,13 +474,9 @@ uint32_t StartCommandLine(std::string_view commandLine, ShowCommand show) {
 StartResult LaunchProcess(const LaunchOptions& options) {
     StartResult result;
     std::string nativeFolder;
-    if (!options.workingFolder.empty()) {
-        const std::optional<std::string> folder = ToNativePath(options.workingFolder);
-        if (!folder) {
-            result.error = ENOENT;
-            return result;
-        }
-        nativeFolder = *folder;
+    if (!NativeWorkingFolder(options.workingFolder, &nativeFolder)) {
+        result.error = ENOENT;
+        return result;
     }
     const ProgramToken token = SplitProgramToken(options.commandLine, SearchProgram);
     const std::string nativeProgram =

@@ -40,26 +40,16 @@ void MappedView::Unmap() {
 }
 
 SharedMapping SharedMapping::Create(std::string_view name, uint64_t size) {
-    SharedMapping mapping;
     if (size == 0) {
-        mapping.error_ = EINVAL;
-        return mapping;
+        detail::ObjectHandle refused;
+        refused.error = EINVAL;
+        return SharedMapping(std::move(refused));
     }
-    detail::ObjectHandle handle =
-        detail::CreateObject(detail::ObjectKind::Mapping, name, size, nullptr);
-    mapping.file_ = std::move(handle.file);
-    mapping.existed_ = handle.existed;
-    mapping.error_ = handle.error;
-    return mapping;
+    return SharedMapping(detail::CreateObject(detail::ObjectKind::Mapping, name, size, nullptr));
 }
 
 SharedMapping SharedMapping::Open(std::string_view name) {
-    SharedMapping mapping;
-    detail::ObjectHandle handle = detail::OpenObject(detail::ObjectKind::Mapping, name);
-    mapping.file_ = std::move(handle.file);
-    mapping.existed_ = handle.existed;
-    mapping.error_ = handle.error;
-    return mapping;
+    return SharedMapping(detail::OpenObject(detail::ObjectKind::Mapping, name));
 }
 
 uint64_t SharedMapping::size() const {
@@ -82,11 +72,6 @@ MappedView SharedMapping::Map() const {
     view.size_ = size;
     view.file_ = file_;
     return view;
-}
-
-void SharedMapping::Close() {
-    file_.reset();
-    existed_ = false;
 }
 
 }  // namespace plat

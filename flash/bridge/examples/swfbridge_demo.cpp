@@ -13,56 +13,28 @@
 #include <vector>
 
 #include "swfbridge/swfbridge.h"
+#include "text_callback.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class PrintingCallback : public FlashClientCallback {
+class PrintingCallback : public TextCallback {
 public:
-    void OnStarted() override { Print("OnStarted"); }
-    void OnClosed() override { Print("OnClosed"); }
-    void OnNewFrame() override { ++frames_; }
-    void OnPaused() override { Print("OnPaused"); }
-    void OnResumed() override { Print("OnResumed"); }
-    void OnProgress(int value) override { Print("OnProgress " + std::to_string(value)); }
-    void OnTime(int value) override { Print("OnTime " + std::to_string(value)); }
-    void OnDuration(int value) override { Print("OnDuration " + std::to_string(value)); }
-    void OnConfig(int width, int height) override {
-        Print("OnConfig " + std::to_string(width) + " " + std::to_string(height));
-    }
-    void OnMode(int value) override { Print("OnMode " + std::to_string(value)); }
-    void OnNotify(const char* first, const char* second, int value) override {
-        Print(std::string("OnNotify ") + first + " " + second + " " + std::to_string(value));
-    }
-    void OnExtOn(int id, const char* first, const char* second) override {
-        Print("OnExtOn " + std::to_string(id) + " " + first + " " + second);
-    }
-    void OnExtOff(int id) override { Print("OnExtOff " + std::to_string(id)); }
-    void OnGetText(const char* id, const char* text) override {
-        Print(std::string("OnGetText ") + id + " " + text);
-    }
-    void OnCanPause(bool can) override {
-        Print(std::string("OnCanPause ") + (can ? "true" : "false"));
-    }
-    void OnCanSkip(bool can) override {
-        Print(std::string("OnCanSkip ") + (can ? "true" : "false"));
-    }
-    void OnCanSetVolume(bool can) override {
-        Print(std::string("OnCanSetVolume ") + (can ? "true" : "false"));
-    }
-
     int frames() const { return frames_; }
 
-private:
-    void Print(const std::string& call) {
+protected:
+    void Line(const std::string& call) override {
         std::lock_guard<std::mutex> lock(mutex_);
         std::printf("  callback: %s\n", call.c_str());
         std::fflush(stdout);
     }
+    // OnNewFrame comes on the thread that calls FlashUpdate.
+    void NewFrame() override { ++frames_; }
 
+private:
     std::mutex mutex_;
-    int frames_ = 0;  // OnNewFrame runs on the thread that calls FlashUpdate
+    int frames_ = 0;
 };
 
 bool WritePng(const fs::path& path, const std::vector<unsigned char>& pixels, int width, int height,

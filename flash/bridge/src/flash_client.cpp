@@ -141,19 +141,8 @@ bool FlashClient::Open(const swfbridge::Parameters& parameters) {
             Format("filemapping failed. (%d)", static_cast<int>(plat::kErrorNotEnoughMemory)));
     }
     auto* header = static_cast<FrameHeader*>(frame->view.data());
-    std::memset(header, 0,
-                static_cast<size_t>(pitch) * static_cast<size_t>(height) + swfbridge::kHeaderSize);
-    std::memcpy(header->magic, swfbridge::kMagic, sizeof(header->magic));
-    header->hostPid = static_cast<uint32_t>(getpid());
-    header->width = width;
-    header->height = height;
-    header->depth = swfbridge::kDepth;
-    header->openWidth = width;
-    header->pitch = pitch;
-    for (int i = 0; i < 4; ++i) {
-        header->crop[i] = crop_[i];
-    }
-    header->reserved = 0;
+    const int32_t crop[4] = {crop_[0], crop_[1], crop_[2], crop_[3]};
+    swfbridge::WriteOpenHeader(header, static_cast<uint32_t>(getpid()), width, height, pitch, crop);
     frame_ = frame;
     view_ = header;
 

@@ -71,4 +71,9 @@ inline bool ConfigFits(int32_t width, int32_t height) {
     return FrameFits(width, height, int64_t{4} * width);
 }
 
+// The header of a new frame buffer, with the first pitch x height pixel
+// bytes zeroed; the frame must fit (FrameFits).
+void WriteOpenHeader(FrameHeader* header, uint32_t hostPid, int32_t width, int32_t height,
+                     int32_t pitch, const int32_t crop[4]);
+
 }  // namespace swfbridge

@@ -9,18 +9,14 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
+#include "platform/named_object_handle.h"
 #include "platform/wait_result.h"
 
 namespace plat {
 
-namespace detail {
-class ObjectFile;
-}
-
-class IpcMutex {
+class IpcMutex : public NamedObjectHandle {
 public:
     IpcMutex() = default;
     // Creates the mutex `name` (ANSI code page), not owned, or opens it when
@@ -29,11 +25,6 @@ public:
     // Opens an existing mutex; fails with ENOENT when there is none.
     static IpcMutex Open(std::string_view name);
 
-    explicit operator bool() const { return file_ != nullptr; }
-    bool existed() const { return existed_; }
-    // errno of a failed Create or Open (EACCES: not this user's own).
-    int error() const { return error_; }
-
     // Waits up to `timeoutMs` (kInfinite: for ever; 0: just tries) on the
     // platform clock. Signaled or Abandoned: the calling thread owns it and
     // must Release it once per successful wait.
@@ -41,13 +32,8 @@ public:
     // False when the calling thread does not own the mutex.
     bool Release();
 
-    // Closes the handle; the object ends with its last handle in any process.
-    void Close();
-
 private:
-    std::shared_ptr<detail::ObjectFile> file_;
-    bool existed_ = false;
-    int error_ = 0;
+    using NamedObjectHandle::NamedObjectHandle;
 };
 
 }  // namespace plat

@@ -11,11 +11,9 @@
 #include <memory>
 #include <string_view>
 
-namespace plat {
+#include "platform/named_object_handle.h"
 
-namespace detail {
-class ObjectFile;
-}
+namespace plat {
 
 // A read-write view of a whole mapping; unmapped when it goes.
 class MappedView {
@@ -42,7 +40,7 @@ private:
     std::shared_ptr<detail::ObjectFile> file_;
 };
 
-class SharedMapping {
+class SharedMapping : public NamedObjectHandle {
 public:
     SharedMapping() = default;
     // Creates the mapping `name` (ANSI code page) of `size` bytes, or opens
@@ -51,20 +49,13 @@ public:
     // Opens an existing mapping; fails with ENOENT when there is none.
     static SharedMapping Open(std::string_view name);
 
-    explicit operator bool() const { return file_ != nullptr; }
-    bool existed() const { return existed_; }
-    int error() const { return error_; }
     uint64_t size() const;
 
     // Maps the whole mapping, readable and writable.
     MappedView Map() const;
 
-    void Close();
-
 private:
-    std::shared_ptr<detail::ObjectFile> file_;
-    bool existed_ = false;
-    int error_ = 0;
+    using NamedObjectHandle::NamedObjectHandle;
 };
 
 }  // namespace plat
