@@ -1,6 +1,7 @@
 #include "platform/ipc_mutex.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -8,6 +9,10 @@
 
 #include "named_object.h"
 #include "wait_deadline.h"
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace plat {
 namespace {
@@ -83,6 +88,14 @@ WaitResult IpcMutex::Wait(uint32_t timeoutMs) {
         if (rc == ETIMEDOUT) {
             deadline.AfterSlice();
         }
+#if defined(__SANITIZE_THREAD__)
+        // ThreadSanitizer's timed lock does not count a lock that comes with
+        // EOWNERDEAD as taken (its plain and try locks do).
+        if (rc == EOWNERDEAD) {
+            __tsan_mutex_pre_lock(mutex, __tsan_mutex_try_lock);
+            __tsan_mutex_post_lock(mutex, __tsan_mutex_try_lock, 0);
+        }
+#endif
     }
     if (rc == 0) {
         return WaitResult::Signaled;
@@ -96,7 +109,10 @@ WaitResult IpcMutex::Wait(uint32_t timeoutMs) {
 }
 
 bool IpcMutex::Release() {
-    return file_ && pthread_mutex_unlock(MutexOf(file_)) == 0;
+    // Only the owner thread may release it. The C library would refuse the
+    // others too, but the thread checker takes such a try for a fault.
+    return file_ && detail::MutexOwnerThread(file_->control()) == static_cast<uint32_t>(gettid()) &&
+           pthread_mutex_unlock(MutexOf(file_)) == 0;
 }
 
 }  // namespace plat

@@ -102,12 +102,9 @@ void RemoveIfUnheld(int fd, const std::string& path) {
     }
 }
 
-// True when the mutex in a mutex file's control block is held by a thread
-// of this process: its futex word holds the owner's thread id.
+// True when a thread of this process holds the mutex of a mutex file.
 bool MutexHeldHere(const void* control) {
-    const auto* mutex = reinterpret_cast<const pthread_mutex_t*>(static_cast<const char*>(control) +
-                                                                 kControlBodyOffset);
-    const unsigned owner = static_cast<unsigned>(mutex->__data.__lock) & FUTEX_TID_MASK;
+    const uint32_t owner = MutexOwnerThread(control);
     return owner != 0 && access(("/proc/self/task/" + std::to_string(owner)).c_str(), F_OK) == 0;
 }
 
@@ -287,6 +284,13 @@ void SweepStale(const std::string& folder) {
 }
 
 }  // namespace
+
+uint32_t MutexOwnerThread(const void* control) {
+    const auto* mutex = reinterpret_cast<const pthread_mutex_t*>(static_cast<const char*>(control) +
+                                                                 kControlBodyOffset);
+    const auto* word = reinterpret_cast<const std::atomic<int>*>(&mutex->__data.__lock);
+    return static_cast<uint32_t>(word->load(std::memory_order_relaxed)) & FUTEX_TID_MASK;
+}
 
 ObjectFile::ObjectFile(ObjectKind kind, int fd, dev_t device, ino_t inode, std::string path,
                        uint64_t size)

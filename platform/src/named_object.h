@@ -61,6 +61,10 @@ struct ControlHeader {
 inline constexpr size_t kControlBodyOffset = 64;
 inline constexpr size_t kControlFileSize = 128;
 
+// The thread id of the thread that holds the mutex of a mutex file's
+// control block (its futex word, as robust mutexes keep it), or 0.
+uint32_t MutexOwnerThread(const void* control);
+
 // Creates the object, or opens it when it exists. A new file is `size`
 // bytes; `initialise` gets its mapped control block (mutex, event) or null
 // (mapping) before any other process can see the file.

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -28,10 +29,10 @@ const uint8_t* HeaderOf(FlashClient* client) {
     return static_cast<const uint8_t*>(FlashGetImage(client)) - 1024;
 }
 
+// Header fields change under the reader thread: read as atomics.
 int32_t FieldAt(FlashClient* client, size_t offset) {
-    int32_t value = 0;
-    std::memcpy(&value, HeaderOf(client) + offset, sizeof(value));
-    return value;
+    auto* field = reinterpret_cast<int32_t*>(const_cast<uint8_t*>(HeaderOf(client)) + offset);
+    return std::atomic_ref<int32_t>(*field).load();
 }
 
 long MillisecondsSince(Clock::time_point start) {
