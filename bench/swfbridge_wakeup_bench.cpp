@@ -54,7 +54,7 @@ public:
 
 protected:
     void NewFrame() override {
-        const auto* pixels = static_cast<uint64_t*>(FlashGetImage(client));
+        auto* pixels = static_cast<uint64_t*>(FlashGetImage(client));
         const uint64_t stamp = std::atomic_ref<uint64_t>(*pixels).load(std::memory_order_acquire);
         latenciesUs.push_back(static_cast<double>(NowNs() - stamp) / 1000.0);
     }
