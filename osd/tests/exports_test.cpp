@@ -6,33 +6,12 @@
 #include <sstream>
 #include <string>
 
+#include "exported_symbols.h"
 #include "osd_library.h"
 
 namespace {
 
 using osd_test::Build;
-
-std::set<std::string> DefinedDynamicSymbols(const char* library) {
-    const std::string command = std::string("nm -D --defined-only '") + library + "'";
-    std::set<std::string> names;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot run " << command;
-        return names;
-    }
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) {
-        std::istringstream fields(line);
-        std::string address;
-        std::string type;
-        std::string name;
-        if (fields >> address >> type >> name) {
-            names.insert(name);
-        }
-    }
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return names;
-}
 
 const std::set<std::string> kSharedExports = {
     "PanelkitInit",

@@ -13,10 +13,48 @@ namespace {
 
 thread_local std::string t_lastError;
 
+struct DllDirectory {
+    std::mutex mutex;
+    std::string folder;
+};
+
+DllDirectory& TheDllDirectory() {
+    static DllDirectory* directory = new DllDirectory;
+    return *directory;
+}
+
+// A bare library name is looked for in the library folder first.
+std::string InDllDirectory(std::string_view name) {
+    if (name.find_first_of("/\\") != std::string_view::npos) {
+        return {};
+    }
+    const std::string folder = GetDllDirectory();
+    if (folder.empty()) {
+        return {};
+    }
+    const std::string candidate = fs::Native(folder + "\\" + std::string(name));
+    return fs::Exists(candidate) ? candidate : std::string();
+}
+
 }  // namespace
 
+void SetDllDirectory(std::string_view folder) {
+    DllDirectory& directory = TheDllDirectory();
+    std::lock_guard<std::mutex> lock(directory.mutex);
+    directory.folder = folder;
+}
+
+std::string GetDllDirectory() {
+    DllDirectory& directory = TheDllDirectory();
+    std::lock_guard<std::mutex> lock(directory.mutex);
+    return directory.folder;
+}
+
 LibraryHandle LoadLibrary(std::string_view path) {
-    const std::string native = fs::Native(path);
+    std::string native = InDllDirectory(path);
+    if (native.empty()) {
+        native = fs::Native(path);
+    }
     void* handle = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* error = dlerror();

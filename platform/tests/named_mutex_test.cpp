@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "helpers/fork_helpers.h"
 #include "platform/folders.h"
 #include "platform/named_mutex.h"
 #include "platform/process.h"
@@ -20,18 +21,6 @@ constexpr const char* kName = "AutoUpdate-5vxt-Mutex";
 
 fs::path LockFile() {
     return fs::path(plat::NativeRuntimeFolder()) / (std::string("mutex.") + kName + ".lock");
-}
-
-// Runs `body` in a forked child and returns its exit code.
-template <typename Body>
-int InChild(Body body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(NamedMutex, OneHolderAtATimeEvenInOneProcess) {

@@ -15,6 +15,15 @@ void* GetProcAddress(LibraryHandle library, const char* name);
 bool FreeLibrary(LibraryHandle library);
 std::string LastLibraryError();
 
+// The process-wide library folder (Windows-form or Linux path, ANSI code
+// page; a relative one counts from the current folder at each use). A
+// library named without a folder is looked for there first, and programs
+// started afterwards get it at the head of their library path
+// (LD_LIBRARY_PATH), so they find their own libraries beside them. An empty
+// text clears it.
+void SetDllDirectory(std::string_view folder);
+std::string GetDllDirectory();
+
 // Native path of the shared object (or program) that holds `address`.
 std::string ModulePathOfAddress(const void* address);
 

@@ -24,10 +24,14 @@ enum class ShowCommand : int32_t {
     Hide = 0,
     ShowNormal = 1,
     ShowMaximized = 3,
+    ShowNoActivate = 4,
     Show = 5,
     Restore = 9,
 };
 inline constexpr const char* kShowCommandVariable = "VXT_SHOW_COMMAND";
+// The whole command line of a program started by LaunchProcess travels in
+// this environment variable (see LaunchedCommandLine).
+inline constexpr const char* kCommandLineVariable = "VXT_COMMAND_LINE";
 
 // One running process as the process list shows it.
 struct ProcessEntry {
@@ -101,6 +105,43 @@ std::vector<std::string> SplitArguments(std::string_view parameters);
 // The same for a whole command line, whose first token is the program name:
 // only quotation marks matter in it (backslashes are path separators there).
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+
+// What to start, create-process style: a whole command line, with the
+// started program's standard input and output on pipes of the caller.
+struct LaunchOptions {
+    // The whole command line (ANSI code page), handed to the program as it
+    // stands (LaunchedCommandLine) and split by Windows rules into its
+    // arguments. The program is the first token: in quotation marks, or
+    // unquoted, where blanks are taken into the path as long as that names
+    // an existing file. A name without a folder is searched in the folder of
+    // the running program, the current folder, C:\Windows\system32,
+    // C:\Windows and PATH, in that order, also with ".exe" added when it has
+    // no extension; a relative path is taken from the current folder.
+    std::string commandLine;
+    // Working folder of the new process (ANSI code page); empty keeps the
+    // caller's current folder.
+    std::string workingFolder;
+    ShowCommand show = ShowCommand::ShowNormal;
+    // Descriptors that become the program's standard input and output (such
+    // as pipe ends); -1 passes the caller's own. Standard error is always the
+    // caller's. The program inherits no other open file.
+    int standardInput = -1;
+    int standardOutput = -1;
+};
+
+// Starts a program as LaunchOptions says; the child is reaped by the layer
+// like every other (WaitForProcessExit, TerminateStartedProcess).
+StartResult LaunchProcess(const LaunchOptions& options);
+
+// The command line this process was started with through LaunchProcess,
+// exactly as the starter wrote it (blanks included); nullopt when it was
+// started otherwise.
+std::optional<std::string> LaunchedCommandLine();
+
+// Ends a child started by this layer at once (SIGKILL), unless it has ended
+// already: an id that a new process has taken since is never hit. False when
+// the child was not running or not started here.
+bool TerminateStartedProcess(ProcessId pid);
 
 // Registers a tear-down step (close a log, remove a queue). The steps run
 // once, last registered first, either from ExitProcess or when the process

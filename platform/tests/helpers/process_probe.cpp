@@ -1,7 +1,9 @@
 // A small program that process tests copy under chosen names ("VextoraTV.exe")
 // and start. It records how it was started, then stays alive for a while.
 //   VXT_PROBE_OUT       file to write (a "%p" in it becomes the process id):
-//                       "cwd=", "show=" and one "arg=" line per argument
+//                       "cwd=", "show=" and one "arg=" line per argument;
+//                       when it was launched with a whole command line, also
+//                       "commandline=" and "libpath=" before the arguments
 //   VXT_PROBE_SLEEP_MS  how long to stay alive (default 30000)
 #include <unistd.h>
 
@@ -25,6 +27,11 @@ int main(int argc, char** argv) {
             }
             const char* show = std::getenv("VXT_SHOW_COMMAND");
             std::fprintf(file, "cwd=%s\nshow=%s\n", cwd, show != nullptr ? show : "");
+            if (const char* line = std::getenv("VXT_COMMAND_LINE"); line != nullptr) {
+                const char* libraries = std::getenv("LD_LIBRARY_PATH");
+                std::fprintf(file, "commandline=%s\nlibpath=%s\n", line,
+                             libraries != nullptr ? libraries : "");
+            }
             for (int i = 1; i < argc; ++i) {
                 std::fprintf(file, "arg=%s\n", argv[i]);
             }
