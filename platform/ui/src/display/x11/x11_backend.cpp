@@ -3,8 +3,8 @@
 #include "x11_backend.h"
 
 #include <unistd.h>
-#include <xcb/xfixes.h>
 #include <xcb/randr.h>
+#include <xcb/xfixes.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -164,7 +164,8 @@ void Backend::Sync(Hwnd top, bool present) {
         const bool argb = state->layered && connection_->argbVisual() != 0;
         auto ownerIt = windows_.find(state->owner);
         const bool ownerShown = ownerIt != windows_.end() && ownerIt->second->mapped;
-        const WindowRole role = RoleOf(state->style, state->exStyle, bool(state->owner), ownerShown);
+        const WindowRole role =
+            RoleOf(state->style, state->exStyle, bool(state->owner), ownerShown);
         if (w && (w->argb != argb || w->overrideRedirect != role.overrideRedirect)) {
             // A visual or the manager's say cannot change on a live X window.
             DestroyLocked(w);
@@ -206,10 +207,10 @@ void Backend::Sync(Hwnd top, bool present) {
                 e.response_type = XCB_UNMAP_NOTIFY;
                 e.event = connection_->root();
                 e.window = w->id;
-                xcb_send_event(c, 0, connection_->root(),
-                               XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
-                                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                               reinterpret_cast<const char*>(&e));
+                xcb_send_event(
+                    c, 0, connection_->root(),
+                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                    reinterpret_cast<const char*>(&e));
             }
             w->mapped = false;
             w->iconic = false;
@@ -254,16 +255,15 @@ Backend::XWindowPtr Backend::CreateLocked(const TopLevelState& state, bool argb)
                                0,  // border pixel (the ARGB visual needs one)
                                role.overrideRedirect ? 1u : 0u, kWindowEvents,
                                argb ? connection_->argbColormap() : screen->default_colormap};
-    xcb_create_window(c, argb ? 32 : screen->root_depth, w->id, connection_->root(),
-                      static_cast<int16_t>(state.rect.left + o.x),
-                      static_cast<int16_t>(state.rect.top + o.y),
-                      static_cast<uint16_t>(std::max(1, state.rect.Width())),
-                      static_cast<uint16_t>(std::max(1, state.rect.Height())), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      argb ? connection_->argbVisual() : screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
-                          XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
-                      values);
+    xcb_create_window(
+        c, argb ? 32 : screen->root_depth, w->id, connection_->root(),
+        static_cast<int16_t>(state.rect.left + o.x), static_cast<int16_t>(state.rect.top + o.y),
+        static_cast<uint16_t>(std::max(1, state.rect.Width())),
+        static_cast<uint16_t>(std::max(1, state.rect.Height())), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        argb ? connection_->argbVisual() : screen->root_visual,
+        XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
+            XCB_CW_COLORMAP,
+        values);
     const Atoms& a = connection_->atoms();
     const std::string program = ProgramName();
     std::string wmClass = program + '\0' + state.className + '\0';
@@ -357,8 +357,8 @@ void Backend::SetSizeHintsLocked(XWindow& w, const TopLevelState& state) {
         normal[5] = normal[7] = width;
         normal[6] = normal[8] = height;
     }
-    SetProperty(connection_->get(), w.id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
-                18, normal);
+    SetProperty(connection_->get(), w.id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
+                normal);
 }
 
 void Backend::SetNetStateLocked(XWindow& w, xcb_atom_t state, bool on) {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -134,12 +135,14 @@ private:
     // Input state (guarded by inputMutex_).
     std::mutex inputMutex_;
     Keyboard keyboard_;
+    // What each key press typed, oldest first, until its message is
+    // translated (presses may queue up before their messages are read).
     struct TypedKey {
+        xcb_keycode_t keycode = 0;
         VirtualKey key = 0;
         uint32_t text = 0;
-        bool valid = false;
     };
-    std::array<TypedKey, 256> typed_{};
+    std::deque<TypedKey> typed_;
     std::map<HotKeyCombination, std::vector<xcb_keycode_t>> grabs_;
     bool cursorHidden_ = false;   // the show-cursor count is below zero
     bool cursorApplied_ = false;  // XFixes hides it now

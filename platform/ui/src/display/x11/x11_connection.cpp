@@ -6,6 +6,7 @@
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 #include <xkbcommon/xkbcommon-x11.h>
+#include "x11_xkb.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -85,10 +86,11 @@ std::unique_ptr<Connection> Connection::Open(const std::string& display, bool us
     int screenNumber = 0;
     c->connection_ = xcb_connect(display.empty() ? nullptr : display.c_str(), &screenNumber);
     if (xcb_connection_has_error(c->connection_) != 0) {
-        *error = "cannot connect to X display \"" +
-                 (display.empty() ? std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
-                                  : display) +
-                 "\"";
+        *error =
+            "cannot connect to X display \"" +
+            (display.empty() ? std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
+                             : display) +
+            "\"";
         return nullptr;
     }
     c->screen_ = ScreenNumber(c->connection_, screenNumber);
@@ -182,10 +184,24 @@ bool Connection::Init(bool useSharedMemory, std::string* error) {
             xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 3), nullptr));
         randr_ = v && (v->major_version > 1 || v->minor_version >= 3);
     }
-    xkb_ = xkb_x11_setup_xkb_extension(c, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                       XKB_X11_MIN_MINOR_XKB_VERSION,
-                                       XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
-                                       nullptr, nullptr) != 0;
+    xkb_ = xkb_x11_setup_xkb_extension(
+               c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+               XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr) != 0;
+    if (xkb_) {
+        HasExtension(c, &xcb_xkb_id, &xkbEvent_);
+        // Layout changes reach us as XKB events; held keys repeat as presses
+        // alone, as on the original.
+        constexpr uint16_t kKeyboardEvents =
+            XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+        xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, kKeyboardEvents, 0, kKeyboardEvents, 0xFF,
+                              0xFF, nullptr);
+        std::free(xcb_xkb_per_client_flags_reply(
+            c,
+            xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD,
+                                     XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                                     XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
+            nullptr));
+    }
     return true;
 }
 
@@ -216,8 +232,7 @@ Rect Connection::PrimaryArea() {
 bool Connection::WindowManagerRuns() {
     xcb_connection_t* c = connection_;
     Freed<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c,
-        xcb_get_property(c, 0, root(), atoms_.netSupportingWmCheck, XCB_ATOM_WINDOW, 0, 1),
+        c, xcb_get_property(c, 0, root(), atoms_.netSupportingWmCheck, XCB_ATOM_WINDOW, 0, 1),
         nullptr));
     if (!reply || xcb_get_property_value_length(reply.p) != 4) {
         return false;

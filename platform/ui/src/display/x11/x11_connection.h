@@ -65,6 +65,7 @@ public:
     bool hasRandr() const { return randr_; }
     uint8_t randrFirstEvent() const { return randrEvent_; }
     bool hasXkb() const { return xkb_; }
+    uint8_t xkbFirstEvent() const { return xkbEvent_; }
 
     // The primary output's area in root coordinates (RandR), else the root's.
     Rect PrimaryArea();
@@ -92,6 +93,7 @@ private:
     bool randr_ = false;
     uint8_t randrEvent_ = 0;
     bool xkb_ = false;
+    uint8_t xkbEvent_ = 0;
 };
 
 }  // namespace plat::ui::x11

@@ -3,6 +3,7 @@
 // of the connection.
 #include <xcb/randr.h>
 #include <xcb/xfixes.h>
+#include "x11_xkb.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,8 +90,7 @@ void Backend::Handle(xcb_generic_event_t* event) {
             return;
         case XCB_BUTTON_PRESS:
         case XCB_BUTTON_RELEASE:
-            OnButton(*reinterpret_cast<xcb_button_press_event_t*>(event),
-                     type == XCB_BUTTON_PRESS);
+            OnButton(*reinterpret_cast<xcb_button_press_event_t*>(event), type == XCB_BUTTON_PRESS);
             return;
         case XCB_MOTION_NOTIFY:
             OnMotion(*reinterpret_cast<xcb_motion_notify_event_t*>(event));
@@ -109,8 +109,14 @@ void Backend::Handle(xcb_generic_event_t* event) {
         default:
             break;
     }
-    if (connection_->hasRandr() &&
-        type == connection_->randrFirstEvent() + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
+    if (connection_->hasXkb() && type == connection_->xkbFirstEvent()) {
+        // XKB events share one number; the second byte tells them apart.
+        const uint8_t xkbType = reinterpret_cast<const uint8_t*>(event)[1];
+        if (xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY) {
+            ReloadKeyboard();
+        }
+    } else if (connection_->hasRandr() &&
+               type == connection_->randrFirstEvent() + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
         OnScreenChange();
     } else if (connection_->hasXfixes() &&
                type == connection_->xfixesFirstEvent() + XCB_XFIXES_SELECTION_NOTIFY) {

@@ -16,6 +16,8 @@ namespace plat::ui::x11 {
 namespace {
 
 constexpr int kWheelDelta = 120;
+// Presses whose messages are never translated are forgotten after this many.
+constexpr size_t kTypedKeysKept = 64;
 
 // Key state of the modifier keys as the event saw them.
 void SyncModifiers(uint16_t state) {
@@ -43,9 +45,12 @@ void Backend::OnKey(const xcb_key_press_event_t& e, bool down) {
     {
         std::lock_guard<std::mutex> lock(inputMutex_);
         key = keyboard_.KeyOf(e.detail, e.state);
-        if (down) {
+        if (down && key != 0) {
             // What the key types is fixed now, with the modifiers of now.
-            typed_[e.detail] = TypedKey{key, keyboard_.TextOf(e.detail, e.state), true};
+            typed_.push_back(TypedKey{e.detail, key, keyboard_.TextOf(e.detail, e.state)});
+            if (typed_.size() > kTypedKeysKept) {
+                typed_.pop_front();
+            }
         }
     }
     if (key == 0) {
@@ -58,10 +63,16 @@ void Backend::OnKey(const xcb_key_press_event_t& e, bool down) {
 std::optional<uint32_t> Backend::CharacterOfKey(VirtualKey key, uint32_t scanCode) {
     const uint32_t keycode = scanCode + 8;
     std::lock_guard<std::mutex> lock(inputMutex_);
-    if (keycode > 255 || !typed_[keycode].valid || typed_[keycode].key != key) {
-        return std::nullopt;
+    // Messages are translated in the order the keys were pressed; presses
+    // before this one were not translated and are dropped.
+    auto it = std::find_if(typed_.begin(), typed_.end(),
+                           [&](const TypedKey& t) { return t.keycode == keycode && t.key == key; });
+    if (it == typed_.end()) {
+        return std::nullopt;  // not a key of this display
     }
-    return typed_[keycode].text;
+    const uint32_t text = it->text;
+    typed_.erase(typed_.begin(), it + 1);
+    return text;
 }
 
 void Backend::OnButton(const xcb_button_press_event_t& e, bool down) {
@@ -272,7 +283,6 @@ void Backend::SyncHotKeys() {
 void Backend::ReloadKeyboard() {
     std::lock_guard<std::mutex> lock(inputMutex_);
     keyboard_.Load(connection_->get());
-    typed_ = {};
     // The same combinations may sit on other keys now.
     std::vector<HotKeyCombination> held;
     for (const auto& [combination, keycodes] : grabs_) {

@@ -94,16 +94,30 @@ struct PositionKey {
     VirtualKey key;
 };
 constexpr PositionKey kPositions[] = {
-    {2, '1'},         {3, '2'},          {4, '3'},         {5, '4'},          {6, '5'},
-    {7, '6'},         {8, '7'},          {9, '8'},         {10, '9'},         {11, '0'},
-    {12, VK_OEM_MINUS}, {13, VK_OEM_PLUS}, {16, 'Q'},       {17, 'W'},         {18, 'E'},
-    {19, 'R'},        {20, 'T'},         {21, 'Y'},        {22, 'U'},         {23, 'I'},
-    {24, 'O'},        {25, 'P'},         {26, VK_OEM_4},   {27, VK_OEM_6},    {30, 'A'},
-    {31, 'S'},        {32, 'D'},         {33, 'F'},        {34, 'G'},         {35, 'H'},
-    {36, 'J'},        {37, 'K'},         {38, 'L'},        {39, VK_OEM_1},    {40, VK_OEM_7},
-    {41, VK_OEM_3},   {43, VK_OEM_5},    {44, 'Z'},        {45, 'X'},         {46, 'C'},
-    {47, 'V'},        {48, 'B'},         {49, 'N'},        {50, 'M'},         {51, VK_OEM_COMMA},
-    {52, VK_OEM_PERIOD}, {53, VK_OEM_2}, {86, VK_OEM_102},
+    {2, '1'},           {3, '2'},
+    {4, '3'},           {5, '4'},
+    {6, '5'},           {7, '6'},
+    {8, '7'},           {9, '8'},
+    {10, '9'},          {11, '0'},
+    {12, VK_OEM_MINUS}, {13, VK_OEM_PLUS},
+    {16, 'Q'},          {17, 'W'},
+    {18, 'E'},          {19, 'R'},
+    {20, 'T'},          {21, 'Y'},
+    {22, 'U'},          {23, 'I'},
+    {24, 'O'},          {25, 'P'},
+    {26, VK_OEM_4},     {27, VK_OEM_6},
+    {30, 'A'},          {31, 'S'},
+    {32, 'D'},          {33, 'F'},
+    {34, 'G'},          {35, 'H'},
+    {36, 'J'},          {37, 'K'},
+    {38, 'L'},          {39, VK_OEM_1},
+    {40, VK_OEM_7},     {41, VK_OEM_3},
+    {43, VK_OEM_5},     {44, 'Z'},
+    {45, 'X'},          {46, 'C'},
+    {47, 'V'},          {48, 'B'},
+    {49, 'N'},          {50, 'M'},
+    {51, VK_OEM_COMMA}, {52, VK_OEM_PERIOD},
+    {53, VK_OEM_2},     {86, VK_OEM_102},
 };
 
 bool IsKeypad(xkb_keysym_t keysym) {
@@ -116,7 +130,8 @@ VirtualKey VirtualKeyOfKeysym(xkb_keysym_t keysym) {
     if (keysym >= XKB_KEY_a && keysym <= XKB_KEY_z) {
         return 'A' + (keysym - XKB_KEY_a);
     }
-    if ((keysym >= XKB_KEY_A && keysym <= XKB_KEY_Z) || (keysym >= XKB_KEY_0 && keysym <= XKB_KEY_9)) {
+    if ((keysym >= XKB_KEY_A && keysym <= XKB_KEY_Z) ||
+        (keysym >= XKB_KEY_0 && keysym <= XKB_KEY_9)) {
         return keysym;
     }
     if (keysym >= XKB_KEY_KP_0 && keysym <= XKB_KEY_KP_9) {
@@ -202,7 +217,11 @@ VirtualKey Keyboard::KeyOf(xcb_keycode_t keycode, uint16_t state) {
             return key;
         }
     }
-    return VirtualKeyOfPosition(keycode - 8u);
+    if (VirtualKey key = VirtualKeyOfPosition(keycode - 8u)) {
+        return key;
+    }
+    // A key that only types a character comes as that character's packet.
+    return xkb_state_key_get_utf32(state_, keycode) != 0 ? VK_PACKET : 0;
 }
 
 uint32_t Keyboard::TextOf(xcb_keycode_t keycode, uint16_t state) {
@@ -229,9 +248,10 @@ std::vector<xcb_keycode_t> Keyboard::KeycodesOf(VirtualKey key) {
             found = VirtualKeyOfPosition(code - 8u);
         }
         // A hot key on a generic modifier means either side.
-        const bool generic = (key == VK_SHIFT && (found == VK_LSHIFT || found == VK_RSHIFT)) ||
-                             (key == VK_CONTROL && (found == VK_LCONTROL || found == VK_RCONTROL)) ||
-                             (key == VK_MENU && (found == VK_LMENU || found == VK_RMENU));
+        const bool generic =
+            (key == VK_SHIFT && (found == VK_LSHIFT || found == VK_RSHIFT)) ||
+            (key == VK_CONTROL && (found == VK_LCONTROL || found == VK_RCONTROL)) ||
+            (key == VK_MENU && (found == VK_LMENU || found == VK_RMENU));
         if (found == key || generic) {
             out.push_back(static_cast<xcb_keycode_t>(code));
         }

@@ -32,7 +32,8 @@ public:
     // Reads the layout from the server (again after a mapping change);
     // false without the XKB extension.
     bool Load(xcb_connection_t* connection);
-    // Virtual-key code of a key with the modifier state of an X event.
+    // Virtual-key code of a key with the modifier state of an X event
+    // (VK_PACKET for a key that types a character but has no code).
     VirtualKey KeyOf(xcb_keycode_t keycode, uint16_t state);
     // The character the key types with that state (UTF-32), 0 for none.
     uint32_t TextOf(xcb_keycode_t keycode, uint16_t state);

@@ -109,12 +109,12 @@ void Presenter::Send(int width, int height) {
     if (shared_ != nullptr && staging_ == shared_) {
         xcb_shm_put_image(c, window_, gc_, static_cast<uint16_t>(width),
                           static_cast<uint16_t>(height), 0, 0, static_cast<uint16_t>(width),
-                          static_cast<uint16_t>(height), 0, 0, depth_,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+                          static_cast<uint16_t>(height), 0, 0, depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                          segment_, 0);
     } else {
         // As many rows per request as the server takes.
-        const size_t room = connection_.maxRequestBytes() > 64 ? connection_.maxRequestBytes() - 64
-                                                                : rowBytes;
+        const size_t room =
+            connection_.maxRequestBytes() > 64 ? connection_.maxRequestBytes() - 64 : rowBytes;
         const int rowsPerRequest = std::max<int>(1, static_cast<int>(room / rowBytes));
         for (int y = 0; y < height; y += rowsPerRequest) {
             const int rows = std::min(rowsPerRequest, height - y);
