@@ -308,4 +308,12 @@ void XClient::SendDelete(xcb_window_t window) {
     Sync();
 }
 
+bool XClient::GrabKey(uint32_t keysym, uint16_t modifiers) {
+    xcb_generic_error_t* error =
+        xcb_request_check(c_, xcb_grab_key_checked(c_, 1, root_, modifiers, KeycodeOf(keysym),
+                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    std::free(error);
+    return error == nullptr;
+}
+
 }  // namespace ui_test

@@ -73,6 +73,8 @@ public:
     // A mapped window of another program.
     xcb_window_t CreateWindow(int x, int y, int width, int height);
     void SendDelete(xcb_window_t window);
+    // Takes a key combination for this client, as another program's hot key.
+    bool GrabKey(uint32_t keysym, uint16_t modifiers);
 
 private:
     xcb_connection_t* c_ = nullptr;
