@@ -26,6 +26,11 @@ protected:
         DialogFixture::SetUp();
     }
 
+    void TearDown() override {
+        DialogFixture::TearDown();
+        ui::InstallDisplayBackend(nullptr);  // before the server goes
+    }
+
     // The callbacks' events once some arrived (real time).
     static Events WaitForEvents() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);

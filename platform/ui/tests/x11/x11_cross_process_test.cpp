@@ -23,6 +23,7 @@ TEST_F(X11Test, TwoProcessesWindowsStackOnTheServerAsTheyDoInTheDirectory) {
     ui_test::Peer peer("serve", "PeerZ PeerZ 00ff00");
     const Hwnd theirs = WaitForPeerWindow("PeerZ");
     ASSERT_TRUE(theirs);
+    ASSERT_EQ(peer.WaitLine("ready "), std::to_string(theirs.value));  // shown and activated
     const auto shows = [&](uint32_t rgb) {
         return PumpUntil([&] { return client_->RootPixel(200, 150) == rgb; });
     };
@@ -55,6 +56,7 @@ TEST_F(X11Test, AHotKeyGrabbedByOneProcessFiresThere) {
     ui_test::Peer peer("serve", "Keys Keys");
     const Hwnd theirs = WaitForPeerWindow("Keys");
     ASSERT_TRUE(theirs);
+    ASSERT_EQ(peer.WaitLine("ready "), std::to_string(theirs.value));
     ASSERT_EQ(SendMessage(theirs, kTakeHotKey, 0, 0), 1);
 
     // Typed anywhere on the server, Shift+Alt+F3 reaches the peer's window.

@@ -104,6 +104,9 @@ protected:
         RegisterClass(cls);
     }
 
+    // The display leaves the server before the server goes.
+    void TearDown() override { InstallDisplayBackend(nullptr); }
+
     // A shown, painted window of this thread.
     Hwnd Open(const std::string& title, const Rect& rect, ColorRef colour,
               uint32_t style = WS_POPUP, uint32_t exStyle = 0, Hwnd owner = kNoWindow) {

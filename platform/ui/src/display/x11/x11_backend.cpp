@@ -87,9 +87,13 @@ Backend::Backend(std::unique_ptr<Connection> connection) : connection_(std::move
 }
 
 Backend::~Backend() {
-    stopping_ = true;
-    Wake();
-    if (thread_.joinable()) {
+    *alive_ = false;
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        // Dropped by a window-system call of the event thread itself: the
+        // thread leaves once that call returns, touching nothing of ours.
+        thread_.detach();
+    } else if (thread_.joinable()) {
+        Wake();
         thread_.join();
     }
     std::lock_guard<std::mutex> lock(mutex_);

@@ -118,7 +118,9 @@ private:
 
     std::unique_ptr<Connection> connection_;
     xcb_window_t wakeWindow_ = 0;
-    std::atomic<bool> stopping_{false};
+    // False once the backend is being destroyed; the event thread keeps its
+    // own reference, since the last owner may be that very thread.
+    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
     std::atomic<bool> lost_{false};
 
     std::mutex mutex_;

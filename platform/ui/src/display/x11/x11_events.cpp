@@ -34,16 +34,18 @@ void Backend::Wake() {
 }
 
 void Backend::EventLoop() {
+    const std::shared_ptr<std::atomic<bool>> alive = alive_;
     xcb_connection_t* c = connection_->get();
-    while (!stopping_) {
+    while (*alive) {
         // Waits also for events that another thread's reply read in.
         xcb_generic_event_t* event = xcb_wait_for_event(c);
         if (event == nullptr) {
-            if (!stopping_) {
+            if (*alive) {
                 OnLost();
             }
             return;
         }
+        // A handler's last step may drop the last reference to the backend.
         Handle(event);
         std::free(event);
     }
