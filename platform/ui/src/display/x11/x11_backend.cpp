@@ -165,7 +165,10 @@ void Backend::Sync(Hwnd top, bool present) {
             return;
         }
         const bool onScreen = state->visible && !state->minimized && !state->rect.IsEmpty();
-        const bool argb = state->layered && connection_->argbVisual() != 0;
+        // Without a compositor nothing blends an ARGB window (the server
+        // copies its colours as they are): a plain window shaped by the alpha
+        // shows the same and spares the server a composition per update.
+        const bool argb = state->layered && compositor_ && connection_->argbVisual() != 0;
         auto ownerIt = windows_.find(state->owner);
         const bool ownerShown = ownerIt != windows_.end() && ownerIt->second->mapped;
         const WindowRole role =
@@ -484,7 +487,7 @@ void Backend::Present(const XWindowPtr& w) {
     }
     // Where nothing blends the alpha, transparent pixels are cut away; the
     // mouse goes through them either way, as through a layered window.
-    const bool alpha = w->argb || key.has_value();
+    const bool alpha = image->layered || key.has_value();
     w->presenter->Present(p, key ? &*key : nullptr, alpha && !compositor, alpha);
 }
 

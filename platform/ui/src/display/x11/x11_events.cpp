@@ -122,20 +122,20 @@ void Backend::Handle(xcb_generic_event_t* event) {
         OnScreenChange();
     } else if (connection_->hasXfixes() &&
                type == connection_->xfixesFirstEvent() + XCB_XFIXES_SELECTION_NOTIFY) {
-        // A compositor came or went: layered windows change their shape.
-        std::vector<XWindowPtr> layered;
+        // A compositor came or went: layered windows change their visual
+        // and shape.
+        std::vector<Hwnd> shown;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             compositor_ = connection_->CompositorRuns();
             for (auto& [hwnd, w] : windows_) {
-                if (w->argb && w->mapped) {
-                    layered.push_back(w);
-                }
+                shown.push_back(hwnd);
             }
         }
-        for (const XWindowPtr& w : layered) {
-            Present(w);
+        for (Hwnd hwnd : shown) {
+            Sync(hwnd, true);
         }
+        Restack();
     }
 }
 

@@ -140,30 +140,35 @@ void Presenter::Shape(int width, int height, bool bounding, bool input) {
         }
         return;
     }
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const bool lsbBits = setup->bitmap_format_bit_order == XCB_IMAGE_ORDER_LSB_FIRST;
-    const size_t maskStride = static_cast<size_t>((width + 31) / 32) * 4;
-    std::vector<uint8_t> mask(maskStride * height, 0);
-    bool whole = true;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(staging_ + y * rowBytes);
-        uint8_t* bits = mask.data() + y * maskStride;
+    // The alpha byte of a staged pixel (the staging holds the server's order).
+    const int alphaByte = connection_.lsbFirst() ? 3 : 0;
+    const auto opaque = [&](int y, int x) {
+        return staging_[y * rowBytes + x * 4 + alphaByte] != 0;
+    };
+    bool whole = true;
+    for (int y = 0; y < height && whole; ++y) {
         for (int x = 0; x < width; ++x) {
-            uint32_t v = row[x];
-            if (!connection_.lsbFirst()) {
-                v = __builtin_bswap32(v);
-            }
-            if ((v >> 24) != 0) {
-                bits[x / 8] |= static_cast<uint8_t>(lsbBits ? 1u << (x % 8) : 0x80u >> (x % 8));
-            } else {
+            if (!opaque(y, x)) {
                 whole = false;
+                break;
             }
         }
     }
     if (whole) {
         Shape(width, height, false, false);
         return;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const bool lsbBits = setup->bitmap_format_bit_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    const size_t maskStride = static_cast<size_t>((width + 31) / 32) * 4;
+    std::vector<uint8_t> mask(maskStride * height, 0);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* bits = mask.data() + y * maskStride;
+        for (int x = 0; x < width; ++x) {
+            const unsigned bit = opaque(y, x) ? 1u : 0u;
+            bits[x / 8] |= static_cast<uint8_t>(lsbBits ? bit << (x % 8) : bit << (7 - x % 8));
+        }
     }
     if (mask == mask_ && maskWidth_ == width && maskHeight_ == height && shaped_ == bounding &&
         inputShaped_ == input) {

@@ -53,6 +53,7 @@ std::optional<WindowImage> ReadImage(Hwnd hwnd) {
             return std::nullopt;
         }
         out.image = w->surface;
+        out.layered = w->IsLayered();
         if (w->IsLayered() && w->layeredByUpdate) {
             out.perPixelAlpha = (w->blend.alphaFormat & AC_SRC_ALPHA) != 0;
         }

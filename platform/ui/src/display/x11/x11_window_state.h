@@ -40,6 +40,7 @@ std::optional<TopLevelState> ReadTopLevel(Hwnd hwnd);
 // its surface, or its composition with the children it shows.
 struct WindowImage {
     BitmapPtr image;
+    bool layered = false;
     bool perPixelAlpha = false;
     std::optional<ColorRef> colorKey;
 };
