@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,29 @@ struct Reply {
     T* operator->() const { return p; }
     explicit operator bool() const { return p != nullptr; }
 };
+
+// The core keyboard mapping: keysyms of every key code, `per` to a key.
+struct KeyboardMap {
+    uint8_t first = 0;
+    int count = 0;
+    int per = 0;
+    std::vector<xcb_keysym_t> syms;
+};
+
+KeyboardMap ReadKeyboardMap(xcb_connection_t* c) {
+    KeyboardMap map;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    map.first = setup->min_keycode;
+    map.count = setup->max_keycode - map.first + 1;
+    Reply<xcb_get_keyboard_mapping_reply_t> reply(xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, map.first, static_cast<uint8_t>(map.count)), nullptr));
+    if (reply) {
+        map.per = reply->keysyms_per_keycode;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply.p);
+        map.syms.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(reply.p));
+    }
+    return map;
+}
 
 }  // namespace
 
@@ -116,19 +140,10 @@ void XClient::Sync() {
 }
 
 xcb_keycode_t XClient::KeycodeOf(uint32_t keysym) {
-    const xcb_setup_t* setup = xcb_get_setup(c_);
-    const uint8_t first = setup->min_keycode;
-    const uint8_t count = static_cast<uint8_t>(setup->max_keycode - first + 1);
-    Reply<xcb_get_keyboard_mapping_reply_t> map(
-        xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, first, count), nullptr));
-    if (!map) {
-        return 0;
-    }
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.p);
-    const int per = map->keysyms_per_keycode;
-    for (int k = 0; k < count; ++k) {
-        if (syms[k * per] == keysym) {
-            return static_cast<xcb_keycode_t>(first + k);
+    const KeyboardMap map = ReadKeyboardMap(c_);
+    for (int k = 0; k < map.count && map.per > 0; ++k) {
+        if (map.syms[static_cast<size_t>(k * map.per)] == keysym) {
+            return static_cast<xcb_keycode_t>(map.first + k);
         }
     }
     return 0;
@@ -163,28 +178,16 @@ void XClient::Click(int button) {
 }
 
 xcb_keycode_t XClient::MapSpareKey(uint32_t keysym) {
-    const xcb_setup_t* setup = xcb_get_setup(c_);
-    const uint8_t first = setup->min_keycode;
-    const uint8_t count = static_cast<uint8_t>(setup->max_keycode - first + 1);
-    Reply<xcb_get_keyboard_mapping_reply_t> map(
-        xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, first, count), nullptr));
-    if (!map) {
-        return 0;
-    }
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.p);
-    const int per = map->keysyms_per_keycode;
+    const KeyboardMap map = ReadKeyboardMap(c_);
     // The highest key code that types nothing yet.
-    for (int k = count - 1; k >= 0; --k) {
-        bool empty = true;
-        for (int i = 0; i < per; ++i) {
-            empty = empty && syms[k * per + i] == 0;
-        }
-        if (empty) {
-            const auto keycode = static_cast<xcb_keycode_t>(first + k);
-            std::vector<xcb_keysym_t> row(static_cast<size_t>(per), 0);
-            row[0] = keysym;
-            row[1] = keysym;
-            xcb_change_keyboard_mapping(c_, 1, keycode, static_cast<uint8_t>(per), row.data());
+    for (int k = map.count - 1; k >= 0 && map.per > 0; --k) {
+        const auto row = map.syms.begin() + k * map.per;
+        if (std::all_of(row, row + map.per, [](xcb_keysym_t s) { return s == 0; })) {
+            const auto keycode = static_cast<xcb_keycode_t>(map.first + k);
+            std::vector<xcb_keysym_t> keys(static_cast<size_t>(map.per), 0);
+            keys[0] = keysym;
+            keys[1] = keysym;
+            xcb_change_keyboard_mapping(c_, 1, keycode, static_cast<uint8_t>(map.per), keys.data());
             Sync();
             return keycode;
         }
