@@ -206,6 +206,7 @@ void Backend::Sync(Hwnd top, bool present) {
             xcb_map_window(c, w->id);
             w->mapped = true;
             w->iconic = false;
+            w->zStamp = 0;  // mapped on top: the next restack puts it in its place
         } else if (!state->visible && w->mapped) {
             xcb_unmap_window(c, w->id);
             if (w->managed() && windowManager_) {
@@ -464,9 +465,11 @@ void Backend::Present(const XWindowPtr& w) {
         return;
     }
     bool compositor = false;
+    Size size;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         compositor = compositor_;
+        size = Size{w->rect.Width(), w->rect.Height()};
     }
     std::lock_guard<std::mutex> present(w->present);
     if (w->dead || !w->presenter) {
@@ -479,8 +482,8 @@ void Backend::Present(const XWindowPtr& w) {
     Pixels p;
     p.data = cairo_image_surface_get_data(surface);
     p.stride = cairo_image_surface_get_stride(surface);
-    p.width = std::min(bitmap.Width(), w->rect.Width());
-    p.height = std::min(bitmap.Height(), w->rect.Height());
+    p.width = std::min(bitmap.Width(), size.cx);
+    p.height = std::min(bitmap.Height(), size.cy);
     std::optional<uint32_t> key;
     if (image->colorKey) {
         key = ColorFromRef(*image->colorKey).argb & 0xFFFFFFu;

@@ -4,6 +4,7 @@
 
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -86,7 +87,7 @@ private:
     xcb_colormap_t argbColormap_ = 0;
     bool lsbFirst_ = true;
     size_t maxRequestBytes_ = 0;
-    bool shm_ = false;
+    std::atomic<bool> shm_{false};  // turned off by any presenting thread
     bool shape_ = false;
     bool xfixes_ = false;
     uint8_t xfixesEvent_ = 0;
