@@ -83,6 +83,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    setenv("VXT_DISPLAY", "headless", 1);  // what is measured is drawing in memory
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
     }
     g_root = root;
     setenv("VXT_ROOT", root, 1);
+    setenv("VXT_DISPLAY", "headless", 1);  // what is measured is drawing in memory
     benchmark::Initialize(&argc, argv);
     PlatformUiRatioReporter reporter(
         {std::make_pair(std::string("BM_LayeredPaint"), std::string("BM_MemcpyFloor"))});

@@ -1,6 +1,8 @@
 // Test main of the whole suite: every test process gets a fresh temporary
 // root (VXT_ROOT) for the platform's drives, temp, runtime and data folders,
 // so no test touches the user's own folders or sees another test's state.
+// Windows render headless, whatever display the caller has: the tests of
+// the X11 display start an X server of their own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,6 +40,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    setenv("VXT_DISPLAY", "headless", 1);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new TempRootEnvironment);
     return RUN_ALL_TESTS();

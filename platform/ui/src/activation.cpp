@@ -41,6 +41,10 @@ void ActivateWindow(Hwnd hwnd, bool makeForeground, bool giveFocus) {
             }
         }
     }
+    NotifyWindowChanged(root, WindowChange::Restacked);
+    if (makeForeground) {
+        CurrentDisplay()->ForegroundChanged(root);
+    }
     if (old != root) {
         if (old && IsWindow(old)) {
             SendMessage(old, WM_ACTIVATE, WA_INACTIVE, static_cast<LParam>(root.value));
@@ -67,9 +71,10 @@ void ActivateWindow(Hwnd hwnd, bool makeForeground, bool giveFocus) {
     }
 }
 
-void ReleaseActivation(Hwnd hwnd) {
+void ReleaseActivation(Hwnd hwnd, bool activateNext) {
     Hwnd next;
     bool wasActive = false;
+    bool lostCapture = false;
     Hwnd lostFocus;
     QueuePtr q;
     {
@@ -81,6 +86,7 @@ void ReleaseActivation(Hwnd hwnd) {
         q = QueueOfThreadLocked(w->threadId);
         if (Wm().capture == hwnd) {
             Wm().capture = kNoWindow;
+            lostCapture = true;
         }
         if (!q) {
             return;
@@ -96,6 +102,8 @@ void ReleaseActivation(Hwnd hwnd) {
         }
         if (q->active == hwnd) {
             wasActive = true;
+        }
+        if (q->active == hwnd && activateNext) {
             Window* owner = w->owner ? FindLocked(w->owner) : nullptr;
             if (owner != nullptr && owner->visible && !owner->minimized && !owner->destroying &&
                 owner->threadId == w->threadId) {
@@ -109,6 +117,8 @@ void ReleaseActivation(Hwnd hwnd) {
                     }
                 }
             }
+        }
+        if (wasActive) {
             q->active = kNoWindow;
         }
         if (Wm().foreground == hwnd) {
@@ -117,6 +127,9 @@ void ReleaseActivation(Hwnd hwnd) {
                 dir->SetForeground(kNoWindow);
             }
         }
+    }
+    if (lostCapture) {
+        CurrentDisplay()->CaptureChanged(kNoWindow);
     }
     if (lostFocus) {
         SendMessage(lostFocus, WM_KILLFOCUS, 0, 0);
@@ -171,6 +184,8 @@ bool SetForegroundWindow(Hwnd hwnd) {
             dir->SetForeground(root);
         }
     }
+    NotifyWindowChanged(root, WindowChange::Restacked);
+    CurrentDisplay()->ForegroundChanged(root);
     if (own) {
         ActivateWindow(root, true, true);
         return true;
@@ -271,6 +286,7 @@ Hwnd SetCapture(Hwnd hwnd) {
         old = Wm().capture;
         Wm().capture = hwnd;
     }
+    CurrentDisplay()->CaptureChanged(hwnd);
     if (old && old != hwnd) {
         SendMessage(old, WM_CAPTURECHANGED, 0, static_cast<LParam>(hwnd.value));
     }
@@ -285,6 +301,7 @@ bool ReleaseCapture() {
         Wm().capture = kNoWindow;
     }
     if (old) {
+        CurrentDisplay()->CaptureChanged(kNoWindow);
         SendMessage(old, WM_CAPTURECHANGED, 0, 0);
     }
     return true;

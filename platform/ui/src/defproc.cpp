@@ -55,13 +55,16 @@ LResult DefWindowProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam
             return 0;
         case WM_SETTEXT: {
             const char* text = reinterpret_cast<const char*>(lParam);
-            std::lock_guard<std::mutex> lock(Wm().mutex);
-            Window* w = FindLocked(hwnd);
-            if (w == nullptr) {
-                return 0;
+            {
+                std::lock_guard<std::mutex> lock(Wm().mutex);
+                Window* w = FindLocked(hwnd);
+                if (w == nullptr) {
+                    return 0;
+                }
+                w->title = text != nullptr ? text : "";
+                PublishLocked(*w);
             }
-            w->title = text != nullptr ? text : "";
-            PublishLocked(*w);
+            NotifyWindowChanged(hwnd, WindowChange::Title);
             return 1;
         }
         case WM_GETTEXT: {

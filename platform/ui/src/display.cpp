@@ -1,5 +1,5 @@
 // The display front: screen size, composition of windows in z-order,
-// snapshots, and the installed backend (headless by default).
+// snapshots, and the installed backend (chosen at first use).
 #include "platform/ui/display.h"
 
 #include <atomic>
@@ -9,6 +9,7 @@
 
 #include "gdi_internal.h"
 #include "platform/ui/automation.h"
+#include "platform/ui/display_x11.h"
 #include "platform/ui/message.h"
 #include "prompts.h"
 #include "wm.h"
@@ -49,13 +50,37 @@ class HeadlessBackend : public DisplayBackend {
 public:
     Size ScreenSize() override { return Unpack(ScreenSizeValue().load()); }
     void SetScreenSize(Size) override {}
-    void WindowShown(Hwnd) override {}
-    void WindowUpdated(Hwnd) override {}
+    void WindowChanged(Hwnd, WindowChange) override {}
 };
+
+// The backend the environment asks for (see display.h).
+std::shared_ptr<DisplayBackend> ChooseBackend() {
+    const char* choice = std::getenv("VXT_DISPLAY");
+    const std::string mode = choice != nullptr ? choice : "";
+    const char* display = std::getenv("DISPLAY");
+    const bool haveDisplay = display != nullptr && *display != '\0';
+    if (!mode.empty() && mode != "x11" && mode != "headless") {
+        std::fprintf(stderr, "vxt-ui: VXT_DISPLAY=%s is neither x11 nor headless; headless\n",
+                     mode.c_str());
+    }
+    if (mode == "x11" || (mode.empty() && haveDisplay)) {
+        X11DisplayOptions options;
+        const char* shm = std::getenv("VXT_X11_SHM");
+        options.useSharedMemory = shm == nullptr || std::string(shm) != "0";
+        std::string error;
+        if (auto x11 = CreateX11DisplayBackend(options, &error)) {
+            return x11;
+        }
+        std::fprintf(stderr, "vxt-ui: cannot use the X display (%s); the windows render headless\n",
+                     error.c_str());
+    }
+    return std::make_shared<HeadlessBackend>();
+}
 
 struct BackendHolder {
     std::mutex mutex;
-    std::shared_ptr<DisplayBackend> backend = std::make_shared<HeadlessBackend>();
+    std::shared_ptr<DisplayBackend> backend;  // chosen at first use
+    std::atomic<bool> chosen{false};
 };
 
 BackendHolder& Backend() {
@@ -63,9 +88,25 @@ BackendHolder& Backend() {
     return *holder;
 }
 
+// Lock of the holder held.
+void SetBackendLocked(BackendHolder& holder, std::shared_ptr<DisplayBackend> backend) {
+    holder.backend = std::move(backend);
+    if (dynamic_cast<HeadlessBackend*>(holder.backend.get()) == nullptr) {
+        const Size size = holder.backend->ScreenSize();
+        if (size.cx > 0 && size.cy > 0) {
+            ScreenSizeValue().store(Pack(size));
+        }
+    }
+    holder.chosen.store(true);
+}
+
 std::shared_ptr<DisplayBackend> CurrentBackend() {
-    std::lock_guard<std::mutex> lock(Backend().mutex);
-    return Backend().backend;
+    BackendHolder& holder = Backend();
+    std::lock_guard<std::mutex> lock(holder.mutex);
+    if (!holder.backend) {
+        SetBackendLocked(holder, ChooseBackend());
+    }
+    return holder.backend;
 }
 
 enum class LayerMode { Opaque, PerPixel, ConstAlpha };
@@ -182,6 +223,9 @@ std::string SafeName(const std::string& name) {
 }  // namespace
 
 Size GetScreenSize() {
+    if (!Backend().chosen.load()) {
+        CurrentBackend();  // a real display has its own size
+    }
     return Unpack(ScreenSizeValue().load());
 }
 
@@ -297,13 +341,27 @@ bool SaveWindowPng(Hwnd hwnd, std::string_view path) {
     return image && image->SavePng(path);
 }
 
+BitmapPtr CaptureDisplay() {
+    return CurrentBackend()->CaptureScreen();
+}
+
+bool SaveDisplayPng(std::string_view path) {
+    BitmapPtr screen = CaptureDisplay();
+    return screen && screen->SavePng(path);
+}
+
 void InstallDisplayBackend(std::unique_ptr<DisplayBackend> backend) {
-    std::lock_guard<std::mutex> lock(Backend().mutex);
-    if (backend) {
-        Backend().backend = std::move(backend);
-    } else {
-        Backend().backend = std::make_shared<HeadlessBackend>();
+    std::shared_ptr<DisplayBackend> previous;
+    {
+        std::lock_guard<std::mutex> lock(Backend().mutex);
+        previous = std::move(Backend().backend);
+        if (backend) {
+            SetBackendLocked(Backend(), std::move(backend));
+        } else {
+            SetBackendLocked(Backend(), std::make_shared<HeadlessBackend>());
+        }
     }
+    previous.reset();  // its threads end outside the lock
 }
 
 namespace detail {
@@ -360,7 +418,7 @@ void NotifyWindowShown(Hwnd hwnd) {
     if (now) {
         TakeSnapshot(hwnd);
     }
-    CurrentBackend()->WindowShown(hwnd);
+    CurrentBackend()->WindowChanged(hwnd, WindowChange::Shown);
     OnPromptShown(hwnd);
 }
 
@@ -380,7 +438,15 @@ void NotifyWindowUpdated(Hwnd hwnd) {
     if (take) {
         TakeSnapshot(hwnd);
     }
-    CurrentBackend()->WindowUpdated(hwnd);
+    CurrentBackend()->WindowChanged(hwnd, WindowChange::Image);
+}
+
+void NotifyWindowChanged(Hwnd hwnd, WindowChange change) {
+    CurrentBackend()->WindowChanged(hwnd, change);
+}
+
+std::shared_ptr<DisplayBackend> CurrentDisplay() {
+    return CurrentBackend();
 }
 
 std::vector<std::string> DrawnTextsOf(const Window& w) {

@@ -1,6 +1,8 @@
 // Key state, key and mouse injection, hot keys and the cursor.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 
 #include "directory.h"
 #include "input_internal.h"
@@ -110,10 +112,44 @@ Hwnd KeyTargetLocked(Hwnd foreground) {
     return root->handle;
 }
 
+// Key messages carry the generic modifier key, as the keyboard delivers them.
+VirtualKey MessageKeyOf(VirtualKey key) {
+    switch (key) {
+        case VK_LSHIFT:
+        case VK_RSHIFT:
+            return VK_SHIFT;
+        case VK_LCONTROL:
+        case VK_RCONTROL:
+            return VK_CONTROL;
+        case VK_LMENU:
+        case VK_RMENU:
+            return VK_MENU;
+        default:
+            return key;
+    }
+}
+
 uint32_t RealMilliseconds() {
     using namespace std::chrono;
     return static_cast<uint32_t>(
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// Takes a hot key out of this process's and the user's tables.
+std::optional<HotKey> RemoveHotKey(Hwnd hwnd, int id) {
+    std::lock_guard<std::mutex> lock(Wm().mutex);
+    auto& keys = Wm().hotKeys;
+    auto it = std::find_if(keys.begin(), keys.end(),
+                           [&](const HotKey& k) { return k.hwnd == hwnd && k.id == id; });
+    if (it == keys.end()) {
+        return std::nullopt;
+    }
+    const HotKey removed = *it;
+    keys.erase(it);
+    if (Directory* dir = Directory::Get()) {
+        dir->RemoveHotKey(hwnd, id);
+    }
+    return removed;
 }
 
 }  // namespace
@@ -169,7 +205,28 @@ uint32_t CharacterOfKey(VirtualKey key) {
     }
 }
 
-bool InjectKey(VirtualKey key, bool down) {
+void SyncModifierKeys(bool shift, bool control, bool alt, bool win) {
+    struct Modifier {
+        bool down;
+        VirtualKey generic, left, right;
+    };
+    const Modifier modifiers[] = {{shift, VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+                                  {control, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+                                  {alt, VK_MENU, VK_LMENU, VK_RMENU},
+                                  {win, VK_LWIN, VK_LWIN, VK_RWIN}};
+    std::lock_guard<std::mutex> lock(Wm().mutex);
+    for (const Modifier& m : modifiers) {
+        const bool isDown = DownLocked(m.left) || DownLocked(m.right);
+        if (m.down && !isDown) {
+            UpdateKeyStateLocked(m.left, true);
+        } else if (!m.down && isDown) {
+            UpdateKeyStateLocked(m.left, false);
+            UpdateKeyStateLocked(m.right, false);
+        }
+    }
+}
+
+bool InjectKey(VirtualKey key, bool down, uint32_t scanCode) {
     Directory* dir = Directory::Get();
     const Hwnd foreground = dir != nullptr ? dir->Foreground() : kNoWindow;
     Hwnd target;
@@ -212,7 +269,7 @@ bool InjectKey(VirtualKey key, bool down) {
                                   (key >= VK_PRIOR && key <= VK_DOWN) || key == VK_INSERT ||
                                   key == VK_DELETE;
             uint64_t bits = 1;  // repeat count
-            bits |= static_cast<uint64_t>(key & 0xFF) << 16;
+            bits |= static_cast<uint64_t>(scanCode != 0 ? scanCode & 0xFF : key & 0xFF) << 16;
             if (extended) {
                 bits |= 1u << 24;
             }
@@ -243,7 +300,7 @@ bool InjectKey(VirtualKey key, bool down) {
     if (!target) {
         return !down;
     }
-    return PostMessage(target, message, key, lParam) || !down;
+    return PostMessage(target, message, MessageKeyOf(key), lParam) || !down;
 }
 
 bool InjectMouse(const MouseInput& input) {
@@ -351,56 +408,70 @@ void KeybdEvent(VirtualKey key, uint32_t flags) {
 
 bool RegisterHotKey(Hwnd hwnd, int id, uint32_t modifiers, VirtualKey key) {
     const uint32_t mods = modifiers & (MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN);
-    std::lock_guard<std::mutex> lock(Wm().mutex);
-    Window* w = FindLocked(hwnd);
-    if (hwnd && w == nullptr) {
-        SetLastError(kErrorInvalidWindowHandle);
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        Window* w = FindLocked(hwnd);
+        if (hwnd && w == nullptr) {
+            SetLastError(kErrorInvalidWindowHandle);
+            return false;
+        }
+        for (const HotKey& k : Wm().hotKeys) {
+            if ((k.modifiers == mods && k.key == key) || (k.hwnd == hwnd && k.id == id)) {
+                SetLastError(kErrorHotkeyAlreadyRegistered);
+                return false;
+            }
+        }
+        HotKey entry{hwnd, id, mods, key, CurrentThreadIdFast()};
+        if (Directory* dir = Directory::Get()) {
+            HotKeyEntry shared;
+            shared.hwnd = hwnd;
+            shared.threadId = entry.threadId;
+            shared.id = id;
+            shared.modifiers = mods;
+            shared.key = key;
+            if (!dir->AddHotKey(shared)) {
+                SetLastError(kErrorHotkeyAlreadyRegistered);
+                return false;
+            }
+        }
+        Wm().hotKeys.push_back(entry);
+    }
+    // A display shared with other programs may have given the keys away.
+    if (!CurrentDisplay()->HotKeyRegistered(mods, key)) {
+        RemoveHotKey(hwnd, id);
+        SetLastError(kErrorHotkeyAlreadyRegistered);
         return false;
     }
-    for (const HotKey& k : Wm().hotKeys) {
-        if ((k.modifiers == mods && k.key == key) || (k.hwnd == hwnd && k.id == id)) {
-            SetLastError(kErrorHotkeyAlreadyRegistered);
-            return false;
-        }
-    }
-    HotKey entry{hwnd, id, mods, key, CurrentThreadIdFast()};
-    if (Directory* dir = Directory::Get()) {
-        HotKeyEntry shared;
-        shared.hwnd = hwnd;
-        shared.threadId = entry.threadId;
-        shared.id = id;
-        shared.modifiers = mods;
-        shared.key = key;
-        if (!dir->AddHotKey(shared)) {
-            SetLastError(kErrorHotkeyAlreadyRegistered);
-            return false;
-        }
-    }
-    Wm().hotKeys.push_back(entry);
     return true;
 }
 
 bool UnregisterHotKey(Hwnd hwnd, int id) {
-    std::lock_guard<std::mutex> lock(Wm().mutex);
-    const size_t removed =
-        std::erase_if(Wm().hotKeys, [&](const HotKey& k) { return k.hwnd == hwnd && k.id == id; });
-    if (removed == 0) {
+    const std::optional<HotKey> removed = RemoveHotKey(hwnd, id);
+    if (!removed) {
         SetLastError(kErrorHotkeyNotRegistered);
         return false;
     }
-    if (Directory* dir = Directory::Get()) {
-        dir->RemoveHotKey(hwnd, id);
-    }
+    CurrentDisplay()->HotKeyUnregistered(removed->modifiers, removed->key);
     return true;
 }
 
 bool GetCursorPos(Point* point) {
+    if (const std::optional<Point> real = CurrentDisplay()->CursorPosition()) {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        Wm().cursor = *real;
+    }
     std::lock_guard<std::mutex> lock(Wm().mutex);
     *point = Wm().cursor;
     return true;
 }
 
 bool SetCursorPos(int x, int y) {
+    // A real pointer reports its own move, as moving the mouse does.
+    if (CurrentDisplay()->MoveCursor(Point{x, y})) {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        Wm().cursor = Point{x, y};
+        return true;
+    }
     MouseInput move;
     move.action = MouseAction::Move;
     move.screen = Point{x, y};
@@ -409,9 +480,19 @@ bool SetCursorPos(int x, int y) {
 }
 
 int ShowCursor(bool show) {
-    std::lock_guard<std::mutex> lock(Wm().mutex);
-    Wm().cursorCount += show ? 1 : -1;
-    return Wm().cursorCount;
+    int count = 0;
+    bool crossed = false;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        const bool before = Wm().cursorCount >= 0;
+        Wm().cursorCount += show ? 1 : -1;
+        count = Wm().cursorCount;
+        crossed = before != (count >= 0);
+    }
+    if (crossed) {
+        CurrentDisplay()->CursorVisibilityChanged(count >= 0);
+    }
+    return count;
 }
 
 CursorHandle LoadCursor(uintptr_t id) {

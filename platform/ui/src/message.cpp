@@ -433,7 +433,11 @@ bool TranslateMessage(const Msg& msg) {
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) {
         return false;
     }
-    const uint32_t ch = CharacterOfKey(static_cast<VirtualKey>(msg.wParam));
+    const auto key = static_cast<VirtualKey>(msg.wParam);
+    // The display's keyboard layout first (it saw the key pressed).
+    const uint32_t scanCode = (static_cast<uintptr_t>(msg.lParam) >> 16) & 0xFF;
+    const std::optional<uint32_t> typed = CurrentDisplay()->CharacterOfKey(key, scanCode);
+    const uint32_t ch = typed ? *typed : CharacterOfKey(key);
     if (ch == 0) {
         return false;
     }
@@ -447,9 +451,15 @@ bool TranslateMessage(const Msg& msg) {
     if (!q) {
         return false;
     }
-    // The character comes next, ahead of messages posted after the key.
-    Msg m = MakeMsg(msg.hwnd, charMessage, ch, msg.lParam);
-    q->posted.push_front(m);
+    // The character comes next, ahead of messages posted after the key; one
+    // beyond 16 bits comes as two UTF-16 units, as on the original.
+    if (ch > 0xFFFF) {
+        const uint32_t v = ch - 0x10000;
+        q->posted.push_front(MakeMsg(msg.hwnd, charMessage, 0xDC00 + (v & 0x3FF), msg.lParam));
+        q->posted.push_front(MakeMsg(msg.hwnd, charMessage, 0xD800 + (v >> 10), msg.lParam));
+    } else {
+        q->posted.push_front(MakeMsg(msg.hwnd, charMessage, ch, msg.lParam));
+    }
     q->Wake();
     return true;
 }

@@ -58,6 +58,7 @@ void HideOwnedForMinimize(Hwnd owner) {
             }
         }
         ReleaseActivation(h);
+        NotifyWindowChanged(h, WindowChange::Hidden);
     }
 }
 
@@ -190,7 +191,7 @@ bool ShowOnOwner(Hwnd hwnd, ShowCmd command) {
                 }
             }
             ReleaseActivation(hwnd);
-            NotifyWindowUpdated(hwnd);
+            NotifyWindowChanged(hwnd, WindowChange::Hidden);
             return true;
         }
         case ShowCmd::Minimize:
@@ -213,7 +214,7 @@ bool ShowOnOwner(Hwnd hwnd, ShowCmd command) {
             }
             SendSize(hwnd, SIZE_MINIMIZED);
             ReleaseActivation(hwnd);
-            NotifyWindowUpdated(hwnd);
+            NotifyWindowChanged(hwnd, WindowChange::Minimized);
             return wasVisible;
         }
         default:
@@ -263,6 +264,7 @@ bool ShowOnOwner(Hwnd hwnd, ShowCmd command) {
         }
         if (sized) {
             SendSize(hwnd, SIZE_MAXIMIZED);
+            NotifyWindowChanged(hwnd, WindowChange::Moved);
         }
     } else if (restore || command == ShowCmd::ShowNormal || command == ShowCmd::Restore) {
         bool sized = false;
@@ -275,6 +277,7 @@ bool ShowOnOwner(Hwnd hwnd, ShowCmd command) {
         }
         if (sized) {
             SendSize(hwnd, SIZE_RESTORED);
+            NotifyWindowChanged(hwnd, WindowChange::Moved);
         }
     }
     if (restore) {
@@ -375,7 +378,11 @@ bool SetPosOnOwner(Hwnd hwnd, const WindowPos& pos) {
         ActivateWindow(hwnd, true, true);
     }
     if (moved || sized) {
+        NotifyWindowChanged(hwnd, WindowChange::Moved);
         NotifyWindowUpdated(hwnd);
+    }
+    if ((pos.flags & SWP_NOZORDER) == 0) {
+        NotifyWindowChanged(hwnd, WindowChange::Restacked);
     }
     return true;
 }

@@ -124,6 +124,57 @@ void RemoveWindowLocked(Hwnd hwnd) {
     wm.windows.erase(it);
 }
 
+// The change itself (SetWindowLongPtr then tells the display).
+intptr_t ChangeWindowLong(Hwnd hwnd, int index, intptr_t value) {
+    std::lock_guard<std::mutex> lock(Wm().mutex);
+    Window* w = FindLocked(hwnd);
+    if (w == nullptr) {
+        SetLastError(kErrorInvalidWindowHandle);
+        return 0;
+    }
+    intptr_t previous = 0;
+    switch (index) {
+        case GWLP_WNDPROC:
+            previous = reinterpret_cast<intptr_t>(w->procedure);
+            w->procedure = reinterpret_cast<WindowProc>(value);
+            break;
+        case GWLP_ID:
+            previous = static_cast<intptr_t>(w->id);
+            w->id = static_cast<uintptr_t>(value);
+            break;
+        case GWL_STYLE: {
+            previous = static_cast<intptr_t>(StyleBits(*w));
+            const uint32_t v = static_cast<uint32_t>(value);
+            // Visibility, minimising and enabling go through their own calls.
+            w->style = (v & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE | WS_DISABLED)) |
+                       (w->style & WS_CHILD);
+            PublishLocked(*w);
+            break;
+        }
+        case GWL_EXSTYLE: {
+            previous = static_cast<intptr_t>(w->exStyle);
+            const uint32_t v = static_cast<uint32_t>(value);
+            const bool layeredBefore = w->IsLayered();
+            w->exStyle = v;
+            if (layeredBefore && !w->IsLayered()) {
+                w->layeredByUpdate = false;
+                w->layeredAttributes = false;
+                InvalidateAllLocked(*w, true);
+            }
+            PublishLocked(*w);
+            break;
+        }
+        case GWLP_USERDATA:
+            previous = w->userData;
+            w->userData = value;
+            break;
+        default:
+            SetLastError(kErrorInvalidParameter);
+            return 0;
+    }
+    return previous;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -183,6 +234,7 @@ void DropThreadWindows(uint32_t threadId) {
     }
     for (Hwnd h : gone) {
         ForgetPrompt(h);
+        NotifyWindowChanged(h, WindowChange::Destroyed);
     }
 }
 
@@ -388,6 +440,7 @@ bool DestroyWindow(Hwnd hwnd) {
     }
     for (Hwnd h : tree) {
         ForgetPrompt(h);
+        NotifyWindowChanged(h, WindowChange::Destroyed);
     }
     return true;
 }
@@ -458,51 +511,9 @@ intptr_t GetWindowLongPtr(Hwnd hwnd, int index) {
 }
 
 intptr_t SetWindowLongPtr(Hwnd hwnd, int index, intptr_t value) {
-    std::lock_guard<std::mutex> lock(Wm().mutex);
-    Window* w = FindLocked(hwnd);
-    if (w == nullptr) {
-        SetLastError(kErrorInvalidWindowHandle);
-        return 0;
-    }
-    intptr_t previous = 0;
-    switch (index) {
-        case GWLP_WNDPROC:
-            previous = reinterpret_cast<intptr_t>(w->procedure);
-            w->procedure = reinterpret_cast<WindowProc>(value);
-            break;
-        case GWLP_ID:
-            previous = static_cast<intptr_t>(w->id);
-            w->id = static_cast<uintptr_t>(value);
-            break;
-        case GWL_STYLE: {
-            previous = static_cast<intptr_t>(StyleBits(*w));
-            const uint32_t v = static_cast<uint32_t>(value);
-            // Visibility, minimising and enabling go through their own calls.
-            w->style = (v & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE | WS_DISABLED)) |
-                       (w->style & WS_CHILD);
-            PublishLocked(*w);
-            break;
-        }
-        case GWL_EXSTYLE: {
-            previous = static_cast<intptr_t>(w->exStyle);
-            const uint32_t v = static_cast<uint32_t>(value);
-            const bool layeredBefore = w->IsLayered();
-            w->exStyle = v;
-            if (layeredBefore && !w->IsLayered()) {
-                w->layeredByUpdate = false;
-                w->layeredAttributes = false;
-                InvalidateAllLocked(*w, true);
-            }
-            PublishLocked(*w);
-            break;
-        }
-        case GWLP_USERDATA:
-            previous = w->userData;
-            w->userData = value;
-            break;
-        default:
-            SetLastError(kErrorInvalidParameter);
-            return 0;
+    const intptr_t previous = ChangeWindowLong(hwnd, index, value);
+    if (index == GWL_STYLE || index == GWL_EXSTYLE) {
+        NotifyWindowChanged(hwnd, WindowChange::Style);
     }
     return previous;
 }

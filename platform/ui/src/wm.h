@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ui/display.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
@@ -237,14 +238,19 @@ void CompleteSent(const SentPtr& sp, LResult result);
 void InvalidateAllLocked(Window& w, bool erase);
 void NotifyWindowShown(Hwnd hwnd);
 void NotifyWindowUpdated(Hwnd hwnd);
+// Tells the display backend about any other change (no lock held).
+void NotifyWindowChanged(Hwnd hwnd, WindowChange change);
+// The installed display backend (chosen at first use).
+std::shared_ptr<DisplayBackend> CurrentDisplay();
 
 // Makes a window the active one of its thread (WM_ACTIVATE to the old and the
 // new one), brings it to the top, optionally makes it the user's foreground
 // window and gives it the focus when the focus is not inside it.
 void ActivateWindow(Hwnd hwnd, bool makeForeground, bool giveFocus);
 // Moves activation, focus, capture and foreground away from a window that
-// hides, minimises or goes.
-void ReleaseActivation(Hwnd hwnd);
+// hides, minimises or goes; with `activateNext` false (another program took
+// the foreground) no other window of the thread is activated instead.
+void ReleaseActivation(Hwnd hwnd, bool activateNext = true);
 
 // Removes all windows of a thread that ends (no messages are sent).
 void DropThreadWindows(uint32_t threadId);

@@ -438,7 +438,7 @@ TEST_F(WindowManager, LoopFiltersConsumeMessagesAndModalLoopsHandTheQuitBack) {
     PostMessage(h, WM_KEYDOWN, 'A', 0);
     PostQuitMessage(3);
     EXPECT_EQ(loop.Run(), 3);
-    EXPECT_EQ(eater.seen, 3);  // the two keys and the character
+    EXPECT_EQ(eater.seen, 3);                      // the two keys and the character
     ASSERT_EQ(SeenFor(h, WM_KEYDOWN).size(), 1u);  // Return was eaten
     ASSERT_EQ(SeenFor(h, WM_CHAR).size(), 1u);     // 'A' was translated
     EXPECT_EQ(SeenFor(h, WM_CHAR)[0].wParam, static_cast<WParam>('a'));

@@ -1,5 +1,7 @@
 // A second process for the cross-process tests. Modes:
-//   ui_peer serve <class> <title> <log>   a window with a message loop
+//   ui_peer serve <class> <title> [<rrggbb>] <log>
+//                                         a window with a message loop (filled
+//                                         with that colour)
 //   ui_peer ask <log>                     a message box; its answer is logged
 // Lines written to <log>: "ready <handle>", "posted <w> <l>", "hotkey <id>",
 // "blocking", "answer <id>".
@@ -58,10 +60,15 @@ LResult PeerProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
     }
 }
 
-int Serve(const std::string& cls, const std::string& title) {
+int Serve(const std::string& cls, const std::string& title, const std::string& colour) {
     WindowClassOptions options;
     options.name = cls;
     options.procedure = PeerProc;
+    if (!colour.empty()) {
+        const auto rgb = static_cast<uint32_t>(std::stoul(colour, nullptr, 16));
+        options.background = Rgb(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                                 static_cast<uint8_t>(rgb));
+    }
     RegisterClass(options);
     CreateWindowOptions create;
     create.className = cls;
@@ -108,13 +115,13 @@ int Ask() {
 
 int main(int argc, char** argv) {
     if (argc >= 5 && std::string(argv[1]) == "serve") {
-        g_log = argv[4];
-        return Serve(argv[2], argv[3]);
+        g_log = argv[argc - 1];
+        return Serve(argv[2], argv[3], argc >= 6 ? argv[4] : "");
     }
     if (argc >= 3 && std::string(argv[1]) == "ask") {
         g_log = argv[2];
         return Ask();
     }
-    std::fprintf(stderr, "usage: ui_peer serve <class> <title> <log> | ask <log>\n");
+    std::fprintf(stderr, "usage: ui_peer serve <class> <title> [<rrggbb>] <log> | ask <log>\n");
     return 1;
 }

@@ -1,8 +1,9 @@
 // The demo's camera: watches the updaters running from one executable file
 // through the automation interface and saves a PNG of each of their dialogs
 // whenever its texts change, and of a dialog that stays up every second (so
-// the progress bar is seen moving). Ends when told (SIGTERM) or when no
-// updater has run for the given time.
+// the progress bar is seen moving). On an X display it also saves what the
+// server's screen shows at that moment (screen-NN.png). Ends when told
+// (SIGTERM).
 //
 //   skylift_demo_watch <Skylift.exe path> <picture folder>
 #include <signal.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/ui/automation.h"
+#include "platform/ui/display.h"
 #include "updater_watch.h"
 
 namespace fs = std::filesystem;
@@ -91,8 +93,13 @@ int main(int argc, char** argv) {
                 char name[64];
                 std::snprintf(name, sizeof(name), "dialog-%02d.png", ++count);
                 fs::rename(scratch, folder / name, ec);
+                // The same moment as the X server shows it (not on a headless display).
+                char screen[64];
+                std::snprintf(screen, sizeof(screen), "screen-%02d.png", count);
+                const bool onServer = plat::ui::SaveDisplayPng((folder / screen).string());
                 std::ofstream(folder / "dialogs.txt", std::ios::app)
-                    << name << '\t' << (texts.size() > 1 ? texts[1] : texts[0]) << '\n';
+                    << name << (onServer ? std::string(" ") + screen : std::string()) << '\t'
+                    << (texts.size() > 1 ? texts[1] : texts[0]) << '\n';
                 seen[key] = Seen{texts, now, std::move(picture)};
             }
         }

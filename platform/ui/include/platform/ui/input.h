@@ -67,6 +67,30 @@ inline constexpr VirtualKey VK_OEM_PLUS = 0xBB;
 inline constexpr VirtualKey VK_OEM_COMMA = 0xBC;
 inline constexpr VirtualKey VK_OEM_MINUS = 0xBD;
 inline constexpr VirtualKey VK_OEM_PERIOD = 0xBE;
+inline constexpr VirtualKey VK_CLEAR = 0x0C;
+inline constexpr VirtualKey VK_SNAPSHOT = 0x2C;
+inline constexpr VirtualKey VK_APPS = 0x5D;
+inline constexpr VirtualKey VK_SEPARATOR = 0x6C;
+inline constexpr VirtualKey VK_F13 = 0x7C;
+inline constexpr VirtualKey VK_F24 = 0x87;
+inline constexpr VirtualKey VK_NUMLOCK = 0x90;
+inline constexpr VirtualKey VK_SCROLL = 0x91;
+inline constexpr VirtualKey VK_VOLUME_MUTE = 0xAD;
+inline constexpr VirtualKey VK_VOLUME_DOWN = 0xAE;
+inline constexpr VirtualKey VK_VOLUME_UP = 0xAF;
+inline constexpr VirtualKey VK_MEDIA_NEXT_TRACK = 0xB0;
+inline constexpr VirtualKey VK_MEDIA_PREV_TRACK = 0xB1;
+inline constexpr VirtualKey VK_MEDIA_STOP = 0xB2;
+inline constexpr VirtualKey VK_MEDIA_PLAY_PAUSE = 0xB3;
+inline constexpr VirtualKey VK_OEM_1 = 0xBA;    // ;: on a US keyboard
+inline constexpr VirtualKey VK_OEM_2 = 0xBF;    // /?
+inline constexpr VirtualKey VK_OEM_3 = 0xC0;    // `~
+inline constexpr VirtualKey VK_OEM_4 = 0xDB;    // [{
+inline constexpr VirtualKey VK_OEM_5 = 0xDC;    // \|
+inline constexpr VirtualKey VK_OEM_6 = 0xDD;    // ]}
+inline constexpr VirtualKey VK_OEM_7 = 0xDE;    // '"
+inline constexpr VirtualKey VK_OEM_102 = 0xE2;  // the extra key of ISO keyboards
+inline constexpr VirtualKey VK_PACKET = 0xE7;   // a key that types a character without a code
 
 // Key state as the original query answers it: bit 15 (the value is then
 // negative) while the key is down, bit 0 toggled by each press. The generic
