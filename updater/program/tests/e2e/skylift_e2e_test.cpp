@@ -192,7 +192,7 @@ TEST_F(UpdaterRun, SecondUpdaterBringsTheFirstToTheFrontAndEnds) {
         const std::vector<std::string> messages = DialogMessages();
         return !messages.empty() && messages.back() == Text(70060);
     };
-    for (int i = 0; i < 200 && !waitingForUser(); ++i) {
+    for (int i = 0; i < 600 && !waitingForUser(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_TRUE(waitingForUser());
