@@ -51,20 +51,22 @@ bool Contains(const std::vector<plat::ProcessId>& pids, plat::ProcessId pid) {
     return std::find(pids.begin(), pids.end(), pid) != pids.end();
 }
 
+// The probes carry names of their own: the monitor's tests end every
+// "VextoraTV.exe" of the user.
 TEST_F(ProcessTest, ListsByExactExecutableFileName) {
-    const plat::ProcessId pid = Start(InstallProbe(root_ / "TV", "VextoraTV.exe"));
+    const plat::ProcessId pid = Start(InstallProbe(root_ / "TV", "ProbeTV.exe"));
 
-    EXPECT_TRUE(Contains(PidsNamed("VextoraTV.exe"), pid));
-    EXPECT_FALSE(Contains(PidsNamed("vextoratv.exe"), pid));
-    EXPECT_FALSE(Contains(PidsNamed("VextoraTV"), pid));
+    EXPECT_TRUE(Contains(PidsNamed("ProbeTV.exe"), pid));
+    EXPECT_FALSE(Contains(PidsNamed("probetv.exe"), pid));
+    EXPECT_FALSE(Contains(PidsNamed("ProbeTV"), pid));
 }
 
 TEST_F(ProcessTest, ReplacedExecutableStillListedUnderItsName) {
-    const fs::path program = InstallProbe(root_ / "TV", "VextoraTV.exe");
+    const fs::path program = InstallProbe(root_ / "TV", "ProbeTV.exe");
     const plat::ProcessId pid = Start(program);
     fs::remove(program);  // an update replaces the running program's file
 
-    EXPECT_TRUE(Contains(PidsNamed("VextoraTV.exe"), pid));
+    EXPECT_TRUE(Contains(PidsNamed("ProbeTV.exe"), pid));
 }
 
 TEST_F(ProcessTest, KilledChildNotListedBeforeItIsReaped) {

@@ -16,7 +16,8 @@
 // or from a script in the environment: VXT_HOST_SCRIPT_<n> for the host's
 // n-th start beside its executable, else VXT_HOST_SCRIPT; lines separated
 // by line feeds. Each command is logged (host_log.h) and carried out on the
-// thread that runs the window's loop, except "sleep".
+// thread that runs the window's loop, except "sleep". The first ping of the
+// main window is logged as "pinged".
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "host_commands.h"
+#include "host_log.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
@@ -34,6 +35,7 @@ CommandQueue& Queue() {
 ui::Hwnd g_mainWindow;
 uint32_t g_loopThread = 0;
 std::string g_caption;
+bool g_pinged = false;
 
 // The caption says which start of the stand-in a picture shows.
 void Paint(ui::Hwnd hwnd) {
@@ -81,6 +83,13 @@ ui::LResult MainProc(ui::Hwnd hwnd, ui::MessageId message, ui::WParam wParam, ui
             QueueCommand(std::string(static_cast<const char*>(data->bytes), data->size), false);
             return 1;
         }
+        case ui::WM_NULL:
+            // The first ping tells the tests that the monitor has seen us.
+            if (hwnd == g_mainWindow && !g_pinged) {
+                g_pinged = true;
+                LogEvent("pinged");
+            }
+            return 0;
         case ui::WM_PAINT:
             Paint(hwnd);
             return 0;
