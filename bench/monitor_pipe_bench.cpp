@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "mornitor_defs.h"
 #include "mornitor_win.h"
@@ -118,7 +119,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     setenv("VXT_ROOT", root, 1);
-    benchmark::Initialize(&argc, argv);
+    // Repeated and interleaved by default: the two sides then share the
+    // machine's load as it comes and goes, and each counts by its median.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=9";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=false";
+    args.insert(args.begin() + 1, {repetitions, interleaving, aggregates});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     PlatformUiRatioReporter reporter(
         {std::make_pair(std::string("BM_PipeCommand"), std::string("BM_RawSocketCommand"))});
     benchmark::RunSpecifiedBenchmarks(&reporter);

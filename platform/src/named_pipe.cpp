@@ -25,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/folders.h"
+#include "platform/local_socket.h"
 
 namespace plat {
 namespace {
@@ -103,22 +104,6 @@ std::optional<PipeFiles> FilesOf(std::string_view pipeName) {
     return PipeFiles{folder + "pipe.s." + word, folder + "pipe.l." + word};
 }
 
-bool FillAddress(const std::string& path, sockaddr_un* address) {
-    std::memset(address, 0, sizeof *address);
-    address->sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address->sun_path)) {
-        return false;
-    }
-    std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
-bool PeerIsUs(int fd) {
-    ucred cred{};
-    socklen_t length = sizeof cred;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == getuid();
-}
-
 PipeStatus FromErrno(int error) {
     switch (error) {
         case EACCES:
@@ -139,7 +124,8 @@ void CloseFd(int& fd) {
     }
 }
 
-// Waits until `fd` is ready for `events`, or the wake descriptor fires.
+// Waits until `fd` is ready for `events`, or the wake descriptor (when not
+// negative) fires.
 PipeStatus WaitReady(int fd, short events, int wakeFd) {
     for (;;) {
         pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
@@ -172,9 +158,7 @@ struct Connection {
         if (size == 0) {
             return PipeStatus::Ok;
         }
-        if (const PipeStatus ready = WaitReady(fd, POLLIN, wakeFd); ready != PipeStatus::Ok) {
-            return ready;
-        }
+        // Bytes are usually there already; the wait comes only when not.
         for (;;) {
             const ssize_t n = recv(fd, buffer, size, MSG_DONTWAIT);
             if (n > 0) {
@@ -325,12 +309,12 @@ std::unique_ptr<NamedPipeServer> NamedPipeServer::Create(std::string_view pipeNa
     }
 
     sockaddr_un address{};
-    if (!FillAddress(files->socket, &address)) {
+    if (!FillLocalAddress(files->socket, &address)) {
         result = PipeStatus::BadName;
         return nullptr;
     }
     unlink(files->socket.c_str());  // left by a server that died
-    state->listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    state->listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (state->listenFd < 0 ||
         bind(state->listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         chmod(files->socket.c_str(), 0600) != 0 ||
@@ -352,19 +336,16 @@ PipeStatus NamedPipeServer::WaitForClient() {
         return PipeStatus::Ok;  // one is connected already
     }
     for (;;) {
-        if (const PipeStatus ready = WaitReady(s.listenFd, POLLIN, s.waker.fd);
-            ready != PipeStatus::Ok) {
-            return ready;
-        }
+        // Blocks until a client comes; Close() ends the wait by shutting the
+        // listening socket down.
         const int fd = accept4(s.listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK ||
-                errno == ECONNABORTED) {
+            if (errno == EINTR || errno == ECONNABORTED) {
                 continue;
             }
             return s.waker.closed ? PipeStatus::Closed : FromErrno(errno);
         }
-        if (!PeerIsUs(fd)) {
+        if (!PeerIsSameUser(fd)) {
             close(fd);  // another user's process: not served
             continue;
         }
@@ -442,9 +423,11 @@ void NamedPipeServer::Close() {
 // ---------------------------------------------------------------------------
 // Client.
 
+// A client ends the waits of another thread by shutting its socket down, so
+// it needs no wake descriptor of its own.
 struct NamedPipeClient::State {
     PipeAccess access = PipeAccess::Inbound;
-    Waker waker;
+    std::atomic<bool> closed{false};
     Connection server;
 
     ~State() { CloseFd(server.fd); }
@@ -476,7 +459,7 @@ std::unique_ptr<NamedPipeClient> NamedPipeClient::Connect(std::string_view pipeN
     PipeStatus& result = status != nullptr ? *status : ignored;
     const std::optional<PipeFiles> files = FilesOf(pipeName);
     sockaddr_un address{};
-    if (!files || !FillAddress(files->socket, &address)) {
+    if (!files || !FillLocalAddress(files->socket, &address)) {
         result = PipeStatus::BadName;
         return nullptr;
     }
@@ -485,10 +468,6 @@ std::unique_ptr<NamedPipeClient> NamedPipeClient::Connect(std::string_view pipeN
     }
     auto state = std::make_unique<State>();
     state->access = access;
-    if (!state->waker.Ok()) {
-        result = PipeStatus::Failed;
-        return nullptr;
-    }
     const uint64_t deadline = GetTickCount64() + timeoutMs;
     for (;;) {
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -497,7 +476,7 @@ std::unique_ptr<NamedPipeClient> NamedPipeClient::Connect(std::string_view pipeN
             return nullptr;
         }
         if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            if (!PeerIsUs(fd)) {
+            if (!PeerIsSameUser(fd)) {
                 close(fd);
                 result = PipeStatus::AccessDenied;
                 return nullptr;
@@ -530,7 +509,7 @@ PipeStatus NamedPipeClient::Write(const void* data, size_t size) {
     if (s.access == PipeAccess::Outbound) {
         return PipeStatus::AccessDenied;
     }
-    return s.waker.closed ? PipeStatus::Closed : s.server.Write(data, size, s.waker.fd);
+    return s.closed ? PipeStatus::Closed : s.server.Write(data, size, -1);
 }
 
 PipeStatus NamedPipeClient::Read(void* buffer, size_t size, size_t* bytesRead) {
@@ -539,14 +518,14 @@ PipeStatus NamedPipeClient::Read(void* buffer, size_t size, size_t* bytesRead) {
     if (s.access == PipeAccess::Inbound) {
         return PipeStatus::AccessDenied;
     }
-    return s.waker.closed ? PipeStatus::Closed : s.server.Read(buffer, size, bytesRead, s.waker.fd);
+    return s.closed ? PipeStatus::Closed : s.server.Read(buffer, size, bytesRead, -1);
 }
 
 void NamedPipeClient::Close() {
     // The server sees the end at once; the descriptor itself goes with the
     // object, so a thread still inside Read or Write never sees it reused.
     State& s = *state_;
-    if (s.waker.Fire() && s.server.fd >= 0) {
+    if (!s.closed.exchange(true) && s.server.fd >= 0) {
         shutdown(s.server.fd, SHUT_RDWR);
     }
 }

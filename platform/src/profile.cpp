@@ -147,6 +147,15 @@ uint32_t DecimalValue(std::string_view text, int32_t defaultValue) {
     return negative ? 0u - value : value;
 }
 
+// An entry's number; the default when a name is not given.
+uint32_t IntValue(const ini::Document& document, const std::optional<std::string>& section,
+                  const std::optional<std::string>& key, int32_t defaultValue) {
+    if (!section || !key) {
+        return static_cast<uint32_t>(defaultValue);
+    }
+    return DecimalValue(Read(document, section, key, "").value, defaultValue);
+}
+
 }  // namespace
 
 uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
@@ -167,20 +176,12 @@ uint32_t GetPrivateProfileStringW(const char16_t* section, const char16_t* key,
 
 uint32_t GetPrivateProfileIntA(const char* section, const char* key, int32_t defaultValue,
                                const char* fileName) {
-    if (section == nullptr || key == nullptr) {
-        return static_cast<uint32_t>(defaultValue);
-    }
-    const Answer answer = Read(LoadAnsi(fileName), FromAnsi(section), FromAnsi(key), "");
-    return DecimalValue(answer.value, defaultValue);
+    return IntValue(LoadAnsi(fileName), FromAnsi(section), FromAnsi(key), defaultValue);
 }
 
 uint32_t GetPrivateProfileIntW(const char16_t* section, const char16_t* key, int32_t defaultValue,
                                const char16_t* fileName) {
-    if (section == nullptr || key == nullptr) {
-        return static_cast<uint32_t>(defaultValue);
-    }
-    const Answer answer = Read(LoadWide(fileName), FromWide(section), FromWide(key), "");
-    return DecimalValue(answer.value, defaultValue);
+    return IntValue(LoadWide(fileName), FromWide(section), FromWide(key), defaultValue);
 }
 
 }  // namespace plat

@@ -165,6 +165,42 @@ TEST(NamedPipe, TheSocketOfADeadServerIsTakenOver) {
     EXPECT_EQ(ReadOne(*server, 1024), "msgNormal");
 }
 
+TEST(NamedPipe, AnotherUsersProcessIsNeitherServedNorWrittenTo) {
+    if (getuid() != 0) {
+        GTEST_SKIP() << "needs root to run a process as another user";
+    }
+    auto server = Serve();
+    ASSERT_TRUE(server);
+    // Let the other user reach the socket at all (in this test's own root).
+    const std::string socket = *plat::PipeSocketPath(kName);
+    const std::filesystem::path folder = std::filesystem::path(socket).parent_path();
+    for (std::filesystem::path p = folder; p != folder.root_path(); p = p.parent_path()) {
+        if (p == std::filesystem::path(std::getenv("VXT_ROOT")).parent_path()) {
+            break;
+        }
+        chmod(p.c_str(), 0755);
+    }
+    chmod(socket.c_str(), 0666);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) {
+            _exit(2);
+        }
+        PipeStatus status = PipeStatus::Ok;
+        const bool refused =
+            !NamedPipeClient::Connect(kName, 1000, plat::PipeAccess::Inbound, &status);
+        _exit(refused && status == PipeStatus::AccessDenied ? 0 : 1);
+    }
+    int wait = 0;
+    ASSERT_EQ(waitpid(child, &wait, 0), child);
+    EXPECT_EQ(WEXITSTATUS(wait), 0);  // the client saw a server of another user
+
+    // The server turned the other user's connection away and serves ours.
+    ASSERT_EQ(Send(kName, "ours"), PipeStatus::Ok);
+    EXPECT_EQ(ReadOne(*server, 16), "ours");
+}
+
 TEST(NamedPipe, CloseEndsAWaitOfAnotherThreadAndFreesTheName) {
     auto server = Serve();
     ASSERT_TRUE(server);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "helpers/stand_in_main_window.h"
 #include "hot_key_setting.h"
 #include "mornitor_defs.h"
 #include "mornitor_win.h"
@@ -77,13 +78,7 @@ bool HotKeyReaches(ui::Hwnd window, uint32_t modifiers) {
 
 TEST(HotKeySetting, RegisterMessagesRegisterOnceAndTheOthersUnregister) {
     MornitorWin& monitor = MornitorWin::GetInstance();
-    ui::WindowClassOptions cls;
-    cls.name = "HotKeyTestMain";
-    ui::RegisterClass(cls);
-    ui::CreateWindowOptions options;
-    options.className = cls.name;
-    options.style = ui::WS_POPUP;
-    monitor.m_mainWnd = ui::CreateWindowEx(options);
+    monitor.m_mainWnd = MakeStandInMainWindow("HotKeyTestMain");
     ASSERT_TRUE(monitor.m_mainWnd.load());
 
     auto send = [&](ui::MessageId message) {

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "helpers/stand_in_main_window.h"
 #include "mornitor_defs.h"
 #include "mornitor_win.h"
 #include "platform/debug_output.h"
@@ -42,13 +43,7 @@ void PrintTo(const State& s, std::ostream* os) {
 class PipeCommands : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui::WindowClassOptions cls;
-        cls.name = "PipeCommandsMain";
-        ui::RegisterClass(cls);
-        ui::CreateWindowOptions options;
-        options.className = cls.name;
-        options.style = ui::WS_POPUP;
-        monitor_.m_mainWnd = ui::CreateWindowEx(options);
+        monitor_.m_mainWnd = MakeStandInMainWindow("PipeCommandsMain");
         ASSERT_TRUE(monitor_.m_mainWnd.load());
         plat::SetDebugOutputSink([this](std::string_view text) {
             std::lock_guard<std::mutex> lock(debugLock_);

@@ -300,6 +300,13 @@ bool MonitorScenario::PressHotKeyUntil(const std::function<bool()>& done, Second
     return false;
 }
 
+std::optional<ui::PromptInfo> MonitorScenario::PressHotKeyForPrompt(const std::string& text) {
+    std::optional<ui::PromptInfo> prompt;
+    PressHotKeyUntil([&] { return (prompt = WaitForPrompt(text, Seconds(0))).has_value(); },
+                     Seconds(20));
+    return prompt;
+}
+
 std::string MonitorScenario::DebugOutput() const {
     return ReadFile(root_ / "monitor.err");
 }

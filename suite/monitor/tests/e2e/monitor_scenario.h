@@ -74,6 +74,8 @@ protected:
     // Presses it until `done` holds (a press made before the monitor has
     // registered it reaches nobody); false at the time-out.
     bool PressHotKeyUntil(const std::function<bool()>& done, Seconds timeout);
+    // Presses it until the prompt with `text` shows, and returns that.
+    std::optional<plat::ui::PromptInfo> PressHotKeyForPrompt(const std::string& text);
 
     std::string DebugOutput() const;
     bool WaitForDebugOutput(const std::string& text, Seconds timeout) const;

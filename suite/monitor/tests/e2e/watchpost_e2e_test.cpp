@@ -182,10 +182,8 @@ TEST_F(Watchpost, TheHotKeyEndsTheStopListAfterTheQuestion) {
     // The missing program first: its notice then comes while the hot key is
     // surely still registered.
     TellHost("pipe WatchpostStopMissing.exe;WatchpostStopA.exe");
-    std::optional<ui::PromptInfo> question;
-    ASSERT_TRUE(PressHotKeyUntil(
-        [&] { return (question = WaitForPrompt(Text(kStopText), Seconds(0))).has_value(); },
-        Seconds(20)));
+    const auto question = PressHotKeyForPrompt(Text(kStopText));
+    ASSERT_TRUE(question);
     EXPECT_EQ(question->buttons.size(), 2u);
     Answer(*question, IDC_OSD_OK);
     const auto notice = WaitForPrompt(Text(kMissingText), Seconds(20));
@@ -204,10 +202,8 @@ TEST_F(Watchpost, TheCrashQuestionWaitsForTheStopQuestionsAnswer) {
     StartMonitor();
     StartHostAndWaitUntilSeen();
     TellHost("pipe WatchpostStopB.exe");
-    std::optional<ui::PromptInfo> question;
-    ASSERT_TRUE(PressHotKeyUntil(
-        [&] { return (question = WaitForPrompt(Text(kStopText), Seconds(0))).has_value(); },
-        Seconds(20)));
+    const auto question = PressHotKeyForPrompt(Text(kStopText));
+    ASSERT_TRUE(question);
 
     TellHost("crash");
     std::this_thread::sleep_for(std::chrono::seconds(5));  // the watchdog has seen it
