@@ -102,7 +102,7 @@ TEST_F(ProcessHelpersTest, RunProgramSplitsQuotedProgramAndRunsItInItsFolder) {
 }
 
 TEST_F(ProcessHelpersTest, RunProgramWithForwardSlashesAndNoArguments) {
-    const fs::path program = InstallProbe(root_ / "TV", "VextoraTV.exe");
+    const fs::path program = InstallProbe(root_ / "TV", "ProbeTV.exe");
     EXPECT_EQ(Record([&] { return RunProgram("  " + program.string() + "\t\n"); }),
               "cwd=" + (root_ / "TV").string() + "\nshow=5\n");
 }

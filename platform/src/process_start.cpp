@@ -29,6 +29,7 @@
 #include "platform/library.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/sync.h"
 
 extern char** environ;
 
@@ -522,6 +523,23 @@ std::optional<int> WaitForProcessExit(ProcessId pid, uint32_t timeoutMs) {
         return std::nullopt;
     }
     return table.status[key];
+}
+
+ProcessWait WaitForProcess(ProcessId pid, uint32_t timeoutMs, int* exitCode) {
+    ChildTable& table = Children();
+    std::unique_lock<std::mutex> lock(table.mutex);
+    const auto entry = table.status.find(static_cast<pid_t>(pid));
+    if (entry == table.status.end()) {
+        return ProcessWait::Failed;
+    }
+    // Entries are never erased, so the iterator stays valid across the wait.
+    if (!WaitOnClock(lock, table.ended, timeoutMs, [&] { return entry->second.has_value(); })) {
+        return ProcessWait::TimedOut;
+    }
+    if (exitCode != nullptr) {
+        *exitCode = *entry->second;
+    }
+    return ProcessWait::Ended;
 }
 
 }  // namespace plat

@@ -26,31 +26,32 @@ bool Event::IsSet() const {
 
 bool Event::Wait(uint32_t timeoutMs) {
     std::unique_lock<std::mutex> lock(mutex_);
-    auto take = [&] {
-        if (!set_) {
-            return false;
-        }
-        if (reset_ == EventReset::Auto) {
-            set_ = false;
-        }
-        return true;
-    };
+    if (!WaitOnClock(lock, cv_, timeoutMs, [&] { return set_; })) {
+        return false;
+    }
+    if (reset_ == EventReset::Auto) {
+        set_ = false;
+    }
+    return true;
+}
+
+bool WaitOnClock(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                 uint32_t timeoutMs, const std::function<bool()>& done) {
     if (timeoutMs == kInfinite) {
-        cv_.wait(lock, [&] { return set_; });
-        return take();
+        cv.wait(lock, done);
+        return true;
     }
     if (GetClockMode() == ClockMode::Real) {
-        cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return set_; });
-        return take();
+        return cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), done);
     }
     // Virtual clock: the deadline is in virtual time. Wake in short real
     // slices to see it pass; in Auto mode a wait nobody ends moves the clock
     // itself, at one fiftieth of real speed, as Sleep() does.
     const uint64_t deadline = GetTickCount64() + timeoutMs;
     const uint32_t slice = 2;
-    while (!set_ && GetTickCount64() < deadline) {
-        cv_.wait_for(lock, std::chrono::milliseconds(slice));
-        if (!set_ && GetClockMode() == ClockMode::Auto) {
+    while (!done() && GetTickCount64() < deadline) {
+        cv.wait_for(lock, std::chrono::milliseconds(slice));
+        if (!done() && GetClockMode() == ClockMode::Auto) {
             const uint64_t now = GetTickCount64();
             if (now < deadline) {
                 lock.unlock();
@@ -59,7 +60,7 @@ bool Event::Wait(uint32_t timeoutMs) {
             }
         }
     }
-    return take();
+    return done();
 }
 
 }  // namespace plat

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "helpers/probe_fixture.h"
+#include "platform/clock.h"
 #include "platform/process.h"
 
 namespace fs = std::filesystem;
@@ -50,20 +51,22 @@ bool Contains(const std::vector<plat::ProcessId>& pids, plat::ProcessId pid) {
     return std::find(pids.begin(), pids.end(), pid) != pids.end();
 }
 
+// The probes carry names of their own: the monitor's tests end every
+// "VextoraTV.exe" of the user.
 TEST_F(ProcessTest, ListsByExactExecutableFileName) {
-    const plat::ProcessId pid = Start(InstallProbe(root_ / "TV", "VextoraTV.exe"));
+    const plat::ProcessId pid = Start(InstallProbe(root_ / "TV", "ProbeTV.exe"));
 
-    EXPECT_TRUE(Contains(PidsNamed("VextoraTV.exe"), pid));
-    EXPECT_FALSE(Contains(PidsNamed("vextoratv.exe"), pid));
-    EXPECT_FALSE(Contains(PidsNamed("VextoraTV"), pid));
+    EXPECT_TRUE(Contains(PidsNamed("ProbeTV.exe"), pid));
+    EXPECT_FALSE(Contains(PidsNamed("probetv.exe"), pid));
+    EXPECT_FALSE(Contains(PidsNamed("ProbeTV"), pid));
 }
 
 TEST_F(ProcessTest, ReplacedExecutableStillListedUnderItsName) {
-    const fs::path program = InstallProbe(root_ / "TV", "VextoraTV.exe");
+    const fs::path program = InstallProbe(root_ / "TV", "ProbeTV.exe");
     const plat::ProcessId pid = Start(program);
     fs::remove(program);  // an update replaces the running program's file
 
-    EXPECT_TRUE(Contains(PidsNamed("VextoraTV.exe"), pid));
+    EXPECT_TRUE(Contains(PidsNamed("ProbeTV.exe"), pid));
 }
 
 TEST_F(ProcessTest, KilledChildNotListedBeforeItIsReaped) {
@@ -90,6 +93,21 @@ TEST_F(ProcessTest, TerminatedChildIsReapedByTheLayer) {
     EXPECT_FALSE(fs::exists("/proc/" + std::to_string(pid)));
     EXPECT_FALSE(plat::TerminateProcess(0));
     EXPECT_FALSE(plat::WaitForProcessExit(getpid(), 0).has_value());  // not our child
+}
+
+TEST_F(ProcessTest, AWaitOnTheVirtualClockPassesItsTimeOutAtOnce) {
+    const plat::ProcessId pid = Start(InstallProbe(root_, "Sleeper.exe"));  // sleeps 20 s
+    plat::SetClockMode(plat::ClockMode::Auto);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(plat::WaitForProcess(pid, 10000), plat::ProcessWait::TimedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    plat::SetClockMode(plat::ClockMode::Real);
+    ASSERT_TRUE(plat::TerminateProcess(pid));
+    int exitCode = 0;
+    EXPECT_EQ(plat::WaitForProcess(pid, 5000, &exitCode), plat::ProcessWait::Ended);
+    EXPECT_EQ(exitCode, 128 + SIGKILL);
+    EXPECT_EQ(plat::WaitForProcess(getpid(), 0), plat::ProcessWait::Failed);
 }
 
 TEST_F(ProcessTest, ShellExecuteStartPassesArgumentsFolderAndShowCommand) {

@@ -95,6 +95,18 @@ uint32_t StartCommandLine(std::string_view commandLine, ShowCommand show);
 // or when the process was not started here. kInfinite (clock.h) waits for ever.
 std::optional<int> WaitForProcessExit(ProcessId pid, uint32_t timeoutMs);
 
+// How a wait for a started program ended, as the original wait call answers.
+enum class ProcessWait {
+    Ended,     // the program ended (its exit status is known)
+    TimedOut,  // still running when the time-out passed
+    Failed,    // not a program this layer started
+};
+
+// Waits for a child started by this layer on the platform clock
+// (platform/clock.h), so a run on the virtual clock passes a long time-out
+// at once. The exit status goes to *exitCode when the program ended.
+ProcessWait WaitForProcess(ProcessId pid, uint32_t timeoutMs, int* exitCode = nullptr);
+
 // Windows argument splitting, as the C runtime does it for a program's
 // arguments: blanks (space, tab) separate arguments outside quotation marks;
 // 2n backslashes before a quotation mark give n backslashes and the mark

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "platform/clock.h"
@@ -11,6 +12,14 @@
 namespace plat {
 
 enum class EventReset { Manual, Auto };
+
+// Waits on `cv`, with `lock` held, until `done` answers true or `timeoutMs`
+// passed on the platform clock (kInfinite waits for ever). In the virtual
+// modes the deadline is watched in short real slices, and in Auto mode a
+// wait nobody ends moves the clock on itself, as Sleep() does. Returns
+// `done()` as it stands at the end.
+bool WaitOnClock(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                 uint32_t timeoutMs, const std::function<bool()>& done);
 
 class Event {
 public:

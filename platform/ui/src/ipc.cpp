@@ -13,6 +13,7 @@
 #include <map>
 
 #include "platform/clock.h"
+#include "platform/local_socket.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "wire.h"
@@ -25,22 +26,6 @@ constexpr uint32_t kRequestMagic = 0x31525856;  // "VXR1"
 constexpr uint32_t kReplyMagic = 0x31415856;    // "VXA1"
 constexpr size_t kMaxPacket = 256 * 1024;
 constexpr int kRequestsPerServe = 32;
-
-bool PeerIsUs(int fd) {
-    ucred cred{};
-    socklen_t length = sizeof cred;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && cred.uid == getuid();
-}
-
-bool FillAddress(const std::string& path, sockaddr_un* address) {
-    std::memset(address, 0, sizeof *address);
-    address->sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address->sun_path)) {
-        return false;
-    }
-    std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
 
 enum class ReadResult { Packet, Empty, Closed };
 
@@ -153,7 +138,7 @@ std::shared_ptr<IpcServer> IpcServer::Create(uint32_t threadId) {
     server->name_ = "s-" + std::to_string(dir->pid()) + "-" + std::to_string(threadId);
     server->path_ = dir->folder() + "/" + server->name_;
     sockaddr_un address;
-    if (!FillAddress(server->path_, &address)) {
+    if (!FillLocalAddress(server->path_, &address)) {
         return nullptr;
     }
     unlink(server->path_.c_str());  // a stale socket of an earlier process
@@ -193,7 +178,7 @@ bool IpcServer::Serve() {
         if (fd < 0) {
             break;
         }
-        if (!PeerIsUs(fd)) {
+        if (!PeerIsSameUser(fd)) {
             close(fd);  // only the same user may command our windows
             continue;
         }
@@ -308,14 +293,15 @@ int Connect(const std::string& socketName) {
         return -1;
     }
     sockaddr_un address;
-    if (!FillAddress(dir->folder() + "/" + socketName, &address)) {
+    if (!FillLocalAddress(dir->folder() + "/" + socketName, &address)) {
         return -1;
     }
     const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return -1;
     }
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || !PeerIsUs(fd)) {
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        !PeerIsSameUser(fd)) {
         close(fd);
         return -1;
     }

@@ -1,8 +1,9 @@
-// Draws the updater's dialog skin: the PNG images that the dialog library
-// loads from <skin folder>/autoupdate/messagebox/. Run by the build, so no
-// generated picture is kept in the source tree.
+// Draws the dialog skin of the programs that show dialogs (the updater, the
+// monitor): the PNG images that the dialog library loads from
+// <skin folder>/autoupdate/messagebox/. Run by the build, so no generated
+// picture is kept in the source tree.
 //
-//   skylift_skin_gen <output folder> <OK label> <Cancel label> <minimise label>
+//   osd_skin_gen <output folder> <OK label> <Cancel label> <minimise label>
 //
 // Sizes are design pixels: the dialog library scales them to the screen and
 // places its controls at fixed design positions (OK at 20,230, Cancel at
