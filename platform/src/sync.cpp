@@ -1,6 +1,7 @@
 #include "platform/sync.h"
 
-#include <algorithm>
+#include "clock_wait.h"
+#include "platform/kill_point.h"
 
 namespace plat {
 
@@ -25,41 +26,28 @@ bool Event::IsSet() const {
 }
 
 bool Event::Wait(uint32_t timeoutMs) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    auto take = [&] {
-        if (!set_) {
-            return false;
+    KillPoint();
+    KillPointWake wake([this] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cv_.notify_all();
+    });
+    bool taken = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        detail::WaitOnClock(lock, cv_, timeoutMs, [&] { return set_ || wake.Pending(); });
+        if (wake.Pending()) {
+            // A killed thread does not take an auto-reset event with it.
+            lock.unlock();
+            KillPoint();
+            lock.lock();
         }
-        if (reset_ == EventReset::Auto) {
+        taken = set_;
+        if (set_ && reset_ == EventReset::Auto) {
             set_ = false;
         }
-        return true;
-    };
-    if (timeoutMs == kInfinite) {
-        cv_.wait(lock, [&] { return set_; });
-        return take();
     }
-    if (GetClockMode() == ClockMode::Real) {
-        cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return set_; });
-        return take();
-    }
-    // Virtual clock: the deadline is in virtual time. Wake in short real
-    // slices to see it pass; in Auto mode a wait nobody ends moves the clock
-    // itself, at one fiftieth of real speed, as Sleep() does.
-    const uint64_t deadline = GetTickCount64() + timeoutMs;
-    const uint32_t slice = 2;
-    while (!set_ && GetTickCount64() < deadline) {
-        cv_.wait_for(lock, std::chrono::milliseconds(slice));
-        if (!set_ && GetClockMode() == ClockMode::Auto) {
-            const uint64_t now = GetTickCount64();
-            if (now < deadline) {
-                lock.unlock();
-                AdvanceClock(std::min<uint64_t>(deadline - now, slice * 50));
-                lock.lock();
-            }
-        }
-    }
-    return take();
+    KillPoint();
+    return taken;
 }
 
 }  // namespace plat

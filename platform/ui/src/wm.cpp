@@ -374,7 +374,17 @@ bool ServeSentMessages() {
             q.sent.pop_front();
         }
         any = true;
-        SentPtr previous = q.handling;
+        // A thread killed inside the handler still answers (0), so its
+        // sender does not wait for ever.
+        struct Handling {
+            ThreadQueue& queue;
+            SentPtr sent;
+            SentPtr previous;
+            ~Handling() {
+                queue.handling = previous;
+                CompleteSent(sent, 0);  // nothing after a real answer
+            }
+        } handling{q, sp, q.handling};
         q.handling = sp;
         LResult result = 0;
         if (sp->work) {
@@ -382,7 +392,6 @@ bool ServeSentMessages() {
         } else {
             result = CallProcedure(sp->hwnd, sp->message, sp->wParam, sp->lParam);
         }
-        q.handling = previous;
         CompleteSent(sp, result);
     }
     return any;
