@@ -29,7 +29,9 @@ bool WaitOnClock(std::unique_lock<std::mutex>& lock, std::condition_variable& cv
     }
     const uint64_t deadline = GetTickCount64() + timeoutMs;
     constexpr uint32_t kSliceMs = 2;
-    while (!ready() && GetTickCount64() < deadline) {
+    // Back on the real clock, a virtual deadline means nothing: the wait
+    // ends, as a virtual sleep does.
+    while (!ready() && GetClockMode() != ClockMode::Real && GetTickCount64() < deadline) {
         cv.wait_for(lock, std::chrono::milliseconds(kSliceMs));
         if (!ready() && GetClockMode() == ClockMode::Auto) {
             const uint64_t now = GetTickCount64();
