@@ -171,13 +171,16 @@ uint32_t CThreadObject::ThreadProc(CThreadObject* object) {
     // A kill that the body swallowed ends the thread here: a killed thread
     // closes nothing and frees nothing.
     plat::KillPoint();
-    object->CloseRecordedHandle();
-    if (valid) {
-        if (object->m_bAutoDelete == TRUE) {
-            delete object;
-        } else {
-            object->OnThreadExit();
-        }
+    if (valid && object->m_bAutoDelete == TRUE) {
+        object->CloseRecordedHandle();
+        delete object;
+        return exitCode;
     }
+    if (valid) {
+        object->OnThreadExit();
+    }
+    // The last touch of the object: once the handle is gone, its owner may
+    // take the thread as ended and destroy the object.
+    object->CloseRecordedHandle();
     return exitCode;
 }

@@ -128,6 +128,11 @@ void CThreadPool::StopAndWait(int32_t timeoutMs) {
         }
     }
     EndRemainingWorkers();
+    // The manager was asked to end and does so within one pass: once this
+    // returns no thread of the pool runs, and the pool may be destroyed.
+    while (!HasFinished()) {
+        plat::Sleep(1);
+    }
 }
 
 void CThreadPool::EndRemainingWorkers() {

@@ -286,7 +286,7 @@ TEST_F(ThreadPoolTest, StopAndWaitEndsAnItemStuckInASleepAndFreesEverything) {
 
 TEST_F(ThreadPoolTest, DestroyingARunningPoolEndsItsThreads) {
     {
-        PoolProbe pool;
+        CThreadPool pool;
         ASSERT_EQ(pool.Create(2, u"destroy"), TRUE);
         std::atomic<bool> sleeping{false};
         pool.AddWorkItem(new Item(0, [&](Item&) {

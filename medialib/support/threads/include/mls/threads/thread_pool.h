@@ -85,7 +85,7 @@ public:
     void RemoveAllWorkItems();
     // RemoveAllWorkItems(), then frees workers as their threads end, for at
     // most `timeoutMs` in 10-ms steps; then terminates (exit code -1) and
-    // frees the workers left.
+    // frees the workers left, and waits for the manager's last pass.
     void StopAndWait(int32_t timeoutMs);
     void Stop(int32_t timeoutMs) { StopAndWait(timeoutMs); }
 

@@ -1,0 +1,66 @@
+// CCritSection lock and unlock against std::recursive_mutex, uncontended
+// (one thread, also re-entered) and shared by four threads.
+#include <benchmark/benchmark.h>
+
+#include <mutex>
+
+#include "common_bench_ratio.h"
+#include "mls/threads/crit_section.h"
+
+namespace {
+
+CCritSection g_section;
+std::recursive_mutex g_mutex;
+
+void BM_CCritSection(benchmark::State& state) {
+    for (auto _ : state) {
+        g_section.Lock();
+        g_section.Unlock();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_RecursiveMutex(benchmark::State& state) {
+    for (auto _ : state) {
+        g_mutex.lock();
+        g_mutex.unlock();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ReenteredCCritSection(benchmark::State& state) {
+    for (auto _ : state) {
+        g_section.Lock();
+        g_section.Lock();
+        g_section.Unlock();
+        g_section.Unlock();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ReenteredRecursiveMutex(benchmark::State& state) {
+    for (auto _ : state) {
+        g_mutex.lock();
+        g_mutex.lock();
+        g_mutex.unlock();
+        g_mutex.unlock();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(BM_CCritSection)->Threads(1)->Threads(4);
+BENCHMARK(BM_RecursiveMutex)->Threads(1)->Threads(4);
+BENCHMARK(BM_ReenteredCCritSection);
+BENCHMARK(BM_ReenteredRecursiveMutex);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({{"BM_CCritSection", "BM_RecursiveMutex"},
+                            {"BM_ReenteredCCritSection", "BM_ReenteredRecursiveMutex"}},
+                           "items_per_second");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
