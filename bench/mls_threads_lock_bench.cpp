@@ -50,10 +50,10 @@ void BM_ReenteredRecursiveMutex(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CCritSection)->Threads(1)->Threads(4);
-BENCHMARK(BM_RecursiveMutex)->Threads(1)->Threads(4);
-BENCHMARK(BM_ReenteredCCritSection);
-BENCHMARK(BM_ReenteredRecursiveMutex);
+BENCHMARK(BM_CCritSection)->Threads(1)->Threads(4)->Repetitions(5);
+BENCHMARK(BM_RecursiveMutex)->Threads(1)->Threads(4)->Repetitions(5);
+BENCHMARK(BM_ReenteredCCritSection)->Repetitions(5);
+BENCHMARK(BM_ReenteredRecursiveMutex)->Repetitions(5);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

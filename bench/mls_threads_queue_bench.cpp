@@ -130,8 +130,8 @@ void BM_DequeWorker(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TaskQueue)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DequeWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TaskQueue)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
+BENCHMARK(BM_DequeWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -4,7 +4,6 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "directory.h"
 #include "ipc.h"
 #include "platform/clock.h"
+#include "platform/thread.h"
 
 namespace plat::ui {
 
@@ -66,8 +66,7 @@ WindowManager& Wm() {
 }
 
 uint32_t CurrentThreadIdFast() {
-    thread_local uint32_t id = static_cast<uint32_t>(syscall(SYS_gettid));
-    return id;
+    return plat::GetCurrentThreadId();
 }
 
 ThreadQueue::~ThreadQueue() {

@@ -29,6 +29,15 @@ uint32_t DueTickOfKey(uint64_t key) {
     return static_cast<uint32_t>(key >> 16);
 }
 
+// Keys mostly grow, so the end is the usual place of a new one. False when
+// the key is taken.
+template <typename Map>
+bool TryInsert(Map& tasks, uint64_t key, CTaskObjectBase* task) {
+    const size_t before = tasks.size();
+    tasks.emplace_hint(tasks.end(), key, task);
+    return tasks.size() != before;
+}
+
 // Frees an auto-deleting task however its Run() is left: a killed worker
 // unwinds past it.
 struct TaskOwner {
@@ -87,7 +96,7 @@ uint64_t CTaskqueue::AddTask(CTaskObjectBase* task) {
     }
     // A key still taken (a whole cycle of sequence numbers queued at one due
     // tick) moves on to the next free one: a task is never overwritten.
-    for (uint32_t tries = 0; !m_Tasks.emplace(key, task).second; ++tries) {
+    for (uint32_t tries = 0; !TryInsert(m_Tasks, key, task); ++tries) {
         if (tries == kLastSequence) {
             task->Cancel();
             delete task;
@@ -95,7 +104,7 @@ uint64_t CTaskqueue::AddTask(CTaskObjectBase* task) {
         }
         key = nextKey();
     }
-    if ((IsDueSoon(due, plat::GetTickCount()) || m_BusyThreads.empty()) && !m_IdleThreads.empty()) {
+    if (!m_IdleThreads.empty() && (m_BusyThreads.empty() || IsDueSoon(due, plat::GetTickCount()))) {
         StartIdleWorkerLocked();
     }
     return key;
@@ -214,10 +223,16 @@ uint32_t CTaskThread::ThreadWorkFunc() {
     // Nothing sets it: waiting on it is the worker's 50-ms pause between
     // polls, and a kill point.
     plat::Event idle(plat::EventReset::Manual, false);
+    // A tick once seen has passed for good: the clock is read again only when
+    // the first task is not due by the last reading.
+    uint32_t seen = plat::GetTickCount();
     for (;;) {
         queue.m_Lock.Lock();
         auto& tasks = queue.m_Tasks;
-        if (tasks.empty() || !IsDue(DueTickOfKey(tasks.begin()->first), plat::GetTickCount())) {
+        const bool due = !tasks.empty() &&
+                         (IsDue(DueTickOfKey(tasks.begin()->first), seen) ||
+                          IsDue(DueTickOfKey(tasks.begin()->first), seen = plat::GetTickCount()));
+        if (!due) {
             queue.m_Lock.Unlock();
             idle.Wait(kPollMs);
             if (IsExitRequested()) {

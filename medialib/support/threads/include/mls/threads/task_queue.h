@@ -19,6 +19,7 @@
 #include <string>
 
 #include "mls/threads/crit_section.h"
+#include "mls/threads/task_node_pool.h"
 #include "mls/threads/thread_object.h"
 #include "platform/win_types.h"
 
@@ -118,7 +119,12 @@ protected:
     // have taken it out).
     static bool MoveLocked(CTaskThread* worker, WorkerSet& from, WorkerSet& to);
 
-    std::map<uint64_t, CTaskObjectBase*> m_Tasks;
+    using TaskMap =
+        std::map<uint64_t, CTaskObjectBase*, std::less<uint64_t>,
+                 mls_detail::TaskNodeAllocator<std::pair<const uint64_t, CTaskObjectBase*>>>;
+
+    mls_detail::TaskNodePool m_TaskNodes;  // the map's nodes; before the map
+    TaskMap m_Tasks{TaskMap::allocator_type(&m_TaskNodes)};
     CCritSection m_Lock;
     WorkerSet m_IdleThreads;     // made, not started
     WorkerSet m_BusyThreads;     // started
