@@ -12,40 +12,38 @@ namespace {
 CCritSection g_section;
 std::recursive_mutex g_mutex;
 
-void BM_CCritSection(benchmark::State& state) {
+// Takes and leaves a lock `depth` times over per iteration.
+template <typename Enter, typename Leave>
+void LockLoop(benchmark::State& state, int depth, Enter enter, Leave leave) {
     for (auto _ : state) {
-        g_section.Lock();
-        g_section.Unlock();
+        for (int i = 0; i < depth; ++i) {
+            enter();
+        }
+        for (int i = 0; i < depth; ++i) {
+            leave();
+        }
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_CCritSection(benchmark::State& state) {
+    LockLoop(
+        state, 1, [] { g_section.Lock(); }, [] { g_section.Unlock(); });
 }
 
 void BM_RecursiveMutex(benchmark::State& state) {
-    for (auto _ : state) {
-        g_mutex.lock();
-        g_mutex.unlock();
-    }
-    state.SetItemsProcessed(state.iterations());
+    LockLoop(
+        state, 1, [] { g_mutex.lock(); }, [] { g_mutex.unlock(); });
 }
 
 void BM_ReenteredCCritSection(benchmark::State& state) {
-    for (auto _ : state) {
-        g_section.Lock();
-        g_section.Lock();
-        g_section.Unlock();
-        g_section.Unlock();
-    }
-    state.SetItemsProcessed(state.iterations());
+    LockLoop(
+        state, 2, [] { g_section.Lock(); }, [] { g_section.Unlock(); });
 }
 
 void BM_ReenteredRecursiveMutex(benchmark::State& state) {
-    for (auto _ : state) {
-        g_mutex.lock();
-        g_mutex.lock();
-        g_mutex.unlock();
-        g_mutex.unlock();
-    }
-    state.SetItemsProcessed(state.iterations());
+    LockLoop(
+        state, 2, [] { g_mutex.lock(); }, [] { g_mutex.unlock(); });
 }
 
 }  // namespace

@@ -85,6 +85,20 @@ void RunThread(std::shared_ptr<ThreadBlock> block, ThreadBody body, std::string 
     block->changed.notify_all();
 }
 
+// Marks a kill or a suspension on a thread that has not ended (`mark` runs
+// under the block's lock) and wakes it. False when the thread has ended.
+bool Interrupt(ThreadBlock& block, const std::function<void()>& mark) {
+    {
+        std::lock_guard<std::mutex> lock(block.mutex);
+        if (block.ended) {
+            return false;
+        }
+        mark();
+    }
+    detail::WakeForKill(block);
+    return true;
+}
+
 void WaitUntilEnded(ThreadBlock& block) {
     std::unique_lock<std::mutex> lock(block.mutex);
     const auto noteAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
@@ -191,17 +205,14 @@ bool TerminateThread(ThreadHandle handle, uint32_t exitCode) {
     if (!block) {
         return false;
     }
-    {
-        std::lock_guard<std::mutex> lock(block->mutex);
-        if (block->ended) {
-            return true;
-        }
-        if (!block->kill.load()) {
-            block->exitCode = exitCode;
-            block->kill = true;
-        }
+    if (!Interrupt(*block, [&] {
+            if (!block->kill.load()) {
+                block->exitCode = exitCode;
+                block->kill = true;
+            }
+        })) {
+        return true;  // ended already
     }
-    detail::WakeForKill(*block);
     if (block.get() == detail::CurrentThreadBlock()) {
         KillPoint();  // does not return unless the thread is already unwinding
         return true;
@@ -215,15 +226,8 @@ bool SuspendThread(ThreadHandle handle) {
     if (!block) {
         return false;
     }
-    {
-        std::lock_guard<std::mutex> lock(block->mutex);
-        if (block->ended) {
-            return true;
-        }
-        block->suspend = true;
-    }
-    detail::WakeForKill(*block);
-    if (block.get() == detail::CurrentThreadBlock()) {
+    if (Interrupt(*block, [&] { block->suspend = true; }) &&
+        block.get() == detail::CurrentThreadBlock()) {
         KillPoint();
     }
     return true;

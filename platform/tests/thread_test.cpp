@@ -17,29 +17,14 @@
 #include "platform/debug_output.h"
 #include "platform/kill_point.h"
 #include "platform/sync.h"
+#include "thread_test_support.h"
 
 namespace {
 
+using vxt_test::Eventually;
+using vxt_test::UnwindMarker;
+
 using namespace std::chrono_literals;
-
-// Polls a condition in real time; the kill tests wait for a thread to be
-// inside its kill point before they terminate it.
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-// Sets a flag when destroyed: shows that a killed body was unwound.
-struct Unwound {
-    std::atomic<bool>& flag;
-    ~Unwound() { flag = true; }
-};
 
 TEST(Thread, IdHandleAndExitCodeLifecycle) {
     std::atomic<uint32_t> idInside{0};
@@ -172,7 +157,7 @@ TEST(Thread, TerminateUnwindsTheThreadAtEveryKindOfKillPoint) {
         std::atomic<bool> unwound{false};
         std::atomic<bool> after{false};
         const plat::ThreadStart victim = plat::CreateThread([&]() -> uint32_t {
-            Unwound guard{unwound};
+            UnwindMarker guard{unwound};
             inside = true;
             c.enter();
             after = true;
@@ -222,7 +207,7 @@ TEST(Thread, ThreadThatTerminatesItselfStopsAtOnce) {
     held.held = true;
     const plat::ThreadStart started = plat::CreateThread(
         [&]() -> uint32_t {
-            Unwound guard{unwound};
+            UnwindMarker guard{unwound};
             plat::TerminateThread(self.load(), 7);
             after = true;
             return 0;

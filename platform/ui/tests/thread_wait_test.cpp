@@ -16,29 +16,17 @@
 #include "platform/ui/input_wait.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
+#include "thread_test_support.h"
 
 namespace {
+
+using vxt_test::Eventually;
+using vxt_test::UnwindMarker;
 
 using namespace std::chrono_literals;
 namespace ui = plat::ui;
 
 constexpr ui::MessageId kPing = ui::WM_USER + 1;
-
-bool Eventually(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-struct Unwound {
-    std::atomic<bool>& flag;
-    ~Unwound() { flag = true; }
-};
 
 TEST(ThreadMessages, ThreadMessagesReachTheIdOfANewThread) {
     std::atomic<ui::WParam> got{0};
@@ -97,7 +85,7 @@ TEST(ThreadMessages, MessageReadsAndWaitsAreKillPoints) {
         std::atomic<bool> inside{false};
         std::atomic<bool> unwound{false};
         const plat::ThreadStart victim = plat::CreateThread([&]() -> uint32_t {
-            Unwound guard{unwound};
+            UnwindMarker guard{unwound};
             inside = true;
             c.enter();
             return 0;

@@ -1,9 +1,8 @@
 // The thread base of the skin library's pool.
 #include "mls/threads/thread_base.h"
 
-#include <algorithm>
-
 #include "platform/kill_point.h"
+#include "thread_start.h"
 
 namespace SkinControl {
 
@@ -27,14 +26,7 @@ uint32_t CThreadBase::Run() {
 void CThreadBase::OnExit() {}
 
 void CThreadBase::SetName(const char16_t* name) {
-    int length = 0;
-    while (name != nullptr && length < kNameSize - 1 && name[length] != 0) {
-        ++length;
-    }
-    if (length > 0) {
-        std::copy(name, name + length, m_szName);
-    }
-    m_szName[length] = 0;
+    mls_detail::CopyThreadName(m_szName, kNameSize, name);
 }
 
 plat::BOOL CThreadBase::Start(const char16_t* name) {
@@ -49,16 +41,10 @@ plat::BOOL CThreadBase::Start(const char16_t* name) {
 }
 
 plat::BOOL CThreadBase::CreateHeld() {
-    plat::ThreadOptions options;
-    options.held = true;
-    const plat::ThreadStart started =
-        plat::CreateThread([this] { return ThreadProc(this); }, options);
-    if (!started) {
-        return FALSE;
-    }
-    m_dwThreadId = started.threadId;
-    m_hThread = started.handle;
-    return TRUE;
+    return mls_detail::CreateHeldThread([this] { return ThreadProc(this); }, m_dwThreadId,
+                                        m_hThread)
+               ? TRUE
+               : FALSE;
 }
 
 void CThreadBase::Release() {

@@ -3,11 +3,10 @@
 // thread procedure.
 #include "mls/threads/thread_object.h"
 
-#include <algorithm>
-
 #include "platform/kill_point.h"
 #include "platform/ui/input_wait.h"
 #include "platform/ui/message.h"
+#include "thread_start.h"
 
 namespace {
 
@@ -34,28 +33,19 @@ void CThreadObject::OnThreadExit() {}
 plat::BOOL CThreadObject::StartThread(const char16_t* name) {
     CCritSectionLock lock(&m_StateLock);
     if (name != nullptr) {
-        int length = 0;
-        while (length < kNameSize - 1 && name[length] != 0) {
-            ++length;
-        }
-        std::copy(name, name + length, m_szThreadName);
-        m_szThreadName[length] = 0;
+        mls_detail::CopyThreadName(m_szThreadName, kNameSize, name);
     }
     if (IsThreadRunning()) {
         return FALSE;
     }
     ClearExitRequest();
     CloseRecordedHandle();  // left by a terminated run
-    plat::ThreadOptions options;
-    options.held = true;  // the body finds its handle and id recorded
-    const plat::ThreadStart started =
-        plat::CreateThread([this] { return ThreadProc(this); }, options);
-    if (!started) {
+    // Held until the body can find its handle and id recorded.
+    if (!mls_detail::CreateHeldThread([this] { return ThreadProc(this); }, m_dwThreadId,
+                                      m_hThread)) {
         return FALSE;
     }
-    m_dwThreadId = started.threadId;
-    m_hThread = started.handle;
-    plat::ReleaseThread(started.handle);
+    plat::ReleaseThread(m_hThread.load());
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/thread.h"
+#include "thread_start.h"
 
 SkinControl::CThreadPool theThreadPool;
 
@@ -46,12 +47,7 @@ plat::BOOL CThreadPool::Create(int32_t count, const char16_t* name) {
         return FALSE;
     }
     if (name != nullptr) {
-        int length = 0;
-        while (length < kNameSize - 1 && name[length] != 0) {
-            m_szPoolName[length] = name[length];
-            ++length;
-        }
-        m_szPoolName[length] = 0;
+        mls_detail::CopyThreadName(m_szPoolName, kNameSize, name);
     }
     for (int32_t i = 0; i < m_nWorkerCount; ++i) {
         AddWorkerLocked();

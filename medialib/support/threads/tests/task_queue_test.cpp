@@ -15,30 +15,14 @@
 
 #include "platform/clock.h"
 #include "platform/sync.h"
+#include "thread_test_support.h"
 
 namespace {
 
+using vxt_test::AdvanceInSteps;
+using vxt_test::Eventually;
+
 using namespace std::chrono_literals;
-
-bool Eventually(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-// Moves the manual clock on 1 ms at a time, so the workers' 50-ms polls
-// follow.
-void Advance(uint32_t milliseconds) {
-    for (uint32_t i = 0; i < milliseconds; ++i) {
-        plat::AdvanceClock(1);
-        std::this_thread::sleep_for(50us);
-    }
-}
 
 // What happened to the tasks, in order: "A run", "A cancelled", "A freed".
 class Journal {
@@ -183,10 +167,10 @@ TEST_F(TaskQueueTest, FutureTaskWaitsForItsTickWithoutStartingAnotherWorker) {
     queue.AddTask(Task({"later", due}));
     EXPECT_EQ(queue.Busy(), 1u);  // not due within 10 ms and a worker is busy
     EXPECT_EQ(queue.Idle(), 1u);
-    Advance(999);
+    AdvanceInSteps(999);
     std::this_thread::sleep_for(20ms);
     EXPECT_FALSE(journal.Has("later run"));
-    Advance(60);  // the busy worker's next poll
+    AdvanceInSteps(60);  // the busy worker's next poll
     ASSERT_TRUE(Eventually([&] { return journal.Has("later run"); }));
     EXPECT_EQ(queue.Busy(), 1u);
 }
@@ -200,7 +184,7 @@ TEST_F(TaskQueueTest, TaskQueuedBeforeTheTickWrapRunsAfterIt) {
     queue.AddTask(Task({"wrap", 0xFFFFFFFFu}));
     plat::AdvanceClock(40);  // at once across the wrap: no poll sees 0xFFFFFFFF
     EXPECT_LT(plat::GetTickCount(), 0x100u);
-    Advance(60);
+    AdvanceInSteps(60);
     EXPECT_TRUE(Eventually([&] { return journal.Has("wrap run"); }));
 }
 

@@ -17,22 +17,14 @@
 #include "platform/thread.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
+#include "thread_test_support.h"
 
 namespace {
 
+using vxt_test::Eventually;
+
 using namespace std::chrono_literals;
 namespace ui = plat::ui;
-
-bool Eventually(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 // What a test thread's body does.
 enum class Body {

@@ -17,31 +17,15 @@
 #include "platform/clock.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
+#include "thread_test_support.h"
 
 namespace {
 
+using vxt_test::AdvanceInSteps;
+using vxt_test::Eventually;
+
 using namespace std::chrono_literals;
 using SkinControl::CThreadPool;
-
-bool Eventually(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-// Moves the manual clock on 1 ms at a time, so the workers' 1-ms polls and
-// the manager's 100-ms passes follow one by one.
-void Advance(uint32_t milliseconds) {
-    for (uint32_t i = 0; i < milliseconds; ++i) {
-        plat::AdvanceClock(1);
-        std::this_thread::sleep_for(100us);
-    }
-}
 
 // Puts the manual clock's 32-bit tick at `tick`.
 void SetTick(uint32_t tick) {
@@ -145,7 +129,7 @@ TEST_F(ThreadPoolTest, ItemsWaitForTheirDelayAndTheFirstAddedOfTheDueRunsFirst) 
     pool.AddWorkItem(new Item(0, [&](Item& item) { ranAt = item.ranAt; }));
     std::this_thread::sleep_for(30ms);
     EXPECT_EQ(ranAt, 0u);
-    Advance(1);
+    AdvanceInSteps(1);
     ASSERT_TRUE(Eventually([&] { return ranAt != 0; }));
     EXPECT_EQ(ranAt - queued, 1u);
 
@@ -153,10 +137,10 @@ TEST_F(ThreadPoolTest, ItemsWaitForTheirDelayAndTheFirstAddedOfTheDueRunsFirst) 
     ranAt = 0;
     const uint32_t queuedLater = plat::GetTickCount();
     pool.AddWorkItem(new Item(500, [&](Item& item) { ranAt = item.ranAt; }));
-    Advance(500);
+    AdvanceInSteps(500);
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(ranAt, 0u);
-    Advance(1);
+    AdvanceInSteps(1);
     ASSERT_TRUE(Eventually([&] { return ranAt != 0; }));
     EXPECT_GT(ranAt - queuedLater, 500u);
 
@@ -173,7 +157,7 @@ TEST_F(ThreadPoolTest, ItemsWaitForTheirDelayAndTheFirstAddedOfTheDueRunsFirst) 
     pool.AddWorkItem(new Item(300, note('A')));
     pool.AddWorkItem(new Item(100, note('B')));
     plat::AdvanceClock(301);  // at once: both are due at the next scan
-    Advance(5);
+    AdvanceInSteps(5);
     ASSERT_TRUE(Eventually([&] { return g_liveItems == 0; }));
     EXPECT_EQ(order, "AB");
 
@@ -189,13 +173,13 @@ TEST_F(ThreadPoolTest, DelaysAreMeasuredAcrossTheTickWrap) {
     std::atomic<bool> acrossWrap{false};
     pool.AddWorkItem(new Item(10, [&](Item&) { beforeWrap = true; }));   // due at 0xFFFFFFEA
     pool.AddWorkItem(new Item(100, [&](Item&) { acrossWrap = true; }));  // due at 0x00000044
-    Advance(1);
+    AdvanceInSteps(1);
     std::this_thread::sleep_for(20ms);
     EXPECT_FALSE(acrossWrap);  // not early: its due tick lies past the wrap
     plat::AdvanceClock(39);    // at once across the wrap: the tick is now 8
     ASSERT_TRUE(Eventually([&] { return beforeWrap.load(); }));
     EXPECT_FALSE(acrossWrap);
-    Advance(61);  // the tick is now 0x45
+    AdvanceInSteps(61);  // the tick is now 0x45
     ASSERT_TRUE(Eventually([&] { return g_liveItems == 0; }));
     StopOnTheRealClock(pool);
 }
@@ -210,14 +194,14 @@ TEST_F(ThreadPoolTest, GrowsByOneWorkerPerPassWhileAllAreBusyThenTrimsTheLastByA
     for (int i = 0; i < 5; ++i) {
         pool.AddWorkItem(new Item(0, [&](Item&) { gate.Wait(); }));
     }
-    Advance(1);
+    AdvanceInSteps(1);
     ASSERT_TRUE(Eventually([&] { return pool.Busy().size() == 2; }));
     for (size_t pass = 1; pass <= 3; ++pass) {
         SCOPED_TRACE(pass);
-        Advance(static_cast<uint32_t>(created + 100 * pass - 1 - plat::GetTickCount64()));
+        AdvanceInSteps(static_cast<uint32_t>(created + 100 * pass - 1 - plat::GetTickCount64()));
         std::this_thread::sleep_for(10ms);
         EXPECT_EQ(pool.Workers(), 1 + pass);  // not before the pass
-        Advance(1);
+        AdvanceInSteps(1);
         ASSERT_TRUE(Eventually([&] { return pool.Busy().size() == 2 + pass; }));
         EXPECT_EQ(pool.Workers(), 2 + pass);
         std::this_thread::sleep_for(5ms);  // back to sleep towards the next pass
@@ -231,7 +215,7 @@ TEST_F(ThreadPoolTest, GrowsByOneWorkerPerPassWhileAllAreBusyThenTrimsTheLastByA
     // The next pass asks the three beyond the count to end; they move to the
     // ended set at their next poll, and a later pass frees them.
     for (int i = 0; i < 300 && pool.Workers() > 2; ++i) {
-        Advance(1);
+        AdvanceInSteps(1);
     }
     EXPECT_TRUE(Eventually([&] { return pool.Workers() == 2; }));
     PoolProbe::WorkerList kept = pool.Idle();
