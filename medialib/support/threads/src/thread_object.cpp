@@ -128,7 +128,6 @@ void CThreadObject::WaitThreadWithMsgLoop(plat::Event* event) {
         }
         ui::Msg msg;
         while (ui::PeekMessage(&msg, ui::kNoWindow, 0, 0, ui::PM_REMOVE)) {
-            ui::TranslateMessage(msg);
             ui::DispatchMessage(msg);
         }
         const ui::InputWaitResult result = ui::WaitForThreadOrInput(m_hThread.load(), kStepMs);
