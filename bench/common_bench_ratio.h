@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,9 +22,15 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto it = run.counters.find(counter_);
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred &&
-                it != run.counters.end()) {
+            if (run.error_occurred || it == run.counters.end()) {
+                continue;
+            }
+            // With repetitions, the median of the runs stands for them all.
+            if (run.run_type == Run::RT_Iteration && medians_.count(run.run_name.str()) == 0) {
                 rates_[run.benchmark_name()] = it->second.value;
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                rates_[run.run_name.str()] = it->second.value;
+                medians_.insert(run.run_name.str());
             }
         }
     }
@@ -50,4 +57,5 @@ private:
     std::vector<std::pair<std::string, std::string>> pairs_;
     std::string counter_;
     std::map<std::string, double> rates_;
+    std::set<std::string> medians_;
 };

@@ -10,6 +10,9 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/kill_point.h"
+#include "thread_block.h"
+
 namespace plat {
 namespace {
 
@@ -89,15 +92,18 @@ void AdvanceClock(uint64_t milliseconds) {
 }
 
 void Sleep(uint32_t milliseconds) {
+    KillPoint();
     ClockState& s = State();
     switch (s.mode.load()) {
         case ClockMode::Real:
             if (milliseconds == 0) {
                 std::this_thread::yield();
+            } else if (detail::ThreadBlock* self = detail::CurrentThreadBlock()) {
+                detail::SleepOnBlock(*self, milliseconds);
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
             }
-            return;
+            break;
         case ClockMode::Auto: {
             // Time jumps at once; a short real pause keeps polling loops
             // from spinning and lets other threads run.
@@ -108,17 +114,23 @@ void Sleep(uint32_t milliseconds) {
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(realMs));
             }
-            return;
+            break;
         }
         case ClockMode::Manual: {
+            KillPointWake wake([&s] {
+                std::lock_guard<std::mutex> lock(s.mutex);
+                s.advanced.notify_all();
+            });
             std::unique_lock<std::mutex> lock(s.mutex);
             const uint64_t deadline = s.virtualNow.load() + milliseconds;
             s.advanced.wait(lock, [&] {
-                return s.virtualNow.load() >= deadline || s.mode.load() == ClockMode::Real;
+                return s.virtualNow.load() >= deadline || s.mode.load() == ClockMode::Real ||
+                       wake.Pending();
             });
-            return;
+            break;
         }
     }
+    KillPoint();
 }
 
 uint64_t ClockGeneration() {

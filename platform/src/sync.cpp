@@ -1,6 +1,7 @@
 #include "platform/sync.h"
 
-#include <algorithm>
+#include "clock_wait.h"
+#include "platform/kill_point.h"
 
 namespace plat {
 
@@ -25,42 +26,33 @@ bool Event::IsSet() const {
 }
 
 bool Event::Wait(uint32_t timeoutMs) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!WaitOnClock(lock, cv_, timeoutMs, [&] { return set_; })) {
-        return false;
+    KillPoint();
+    KillPointWake wake([this] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cv_.notify_all();
+    });
+    bool taken = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        detail::WaitOnClock(lock, cv_, timeoutMs, [&] { return set_ || wake.Pending(); });
+        if (wake.Pending()) {
+            // A killed thread does not take an auto-reset event with it.
+            lock.unlock();
+            KillPoint();
+            lock.lock();
+        }
+        taken = set_;
+        if (set_ && reset_ == EventReset::Auto) {
+            set_ = false;
+        }
     }
-    if (reset_ == EventReset::Auto) {
-        set_ = false;
-    }
-    return true;
+    KillPoint();
+    return taken;
 }
 
 bool WaitOnClock(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
                  uint32_t timeoutMs, const std::function<bool()>& done) {
-    if (timeoutMs == kInfinite) {
-        cv.wait(lock, done);
-        return true;
-    }
-    if (GetClockMode() == ClockMode::Real) {
-        return cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), done);
-    }
-    // Virtual clock: the deadline is in virtual time. Wake in short real
-    // slices to see it pass; in Auto mode a wait nobody ends moves the clock
-    // itself, at one fiftieth of real speed, as Sleep() does.
-    const uint64_t deadline = GetTickCount64() + timeoutMs;
-    const uint32_t slice = 2;
-    while (!done() && GetTickCount64() < deadline) {
-        cv.wait_for(lock, std::chrono::milliseconds(slice));
-        if (!done() && GetClockMode() == ClockMode::Auto) {
-            const uint64_t now = GetTickCount64();
-            if (now < deadline) {
-                lock.unlock();
-                AdvanceClock(std::min<uint64_t>(deadline - now, slice * 50));
-                lock.lock();
-            }
-        }
-    }
-    return done();
+    return detail::WaitOnClock(lock, cv, timeoutMs, done);
 }
 
 }  // namespace plat

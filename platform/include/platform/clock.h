@@ -21,7 +21,7 @@ enum class ClockMode { Real, Manual, Auto };
 uint32_t GetTickCount();
 uint64_t GetTickCount64();
 
-// Sleeps on the platform clock.
+// Sleeps on the platform clock. A kill point (kill_point.h).
 void Sleep(uint32_t milliseconds);
 
 ClockMode GetClockMode();

@@ -31,7 +31,8 @@ public:
     void Reset();
     bool IsSet() const;
     // True when the event was set before the time-out (kInfinite waits for
-    // ever). An auto-reset event is cleared by the wait that takes it.
+    // ever). An auto-reset event is cleared by the wait that takes it. A kill
+    // point (kill_point.h).
     bool Wait(uint32_t timeoutMs = kInfinite);
 
 private:

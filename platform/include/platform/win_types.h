@@ -6,6 +6,9 @@
 #include <cstdint>
 
 using BOOL = int32_t;
+namespace plat {
+using ::BOOL;
+}
 
 // Other libraries (GLib) define the same two macros with the same values.
 #ifndef TRUE

@@ -9,6 +9,7 @@
 #include "input_internal.h"
 #include "ipc.h"
 #include "platform/clock.h"
+#include "platform/kill_point.h"
 #include "platform/ui/input.h"
 #include "platform/ui/window.h"
 #include "remote.h"
@@ -228,6 +229,11 @@ bool SendRemote(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam, uint
 
 }  // namespace
 
+bool detail::HasInputLocked(ThreadQueue& queue) {
+    Msg probe;
+    return PickLocked(queue, &probe, kNoWindow, 0, 0, false);
+}
+
 // ---------------------------------------------------------------------------
 
 bool PostMessage(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
@@ -357,6 +363,7 @@ bool ReplyMessage(LResult result) {
 
 bool PeekMessage(Msg* msg, Hwnd hwnd, MessageId filterMin, MessageId filterMax,
                  uint32_t removeFlags) {
+    plat::KillPoint();
     ThreadQueue& q = CurrentQueue();
     ServeSentMessages();
     ServeSocketNow();
@@ -366,7 +373,9 @@ bool PeekMessage(Msg* msg, Hwnd hwnd, MessageId filterMin, MessageId filterMax,
 
 bool GetMessage(Msg* msg, Hwnd hwnd, MessageId filterMin, MessageId filterMax) {
     ThreadQueue& q = CurrentQueue();
+    plat::KillPointWake wake([&q] { q.Wake(); });
     for (;;) {
+        plat::KillPoint();
         ServeSentMessages();
         ServeSocketNow();
         std::optional<uint64_t> nextTimer;
@@ -384,7 +393,7 @@ bool GetMessage(Msg* msg, Hwnd hwnd, MessageId filterMin, MessageId filterMax) {
                 Msg probe;
                 std::lock_guard<std::mutex> lock(Wm().mutex);
                 return PickLocked(q, &probe, hwnd, filterMin, filterMax, false) ||
-                       NextTimerDueLocked(q) != nextTimer;
+                       NextTimerDueLocked(q) != nextTimer || wake.Pending();
             },
             nextTimer);
     }
@@ -396,8 +405,10 @@ bool WaitMessage() {
 
 bool WaitMessageTimeout(uint32_t timeoutMs) {
     ThreadQueue& q = CurrentQueue();
+    plat::KillPointWake wake([&q] { q.Wake(); });
     const uint64_t start = GetTickCount64();
     for (;;) {
+        plat::KillPoint();
         std::optional<uint64_t> nextTimer;
         {
             std::lock_guard<std::mutex> lock(Wm().mutex);
@@ -411,12 +422,11 @@ bool WaitMessageTimeout(uint32_t timeoutMs) {
         bool timersChanged = false;
         const bool ready = WaitServing(
             [&] {
-                Msg probe;
                 std::lock_guard<std::mutex> lock(Wm().mutex);
-                if (PickLocked(q, &probe, kNoWindow, 0, 0, false)) {
+                if (HasInputLocked(q)) {
                     return true;
                 }
-                timersChanged = NextTimerDueLocked(q) != nextTimer;
+                timersChanged = NextTimerDueLocked(q) != nextTimer || wake.Pending();
                 return timersChanged;
             },
             deadline);

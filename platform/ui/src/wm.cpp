@@ -4,7 +4,6 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "directory.h"
 #include "ipc.h"
 #include "platform/clock.h"
+#include "platform/thread.h"
 
 namespace plat::ui {
 
@@ -66,8 +66,7 @@ WindowManager& Wm() {
 }
 
 uint32_t CurrentThreadIdFast() {
-    thread_local uint32_t id = static_cast<uint32_t>(syscall(SYS_gettid));
-    return id;
+    return plat::GetCurrentThreadId();
 }
 
 ThreadQueue::~ThreadQueue() {
@@ -374,7 +373,17 @@ bool ServeSentMessages() {
             q.sent.pop_front();
         }
         any = true;
-        SentPtr previous = q.handling;
+        // A thread killed inside the handler still answers (0), so its
+        // sender does not wait for ever.
+        struct Handling {
+            ThreadQueue& queue;
+            SentPtr sent;
+            SentPtr previous;
+            ~Handling() {
+                queue.handling = previous;
+                CompleteSent(sent, 0);  // nothing after a real answer
+            }
+        } handling{q, sp, q.handling};
         q.handling = sp;
         LResult result = 0;
         if (sp->work) {
@@ -382,7 +391,6 @@ bool ServeSentMessages() {
         } else {
             result = CallProcedure(sp->hwnd, sp->message, sp->wParam, sp->lParam);
         }
-        q.handling = previous;
         CompleteSent(sp, result);
     }
     return any;

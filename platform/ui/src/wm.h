@@ -221,6 +221,10 @@ bool PostToQueueLocked(ThreadQueue& queue, const Msg& msg);
 // Drops posted messages, timers and paint state of a window.
 void PurgeWindowLocked(Hwnd hwnd, ThreadQueue* queue);
 
+// True when GetMessage would return a message at once (posted, quit, paint
+// or a due timer), for any window of the thread.
+bool HasInputLocked(ThreadQueue& queue);
+
 // Waits until `ready` answers true or the deadline (platform ticks) passes,
 // serving messages sent to this thread meanwhile. `extraFd` (when >= 0) also
 // ends a wait when readable. True when ready.

@@ -15,6 +15,10 @@
 // Waits and timers run on the platform clock (platform/clock.h): in the
 // virtual modes a 3-second timer or a 60-second time-out passes as soon as
 // the test advances the clock (Manual) or at once (Auto).
+//
+// GetMessage, PeekMessage and WaitMessage are kill points of threads started
+// by the layer (platform/kill_point.h). A send waits for its answer without
+// one: the answer may point into the sender's memory.
 #pragma once
 
 #include <cstdint>
