@@ -26,7 +26,9 @@
 //   feed start                                the fake plug-in opens its gate
 //   feed wait BYTES MS                        until the fake served BYTES
 //   feed unplug | feed plug                   the fake's tuner goes and comes
-//   threads                                   the library's threads by name
+//   threads [EXPECTED]                        the library's threads by name,
+//                                             "read=N feed=N connect=N"; with
+//                                             EXPECTED, once they match it (3 s)
 //   memory                                    resident and mapped kilobytes
 //   sleep MS
 #include <dirent.h>
@@ -279,9 +281,16 @@ public:
         if (command == "feed")
             return Feed(args);
         if (command == "threads") {
-            return "read=" + Number(ThreadsNamed("dtv-read")) +
-                   " feed=" + Number(ThreadsNamed("dtv-feed")) +
-                   " connect=" + Number(ThreadsNamed("dtv-connect"));
+            // A thread that has left its body may take a moment to be gone.
+            std::string expected;
+            std::getline(args >> std::ws, expected);
+            const auto end = Clock::now() + std::chrono::seconds(3);
+            std::string counts = Threads();
+            while (!expected.empty() && counts != expected && !Waited(end)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                counts = Threads();
+            }
+            return counts;
         }
         if (command == "memory") {
             return "rss=" + StatusValue("VmRSS") + " size=" + StatusValue("VmSize");
@@ -308,6 +317,11 @@ private:
         return pids;
     }
     static std::string Number(long value) { return std::to_string(value); }
+    static std::string Threads() {
+        return "read=" + Number(ThreadsNamed("dtv-read")) +
+               " feed=" + Number(ThreadsNamed("dtv-feed")) +
+               " connect=" + Number(ThreadsNamed("dtv-connect"));
+    }
     static bool Waited(Clock::time_point end) { return Clock::now() >= end; }
 
     std::string Collect(std::istringstream& args) {

@@ -194,11 +194,11 @@ TEST(DtvHost, AFailedTuneKeepsThePipePidsAndStillReplacesTheRecord) {
 TEST(DtvHost, ResetThenInitBindsANewModuleAndKeepsTheOnePipeFeedThread) {
     HostScenario host(Plugin::Good);
     host.Configure({});
-    EXPECT_EQ(
-        host.Run({"init", "threads", "reset", "removed", "threads", "init", "removed", "threads"}),
-        (std::vector<std::string>{"0", "read=1 feed=1 connect=1", "0", "true",
-                                  "read=0 feed=1 connect=1", "0", "false",
-                                  "read=1 feed=1 connect=1"}));
+    EXPECT_EQ(host.Run({"init", "threads", "reset", "removed", "threads read=0 feed=1 connect=1",
+                        "init", "removed", "threads read=1 feed=1 connect=1"}),
+              (std::vector<std::string>{"0", "read=1 feed=1 connect=1", "0", "true",
+                                        "read=0 feed=1 connect=1", "0", "false",
+                                        "read=1 feed=1 connect=1"}));
     // The first module is deleted at the reset; the second opens the tuner
     // again and is deleted when the host ends.
     const auto once = Join(kBound, {"OpenDevice Fake DVB-C Tuner", "~CKqzModuleInput"});

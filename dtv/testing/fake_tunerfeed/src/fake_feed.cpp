@@ -236,6 +236,9 @@ public:
             line += (i == 0 ? "" : ",") + std::to_string(KqzVariantToInt32(parameters[i]));
         }
         Log(line + "] " + std::to_string(flag));
+        if (const auto config = TheSource().Config(); config != nullptr && config->onTune) {
+            config->onTune();
+        }
         if (IsDeviceRemoved()) {
             return -1;
         }

@@ -42,6 +42,9 @@ struct FakeFeedConfig {
     uint64_t bytesPerSecond = 0;
     // Receives one line per recorded call.
     std::function<void(const std::string&)> log;
+    // Called inside SetDVBTuner, after it is recorded (a test may hold the
+    // tune there).
+    std::function<void()> onTune;
 };
 
 // Takes a configuration; the stream starts from its beginning.
