@@ -8,14 +8,11 @@
 // the writes to the socket.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <thread>
 #include <vector>
 
+#include "airtuner_bench_support.h"
 #include "common_bench_ratio.h"
 #include "dtv_testing/ts_generator.h"
 #include "dvb_context.h"
@@ -24,7 +21,6 @@
 #include "dvb_ts_out.h"
 #include "fake_tunerfeed/fake_feed.h"
 #include "packet_path.h"
-#include "platform/named_pipe.h"
 
 namespace {
 
@@ -44,37 +40,6 @@ const std::vector<uint8_t>& Stream() {
     return stream;
 }
 
-// The pipe's host: reads everything, counts it.
-class PipeDrain {
-public:
-    explicit PipeDrain(CDVBTsOutPipe& output) {
-        m_client = plat::NamedPipeClient::Connect("\\\\.\\Pipe\\vxt_dtv_pipe", 2000,
-                                                  plat::PipeAccess::Outbound);
-        while (m_client && !output.IsConnected()) {
-            std::this_thread::yield();
-        }
-        m_thread = std::thread([this] {
-            std::vector<char> buffer(256 * 1024);
-            size_t read = 0;
-            while (m_client->Read(buffer.data(), buffer.size(), &read) == plat::PipeStatus::Ok &&
-                   read > 0) {
-                m_bytes += read;
-            }
-        });
-    }
-    ~PipeDrain() {
-        m_client->Close();
-        m_thread.join();
-    }
-    bool Ok() const { return m_client != nullptr; }
-    uint64_t Bytes() const { return m_bytes; }
-
-private:
-    std::unique_ptr<plat::NamedPipeClient> m_client;
-    std::thread m_thread;
-    std::atomic<uint64_t> m_bytes{0};
-};
-
 void Road(benchmark::State& state, bool pipeWrites) {
     const std::vector<uint8_t>& stream = Stream();
     auto config = std::make_shared<fake_tunerfeed::FakeFeedConfig>();
@@ -90,7 +55,7 @@ void Road(benchmark::State& state, bool pipeWrites) {
 
     CDVBTsOutPipe output;
     output.Create(CDVBContext::kPipeName);
-    PipeDrain drain(output);
+    airtuner_bench::PipeHost drain(output);
     if (!drain.Ok()) {
         state.SkipWithError("no pipe");
         return;
@@ -179,17 +144,11 @@ BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(5
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The pipe and its folder belong to this run alone.
-    char root[] = "/tmp/airtuner-bench-XXXXXX";
-    if (mkdtemp(root) != nullptr) {
-        setenv("VXT_ROOT", root, 1);
-    }
+    airtuner_bench::ScopedRoot root;
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"BM_DataRoad", "BM_Memcpy"}, {"BM_LibraryOnly", "BM_Memcpy"}},
                            "bytes");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
     return 0;
 }

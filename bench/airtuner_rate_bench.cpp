@@ -11,22 +11,18 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "airtuner_bench_support.h"
 #include "dtv_testing/ts_generator.h"
 #include "dvb_context.h"
 #include "dvb_device_kqz.h"
 #include "fake_tunerfeed/fake_feed.h"
-#include "platform/named_pipe.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using airtuner_bench::Clock;
 
 constexpr double kDensestMultiplex = 7e6;  // bytes per second
 constexpr uint64_t kMegabyte = 1000 * 1000;
@@ -42,64 +38,20 @@ std::shared_ptr<fake_tunerfeed::FakeFeedConfig> PacedFeed(uint64_t rate) {
     return config;
 }
 
-// The host: reads the pipe (noting when the first packet of a PID set
-// arrives) and two client filters.
+// The host: reads the pipe, and two client filters on a thread of their own.
 class Host {
 public:
-    explicit Host(CDVBContext& dtv) : m_dtv(dtv) {
-        m_pipe = plat::NamedPipeClient::Connect("\\\\.\\Pipe\\vxt_dtv_pipe", 2000,
-                                                plat::PipeAccess::Outbound);
-        while (m_pipe && !dtv.PipeOutput()->IsConnected()) {
-            std::this_thread::yield();
-        }
-        m_pipeThread = std::thread([this] { ReadPipe(); });
+    explicit Host(CDVBContext& dtv) : pipe(*dtv.PipeOutput()), m_dtv(dtv) {
         m_filterThread = std::thread([this] { ReadFilters(); });
     }
     ~Host() {
         m_stop = true;
-        m_pipe->Close();
-        m_pipeThread.join();
         m_filterThread.join();
     }
 
-    // Notes the arrival of the first packet of `pid` from now on.
-    void Watch(uint16_t pid) {
-        m_arrived = Clock::time_point{};
-        m_watch = pid;
-    }
-    // Waits for it; its arrival time.
-    Clock::time_point Arrival() {
-        while (m_arrived.load() == Clock::time_point{}) {
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
-        return m_arrived.load();
-    }
+    airtuner_bench::PipeHost pipe;
 
 private:
-    void ReadPipe() {
-        std::vector<uint8_t> buffer(64 * 1024 + 188);
-        size_t held = 0;  // a packet split by the last read
-        for (;;) {
-            size_t read = 0;
-            if (m_pipe->Read(buffer.data() + held, buffer.size() - held, &read) !=
-                    plat::PipeStatus::Ok ||
-                read == 0) {
-                return;
-            }
-            const size_t total = held + read;
-            size_t at = 0;
-            for (; at + 188 <= total; at += 188) {
-                const uint16_t pid =
-                    static_cast<uint16_t>((buffer[at + 1] & 0x1F) << 8 | buffer[at + 2]);
-                if (pid == m_watch.load() && m_arrived.load() == Clock::time_point{}) {
-                    m_arrived = Clock::now();
-                }
-            }
-            held = total - at;
-            std::memmove(buffer.data(), buffer.data() + at, held);
-        }
-    }
-
     void ReadFilters() {
         std::vector<uint8_t> buffer(256 * 1024);
         while (!m_stop) {
@@ -115,12 +67,8 @@ private:
     }
 
     CDVBContext& m_dtv;
-    std::unique_ptr<plat::NamedPipeClient> m_pipe;
-    std::thread m_pipeThread;
     std::thread m_filterThread;
     std::atomic<bool> m_stop{false};
-    std::atomic<uint16_t> m_watch{0xFFFF};
-    std::atomic<Clock::time_point> m_arrived{};
 };
 
 // The library as the host has it after init, a switch and two filters.
@@ -193,10 +141,10 @@ void BM_SwitchLatency(benchmark::State& state) {
     int service = 0;
     for (auto _ : state) {
         service = 1 - service;
-        running.host->Watch(dtv_testing::ServiceLayout(service).videoPid);
+        running.host->pipe.Watch(dtv_testing::ServiceLayout(service).videoPid);
         running.SwitchTo(service);
         const auto returned = Clock::now();
-        const auto arrived = std::max(running.host->Arrival(), returned);
+        const auto arrived = std::max(running.host->pipe.Arrival(), returned);
         g_switch.push_back(std::chrono::duration<double, std::milli>(arrived - returned).count());
         state.SetIterationTime(std::chrono::duration<double>(arrived - returned).count());
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -227,11 +175,7 @@ BENCHMARK(BM_SwitchLatency)->Iterations(60)->UseManualTime()->Unit(benchmark::kM
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The pipe and its folder belong to this run alone.
-    char root[] = "/tmp/airtuner-bench-XXXXXX";
-    if (mkdtemp(root) != nullptr) {
-        setenv("VXT_ROOT", root, 1);
-    }
+    airtuner_bench::ScopedRoot root;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -244,7 +188,5 @@ int main(int argc, char** argv) {
         "p50 %.2f ms, p95 %.2f ms (the device-read thread waits 10 ms after an empty "
         "read)\n",
         Percentile(g_switch, 0.5), Percentile(g_switch, 0.95));
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
     return 0;
 }
