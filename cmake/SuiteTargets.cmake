@@ -67,3 +67,18 @@ function(suite_add_gtest_files)
                     LIBS ${ARG_LIBS} PROPERTIES ${ARG_PROPERTIES})
   endforeach()
 endfunction()
+
+# suite_add_hardening_tests(LABEL <label> PREFIX <prefix> [LIBS ...])
+# Called from a module's tests/hardening/CMakeLists.txt: one test program
+# per *_test.cpp there, labelled with the module's label and `hardening`
+# (the folder's own label).
+function(suite_add_hardening_tests)
+  cmake_parse_arguments(ARG "" "LABEL;PREFIX" "LIBS;PROPERTIES" ${ARGN})
+  set_property(DIRECTORY PROPERTY LABELS hardening)
+  file(GLOB test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(file ${test_files})
+    get_filename_component(name ${file} NAME_WE)
+    suite_add_gtest(${ARG_PREFIX}_${name} LABEL ${ARG_LABEL} SOURCES ${file}
+                    LIBS ${ARG_LIBS} PROPERTIES ${ARG_PROPERTIES})
+  endforeach()
+endfunction()

@@ -1,16 +1,17 @@
 #include "common/event_queue.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/interprocess/ipc/message_queue.hpp>
 #include <boost/interprocess/permissions.hpp>
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <utility>
 
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "platform/user_names.h"
 
 namespace bip = boost::interprocess;
 
@@ -22,27 +23,18 @@ struct CEventQueue::Queue {
 
 namespace {
 
-uint64_t Fnv1a(const std::string& text) {
-    uint64_t hash = 1469598103934665603ull;
-    for (const unsigned char c : text) {
-        hash = (hash ^ c) * 1099511628211ull;
-    }
-    return hash;
+// Queue names are global on the machine: the per-user name carries a random
+// part only this user can read, so no other user can take the name first,
+// and parallel test roots (each with its own runtime folder) never meet.
+CTextString SystemNameOf(const CTextString& name) {
+    return CTextString(plat::PerUserObjectName(name));
 }
 
-// Queue names are global on the machine; scope them to this user and runtime
-// folder so other users (and parallel test roots) never meet the same queue.
-CTextString SystemNameOf(const CTextString& name) {
-    std::string word = name;
-    for (char& c : word) {
-        if (c == '/' || c == '\\') {
-            c = '_';
-        }
-    }
-    char prefix[64];
-    std::snprintf(prefix, sizeof(prefix), "vxt-%u-%016llx-", static_cast<unsigned>(getuid()),
-                  static_cast<unsigned long long>(Fnv1a(plat::NativeRuntimeFolder())));
-    return CTextString(prefix + word);
+// An existing queue object is used only when it is ours.
+bool IsOwnQueue(const CTextString& systemName) {
+    struct stat info {};
+    return lstat(("/dev/shm/" + systemName).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           info.st_uid == geteuid();
 }
 
 bip::permissions OwnerOnly() {
@@ -99,8 +91,12 @@ int32_t CEventQueue::Create(int32_t /*maxMessages*/) {
 int32_t CEventQueue::Open() {
     std::lock_guard<std::mutex> lock(m_lock);
     m_queue.reset();
+    const CTextString systemName = SystemNameOf(m_name);
+    if (!IsOwnQueue(systemName)) {
+        return -1;
+    }
     try {
-        m_queue = std::make_shared<Queue>(bip::open_only, SystemNameOf(m_name).c_str());
+        m_queue = std::make_shared<Queue>(bip::open_only, systemName.c_str());
     } catch (const std::exception&) {
         return -1;
     }

@@ -75,10 +75,14 @@ int32_t KillProcessNoCase(const CTextString& exeName) {
 }
 
 bool RunProgram(const CTextString& commandLine) {
+    return StartProgram(commandLine) != 0;
+}
+
+uint32_t StartProgram(const CTextString& commandLine) {
     std::string command = ToLocal(commandLine);
     const size_t first = command.find_first_not_of(kBlanks);
     if (first == std::string::npos) {
-        return false;
+        return 0;
     }
     command = command.substr(first, command.find_last_not_of(kBlanks) - first + 1);
 
@@ -99,7 +103,7 @@ bool RunProgram(const CTextString& commandLine) {
         options.workingFolder = program.substr(0, lastSeparator + 1);
     }
     options.show = plat::ShowCommand::Show;
-    return static_cast<bool>(plat::StartProcess(options));
+    return plat::StartProcess(options).pid;
 }
 
 uint32_t RunCommand(const CTextString& commandLine) {

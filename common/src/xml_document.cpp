@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "xml_nesting.h"
 
 namespace {
 
@@ -13,17 +14,23 @@ constexpr size_t kPadding = 8;
 }  // namespace
 
 bool ParseXmlText(TiXmlDocument& document, std::string_view text, TiXmlEncoding encoding) {
-    std::string padded(text);
-    padded.append(kPadding, '\0');
     document.Clear();
     document.ClearError();
+    if (CheckXmlNesting(text, encoding, kMaxXmlDepth) != XmlNesting::Within) {
+        document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, encoding);
+        return false;
+    }
+    std::string padded(text);
+    padded.append(kPadding, '\0');
     document.Parse(padded.c_str(), nullptr, encoding);
     return !document.Error();
 }
 
 bool LoadXmlFile(TiXmlDocument& document, std::string_view path, TiXmlEncoding encoding) {
-    const auto content = plat::fs::ReadFile(path);
-    if (!content) {
+    const auto info = plat::fs::Stat(path);
+    const auto content =
+        info && info->size <= kMaxXmlFileBytes ? plat::fs::ReadFile(path) : std::nullopt;
+    if (!content || content->size() > kMaxXmlFileBytes) {
         document.Clear();
         return false;
     }

@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -82,7 +83,8 @@ std::string ExecutableName(const char* pidText) {
     if (HasEnded(pidText)) {
         return {};
     }
-    // Another user's process: its command line is still readable.
+    // A process whose executable link cannot be read (not dumpable): its
+    // command line still can.
     std::snprintf(path, sizeof(path), "/proc/%s/cmdline", pidText);
     char buffer[PATH_MAX];
     const ssize_t m = ReadSmallFile(path, buffer, sizeof(buffer));
@@ -91,6 +93,36 @@ std::string ExecutableName(const char* pidText) {
     }
     const std::string_view argv0(buffer, strnlen(buffer, static_cast<size_t>(m)));
     return std::string(FileNameOf(argv0));
+}
+
+// The real and effective user of a process are both the caller's: only such
+// processes are found or ended. Linux has no session boundary between users
+// as Windows has, so the user is the boundary.
+bool IsCallersProcess(const char* pidText) {
+    const uid_t me = geteuid();
+    char path[300];
+    std::snprintf(path, sizeof(path), "/proc/%s", pidText);
+    struct stat info {};
+    if (stat(path, &info) != 0) {
+        return false;
+    }
+    // /proc/PID belongs to the effective user, or to root for a process
+    // that is not dumpable: only those two need the status file.
+    if (info.st_uid != me && info.st_uid != 0) {
+        return false;
+    }
+    std::snprintf(path, sizeof(path), "/proc/%s/status", pidText);
+    char buffer[4096];
+    const ssize_t n = ReadSmallFile(path, buffer, sizeof(buffer) - 1);
+    if (n <= 0) {
+        return false;
+    }
+    buffer[n] = '\0';
+    const char* uid = std::strstr(buffer, "\nUid:");
+    unsigned long real = 0;
+    unsigned long effective = 0;
+    return uid != nullptr && std::sscanf(uid, "\nUid: %lu %lu", &real, &effective) == 2 &&
+           real == me && effective == me;
 }
 
 bool IsPidText(const char* name) {
@@ -123,7 +155,7 @@ std::optional<std::vector<ProcessEntry>> ListProcesses() {
     }
     std::vector<ProcessEntry> entries;
     while (dirent* entry = readdir(proc)) {
-        if (!IsPidText(entry->d_name)) {
+        if (!IsPidText(entry->d_name) || !IsCallersProcess(entry->d_name)) {
             continue;
         }
         std::string name = ExecutableName(entry->d_name);
@@ -143,6 +175,9 @@ std::optional<std::vector<ProcessEntry>> ListProcesses() {
 bool TerminateProcess(ProcessId pid) {
     if (pid == 0 || pid > static_cast<ProcessId>(INT_MAX)) {
         return false;  // 0 and negative values would signal process groups
+    }
+    if (!IsCallersProcess(std::to_string(pid).c_str())) {
+        return false;
     }
     return kill(static_cast<pid_t>(pid), SIGKILL) == 0;
 }

@@ -38,7 +38,8 @@ public:
     void SetName(const CTextString& name);
     CTextString GetName() const;
     // Name of the shared-memory object behind the queue (in /dev/shm): the
-    // name, scoped to this user and runtime folder.
+    // name, scoped to this user and runtime folder by the user's random name
+    // part (platform/user_names.h), so no other user can take it first.
     CTextString GetSystemName() const;
 
     // Removes any queue of the name and creates a new, empty one for 1024
@@ -47,7 +48,8 @@ public:
     int32_t Create(int32_t maxMessages = kMaxMessages);
 
     // Opens the existing queue of the name without emptying it, for a sender
-    // in another process. 0 on success, -1 when there is none.
+    // in another process. 0 on success, -1 when there is none or it belongs
+    // to another user.
     int32_t Open();
 
     // Sends without waiting: 0 sent, 1 the queue is full (the message is

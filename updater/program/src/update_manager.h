@@ -76,6 +76,7 @@ private:
     std::vector<CActionBase*> m_plan;
     int32_t m_status = 255;
     CTextString m_configPath;
+    uint32_t m_helperPid = 0;  // the restart helper this run started
     std::thread m_managerThread;
     COSDProgressWindow m_progressWindow;
     COSDMessageWindow m_messageWindow;
