@@ -75,7 +75,9 @@ TEST_F(ForeignProcess, IsNeitherFoundNorEnded) {
     KillProcess(name_);
     EXPECT_FALSE(plat::TerminateProcess(static_cast<plat::ProcessId>(pid_)));
     EXPECT_TRUE(IsAlive(pid_));
-    for (const plat::ProcessEntry& entry : plat::ListProcesses().value()) {
+    const auto processes = plat::ListProcesses();
+    ASSERT_TRUE(processes.has_value());
+    for (const plat::ProcessEntry& entry : *processes) {
         EXPECT_NE(entry.pid, static_cast<plat::ProcessId>(pid_));
     }
 }

@@ -47,6 +47,7 @@ public:
                               int32_t percent) const;
 
 private:
+    friend struct UpdateManagerProbe;  // the queue-dispatch fuzz target
     CUpdateManager() = default;
 
     const CTextString& Text(int32_t id) const;
