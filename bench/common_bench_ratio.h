@@ -1,11 +1,15 @@
 // Console reporter that ends the run with the ratio of each measured rate to
-// its baseline's rate, both measured in this process.
+// its baseline's rate, both measured in this process (medians when the runs
+// are repeated).
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include "bench_rows.h"
+
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,10 +24,17 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            bool median = false;
             const auto it = run.counters.find(counter_);
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred &&
-                it != run.counters.end()) {
-                rates_[run.benchmark_name()] = it->second.value;
+            if (it == run.counters.end() || !IsFigureRun(run, &median)) {
+                continue;
+            }
+            const std::string name = run.run_name.str();
+            if (median || medians_.count(name) == 0) {
+                rates_[name] = it->second.value;
+            }
+            if (median) {
+                medians_.insert(name);
             }
         }
     }
@@ -41,6 +52,7 @@ public:
                 if (base != rates_.end() && base->second > 0) {
                     std::printf("  %-44s %6.2f  (vs %s)\n", name.c_str(), rate / base->second,
                                 base->first.c_str());
+                    PrintBenchRow(name, rate, base->second, rate / base->second, counter_.c_str());
                 }
             }
         }
@@ -50,4 +62,5 @@ private:
     std::vector<std::pair<std::string, std::string>> pairs_;
     std::string counter_;
     std::map<std::string, double> rates_;
+    std::set<std::string> medians_;
 };

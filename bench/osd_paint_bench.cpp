@@ -7,19 +7,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "osd/panelkit.h"
 #include "platform/paths.h"
 #include "platform/ui/display.h"
+#include "platform_ui_ratio.h"
 #include "skin_painter.h"
 
 namespace {
 
 constexpr int kWidth = 900;
 constexpr int kHeight = 450;
+
+// The skin's scratch folder, removed when the run ends.
+std::string g_skinFolder;
 
 PanelkitHandle MessageBox() {
     static PanelkitHandle box = [] {
@@ -28,6 +31,7 @@ PanelkitHandle MessageBox() {
         if (mkdtemp(folder.data()) == nullptr) {
             std::abort();
         }
+        g_skinFolder = folder;
         osd_skin::SkinOptions skin;
         skin.folder = folder;
         if (!osd_skin::PaintSkin(skin) ||
@@ -65,37 +69,16 @@ void BM_SurfaceMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_SurfaceMemcpy)->Unit(benchmark::kMicrosecond);
 
-// Console output plus the time per iteration of each benchmark, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                nanoseconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() * 1000.0;  // reported in microseconds
-            }
-        }
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    PlatformUiRatioReporter reporter({{"BM_MessageBoxRepaint", "BM_SurfaceMemcpy"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto paint = reporter.nanoseconds.find("BM_MessageBoxRepaint");
-    const auto floor = reporter.nanoseconds.find("BM_SurfaceMemcpy");
-    if (paint != reporter.nanoseconds.end() && floor != reporter.nanoseconds.end() &&
-        floor->second > 0) {
-        std::printf(
-            "message box repaint: %.1f us per paint, memcpy of the %dx%d surface: %.2f us, "
-            "ratio %.1f\n",
-            paint->second / 1000.0, kWidth, kHeight, floor->second / 1000.0,
-            paint->second / floor->second);
-    }
     benchmark::Shutdown();
+    if (!g_skinFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(g_skinFolder, ec);
+    }
     return 0;
 }

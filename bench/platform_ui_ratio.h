@@ -5,8 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_rows.h"
+
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,10 +23,18 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+            bool median = false;
+            if (!IsFigureRun(run, &median) || run.iterations <= 0) {
+                continue;
+            }
+            const std::string& name = run.run_name.function_name;
+            if (median || medians_.count(name) == 0) {
                 // Microseconds of wall-clock time per iteration.
-                micros_[run.run_name.function_name] =
-                    run.real_accumulated_time * 1e6 / static_cast<double>(run.iterations);
+                micros_[name] = run.GetAdjustedRealTime() /
+                                benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
+            }
+            if (median) {
+                medians_.insert(name);
             }
         }
     }
@@ -38,6 +49,7 @@ public:
                 std::printf("  %-28s %10.1f us\n  %-28s %10.1f us\n  ratio %28.1f x\n",
                             subject.c_str(), s->second, baseline.c_str(), b->second,
                             s->second / b->second);
+                PrintBenchRow(subject, s->second, b->second, s->second / b->second, "us");
             }
         }
     }
@@ -45,4 +57,5 @@ public:
 private:
     std::vector<std::pair<std::string, std::string>> pairs_;
     std::map<std::string, double> micros_;
+    std::set<std::string> medians_;
 };

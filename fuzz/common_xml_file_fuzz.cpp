@@ -3,6 +3,7 @@
 // a text within a small depth, the tree TinyXML builds from it is no deeper.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -39,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LoadXmlFile(document, path, encoding);
 
         constexpr int kSmallDepth = 6;
-        if (CheckXmlNesting(text, encoding, kSmallDepth) == XmlNesting::Within) {
+        std::string padded(text);
+        padded.append(8, '\0');
+        if (CheckXmlNesting(padded.c_str(), encoding, kSmallDepth) == XmlNesting::Within) {
             TiXmlDocument parsed;
             ParseXmlText(parsed, text, encoding);
             if (TreeDepth(parsed) > kSmallDepth) {

@@ -71,11 +71,11 @@ int32_t CEventQueue::Create(int32_t /*maxMessages*/) {
     const CTextString systemName = SystemNameOf(m_name);
     bip::message_queue::remove(systemName.c_str());
     m_maxMessages = kMaxMessages;
-    m_queue.reset();
+    m_queue.store(nullptr);
     try {
-        m_queue = std::make_shared<Queue>(bip::create_only, systemName.c_str(),
-                                          static_cast<bip::message_queue::size_type>(m_maxMessages),
-                                          kMessageSize, OwnerOnly());
+        Install(std::make_unique<Queue>(bip::create_only, systemName.c_str(),
+                                        static_cast<bip::message_queue::size_type>(m_maxMessages),
+                                        kMessageSize, OwnerOnly()));
     } catch (const std::exception&) {
         bip::message_queue::remove(systemName.c_str());
         return -1;
@@ -90,27 +90,27 @@ int32_t CEventQueue::Create(int32_t /*maxMessages*/) {
 
 int32_t CEventQueue::Open() {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_queue.reset();
+    m_queue.store(nullptr);
     const CTextString systemName = SystemNameOf(m_name);
     if (!IsOwnQueue(systemName)) {
         return -1;
     }
     try {
-        m_queue = std::make_shared<Queue>(bip::open_only, systemName.c_str());
+        Install(std::make_unique<Queue>(bip::open_only, systemName.c_str()));
     } catch (const std::exception&) {
         return -1;
     }
     return 0;
 }
 
-std::shared_ptr<CEventQueue::Queue> CEventQueue::CurrentQueue() const {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_queue;
+void CEventQueue::Install(std::unique_ptr<Queue> queue) {
+    m_queue.store(queue.get());
+    m_opened.push_back(std::move(queue));
 }
 
 int32_t CEventQueue::TrySend(const QueueMsg& message, uint32_t priority) {
-    const std::shared_ptr<Queue> queue = CurrentQueue();
-    if (!queue) {
+    Queue* const queue = m_queue.load(std::memory_order_acquire);
+    if (queue == nullptr) {
         return -1;
     }
     try {
@@ -124,8 +124,8 @@ int32_t CEventQueue::Receive(QueueMsg* buffer) {
     if (buffer == nullptr) {
         return -1;
     }
-    const std::shared_ptr<Queue> queue = CurrentQueue();
-    if (!queue) {
+    Queue* const queue = m_queue.load(std::memory_order_acquire);
+    if (queue == nullptr) {
         return -1;
     }
     bip::message_queue::size_type received = 0;
@@ -149,11 +149,11 @@ void CEventQueue::Remove() {
     if (systemName == m_createdSystemName) {
         m_createdSystemName.clear();
     }
-    m_queue.reset();
+    m_queue.store(nullptr);
 }
 
 bool CEventQueue::HasQueue() const {
-    return CurrentQueue() != nullptr;
+    return m_queue.load(std::memory_order_acquire) != nullptr;
 }
 
 void CEventQueue::RemoveCreatedAtExit() {

@@ -347,8 +347,7 @@ private:
 
 }  // namespace
 
-XmlNesting CheckXmlNesting(std::string_view text, TiXmlEncoding encoding, int maxDepth) {
-    const std::string terminated(text.substr(0, text.find('\0')));
-    return NestingScan(terminated.c_str(), encoding, maxDepth, SequencesHideMarkup(terminated))
-        .Run();
+XmlNesting CheckXmlNesting(const char* text, TiXmlEncoding encoding, int maxDepth) {
+    const std::string_view terminated(text);
+    return NestingScan(text, encoding, maxDepth, SequencesHideMarkup(terminated)).Run();
 }

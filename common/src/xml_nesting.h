@@ -10,11 +10,10 @@
 // such a text or reads it in a way no well-formed file needs.
 #pragma once
 
-#include <string_view>
-
 #include <tinyxml.h>
 
 enum class XmlNesting { Within, TooDeep, Unsure };
 
-// `text` as TinyXML will read it: up to its first zero byte.
-XmlNesting CheckXmlNesting(std::string_view text, TiXmlEncoding encoding, int maxDepth);
+// `text` as TinyXML will read it: up to its first zero byte, which must be
+// followed by a few more (the padding TinyXML's reads need anyway).
+XmlNesting CheckXmlNesting(const char* text, TiXmlEncoding encoding, int maxDepth);

@@ -1,6 +1,5 @@
 #include "platform/paths.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "name_index.h"
 #include "platform/folders.h"
 
 namespace plat {
@@ -15,19 +15,6 @@ namespace {
 
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';
-}
-
-bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool PathExists(const std::string& path) {
@@ -38,26 +25,13 @@ bool PathExists(const std::string& path) {
 // The entry of `folder` named `component`: the exact name when it exists,
 // else the first entry equal to it ignoring ASCII case, else nothing.
 std::optional<std::string> FindEntry(const std::string& folder, const std::string& component) {
-    const std::string dir = folder.empty() ? "." : folder;
     const std::string exact = folder.empty()  ? component
                               : folder == "/" ? "/" + component
                                               : folder + "/" + component;
     if (PathExists(exact)) {
         return component;
     }
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) {
-        return std::nullopt;
-    }
-    std::optional<std::string> found;
-    while (dirent* e = readdir(d)) {
-        if (EqualsNoCaseAscii(e->d_name, component)) {
-            found = e->d_name;
-            break;
-        }
-    }
-    closedir(d);
-    return found;
+    return detail::FindEntryNoCase(folder, component);
 }
 
 std::vector<std::string> SplitComponents(std::string_view rest) {
