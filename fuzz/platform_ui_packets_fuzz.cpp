@@ -41,6 +41,24 @@ void CheckRequest(const std::string& bytes) {
     }
 }
 
+// A list that reads from `payload` writes and reads back to as many entries.
+template <typename Info, typename Read, typename Write>
+void CheckList(const std::string& payload, Read read, Write write) {
+    std::vector<Info> list;
+    WireReader reader(payload);
+    if (!read(reader, &list)) {
+        return;
+    }
+    WireWriter w;
+    write(w, list);
+    const std::string encoded = w.Take();
+    WireReader again(encoded);
+    std::vector<Info> back;
+    if (!read(again, &back) || back.size() != list.size()) {
+        std::abort();
+    }
+}
+
 void CheckReply(const std::string& bytes) {
     const auto reply = DecodeReply(bytes);
     if (!reply) {
@@ -52,30 +70,8 @@ void CheckReply(const std::string& bytes) {
         std::abort();
     }
     // An automation answer carries a window or prompt list.
-    std::vector<WindowInfo> windows;
-    WireReader windowReader(reply->payload);
-    if (ReadWindows(windowReader, &windows)) {
-        WireWriter w;
-        WriteWindows(w, windows);
-        const std::string encoded = w.Take();
-        WireReader r(encoded);
-        std::vector<WindowInfo> back;
-        if (!ReadWindows(r, &back) || back.size() != windows.size()) {
-            std::abort();
-        }
-    }
-    std::vector<PromptInfo> prompts;
-    WireReader promptReader(reply->payload);
-    if (ReadPrompts(promptReader, &prompts)) {
-        WireWriter w;
-        WritePrompts(w, prompts);
-        const std::string encoded = w.Take();
-        WireReader r(encoded);
-        std::vector<PromptInfo> back;
-        if (!ReadPrompts(r, &back) || back.size() != prompts.size()) {
-            std::abort();
-        }
-    }
+    CheckList<WindowInfo>(reply->payload, ReadWindows, WriteWindows);
+    CheckList<PromptInfo>(reply->payload, ReadPrompts, WritePrompts);
 }
 
 }  // namespace

@@ -107,6 +107,18 @@ FolderIndex* Restamped(Indexes& all, const std::string& folder) {
     return &it->second;
 }
 
+// Runs `change` on the index of the folder of `path` (restamped after the
+// layer's own change to it), under the lock; nothing when there is none.
+template <typename Change>
+void WithRestampedIndex(const std::string& path, Change change) {
+    const auto [folder, name] = Split(path);
+    Indexes& all = All();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    if (FolderIndex* index = Restamped(all, folder)) {
+        change(all, folder, *index, name);
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> FindEntryNoCase(const std::string& folder,
@@ -136,39 +148,31 @@ std::optional<std::string> FindEntryNoCase(const std::string& folder,
 }
 
 void NoteEntryCreated(const std::string& path) {
-    const auto [folder, name] = Split(path);
-    Indexes& all = All();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    FolderIndex* index = Restamped(all, folder);
-    if (index == nullptr) {
-        return;
-    }
-    Entry& entry = index->names[Folded(name)];
-    if (entry.count == 0) {
-        entry.name = name;
-        entry.count = 1;
-    } else if (entry.name != name) {
-        all.folders.erase(folder);  // a second spelling, or the same one again: unsure
-    }
+    WithRestampedIndex(path, [](Indexes& all, const std::string& folder, FolderIndex& index,
+                                const std::string& name) {
+        Entry& entry = index.names[Folded(name)];
+        if (entry.count == 0) {
+            entry.name = name;
+            entry.count = 1;
+        } else if (entry.name != name) {
+            all.folders.erase(folder);  // a second spelling, or the same one again: unsure
+        }
+    });
 }
 
 void NoteEntryRemoved(const std::string& path) {
-    const auto [folder, name] = Split(path);
-    Indexes& all = All();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    FolderIndex* index = Restamped(all, folder);
-    if (index == nullptr) {
-        return;
-    }
-    const auto it = index->names.find(Folded(name));
-    if (it == index->names.end()) {
-        return;
-    }
-    if (it->second.count == 1 && it->second.name == name) {
-        index->names.erase(it);
-    } else {
-        all.folders.erase(folder);  // another spelling remains: read the folder again
-    }
+    WithRestampedIndex(path, [](Indexes& all, const std::string& folder, FolderIndex& index,
+                                const std::string& name) {
+        const auto it = index.names.find(Folded(name));
+        if (it == index.names.end()) {
+            return;
+        }
+        if (it->second.count == 1 && it->second.name == name) {
+            index.names.erase(it);
+        } else {
+            all.folders.erase(folder);  // another spelling remains: read the folder again
+        }
+    });
 }
 
 }  // namespace plat::detail

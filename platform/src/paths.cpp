@@ -82,6 +82,24 @@ std::string Resolve(const std::string& base, const std::vector<std::string>& com
         }
         kept.push_back(c);
     }
+    // Most paths name something that exists, or a new entry of a folder that
+    // does: then one or two lookups of the whole path answer what the walk
+    // below would, component by component.
+    if (!kept.empty()) {
+        std::string parent = base;
+        for (size_t i = 0; i + 1 < kept.size(); ++i) {
+            parent = Join(parent, kept[i]);
+        }
+        const std::string& last = kept.back();
+        const std::string whole = Join(parent, last);
+        if (PathExists(whole) || last == "..") {
+            return whole;
+        }
+        if (kept.size() == 1 || PathExists(parent)) {
+            const auto entry = detail::FindEntryNoCase(parent, last);
+            return Join(parent, entry ? *entry : last);
+        }
+    }
     std::string path = base;
     bool resolving = true;
     for (const std::string& c : kept) {

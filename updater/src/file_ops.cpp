@@ -35,10 +35,15 @@ bool ReplaceFile(const CTextString& source, const CTextString& destination) {
         return true;  // copying a file onto itself: nothing to do, nothing to lose
     }
     if (!old) {
-        // Nothing to protect: copy straight to the new file.
+        // Nothing to protect: copy straight to the new file, making its
+        // folder first when the copy finds none.
+        std::error_code error;
+        if (plat::fs::CopyFile(source, destination, false, &error)) {
+            return true;
+        }
         const CTextString parent = ParentOf(destination);
-        if (!parent.empty() && !plat::fs::IsDirectory(parent) &&
-            !plat::fs::CreateDirectories(parent)) {
+        if (error != std::errc::no_such_file_or_directory || parent.empty() ||
+            plat::fs::IsDirectory(parent) || !plat::fs::CreateDirectories(parent)) {
             return false;
         }
         return plat::fs::CopyFile(source, destination, false);

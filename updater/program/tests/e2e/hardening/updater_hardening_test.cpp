@@ -79,11 +79,7 @@ TEST_F(UpdaterHardening, WaitsOnlyForTheRestartHelperItStarted) {
     StartServer();
     MakeApp();
     WriteConfig(Config{});
-    const std::string selfActions =
-        "    <action type=\"download\"><params>\n"
-        "      <downloadroot>${server}self/</downloadroot><savedir>${cache}</savedir>\n"
-        "      <files ref=\"files\"/>\n"
-        "    </params></action>\n";
+    const std::string selfActions = SelfUpdateActions();
     WriteAppFile("autoupdate.xml", Descriptor({{"selfnote.txt", "1", ""}}, selfActions));
     WriteAppFile("update.xml", Descriptor({}, MainUpdateActions("")));
     ServeVersion("update", "0.7.3", "1");
