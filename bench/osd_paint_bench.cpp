@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "osd/panelkit.h"
@@ -21,17 +22,15 @@ namespace {
 constexpr int kWidth = 900;
 constexpr int kHeight = 450;
 
-// The skin's scratch folder, removed when the run ends.
-std::string g_skinFolder;
+// The run's scratch root (VXT_ROOT: the window system's folders and the
+// skin), removed when the run ends.
+std::string g_root;
 
 PanelkitHandle MessageBox() {
     static PanelkitHandle box = [] {
         plat::ui::SetScreenSize({1920, 1080});
-        std::string folder = (std::filesystem::temp_directory_path() / "osd-bench-XXXXXX").string();
-        if (mkdtemp(folder.data()) == nullptr) {
-            std::abort();
-        }
-        g_skinFolder = folder;
+        const std::string folder = g_root + "/skin";
+        std::filesystem::create_directories(folder);
         osd_skin::SkinOptions skin;
         skin.folder = folder;
         if (!osd_skin::PaintSkin(skin) ||
@@ -72,13 +71,18 @@ BENCHMARK(BM_SurfaceMemcpy)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string root = (std::filesystem::temp_directory_path() / "osd-bench-XXXXXX").string();
+    if (mkdtemp(root.data()) == nullptr) {
+        return 1;
+    }
+    g_root = root;
+    setenv("VXT_ROOT", root.c_str(), 1);
     benchmark::Initialize(&argc, argv);
-    PlatformUiRatioReporter reporter({{"BM_MessageBoxRepaint", "BM_SurfaceMemcpy"}});
+    PlatformUiRatioReporter reporter(
+        {std::make_pair(std::string("BM_MessageBoxRepaint"), std::string("BM_SurfaceMemcpy"))});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (!g_skinFolder.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(g_skinFolder, ec);
-    }
+    std::error_code ec;
+    std::filesystem::remove_all(g_root, ec);
     return 0;
 }
