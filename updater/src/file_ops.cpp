@@ -36,7 +36,7 @@ bool ReplaceFile(const CTextString& source, const CTextString& destination) {
     if (error == std::errc::no_such_file_or_directory) {
         // The source, or the destination's folder, is missing.
         const CTextString parent = ParentOf(destination);
-        if (parent.empty() || plat::fs::IsDirectory(parent) ||
+        if (parent.empty() || !plat::fs::Exists(source) || plat::fs::IsDirectory(parent) ||
             !plat::fs::CreateDirectories(parent)) {
             return false;
         }
@@ -95,9 +95,7 @@ int32_t ListFilesRecursive(const CTextString& folder, std::vector<CTextString>& 
 
 int32_t CopyOneFile(const CTextString& source, const CTextString& destination) {
     try {
-        if (!plat::fs::Exists(source)) {
-            return 1;
-        }
+        // A missing source fails the copy and leaves the destination as it is.
         return ReplaceFile(source, destination) ? 0 : 1;
     } catch (const std::exception&) {
         return 1;
