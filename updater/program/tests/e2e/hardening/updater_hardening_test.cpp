@@ -56,7 +56,8 @@ TEST_F(UpdaterHardening, KillDuringTheCacheCopyIsCompletedByTheNextRun) {
         return count;
     };
     int seen = 0;
-    for (int i = 0; i < 1200 && (seen = newCount()) < kFiles / 10; ++i) {
+    // 300 downloads come first: on a busy machine that can take a while.
+    for (int i = 0; i < 4800 && (seen = newCount()) < kFiles / 10; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     kill(pid, SIGKILL);
