@@ -95,21 +95,22 @@ std::string ExecutableName(const char* pidText) {
     return std::string(FileNameOf(argv0));
 }
 
-// The real and effective user of a process are both the caller's: only such
-// processes are found or ended. Linux has no session boundary between users
-// as Windows has, so the user is the boundary.
+// A process is the caller's when it runs with the caller's user: Linux has
+// no session boundary between users as Windows has, so the user is the
+// boundary. /proc/PID belongs to the process's effective user, except that a
+// process that is not dumpable shows as root's: so for root, whose own
+// processes look the same, the status file decides (real and effective user
+// both root).
 bool IsCallersProcess(const char* pidText) {
     const uid_t me = geteuid();
     char path[300];
     std::snprintf(path, sizeof(path), "/proc/%s", pidText);
     struct stat info {};
-    if (stat(path, &info) != 0) {
+    if (stat(path, &info) != 0 || info.st_uid != me) {
         return false;
     }
-    // /proc/PID belongs to the effective user, or to root for a process
-    // that is not dumpable: only those two need the status file.
-    if (info.st_uid != me && info.st_uid != 0) {
-        return false;
+    if (me != 0) {
+        return true;
     }
     std::snprintf(path, sizeof(path), "/proc/%s/status", pidText);
     char buffer[4096];
@@ -119,10 +120,10 @@ bool IsCallersProcess(const char* pidText) {
     }
     buffer[n] = '\0';
     const char* uid = std::strstr(buffer, "\nUid:");
-    unsigned long real = 0;
-    unsigned long effective = 0;
+    unsigned long real = 1;
+    unsigned long effective = 1;
     return uid != nullptr && std::sscanf(uid, "\nUid: %lu %lu", &real, &effective) == 2 &&
-           real == me && effective == me;
+           real == 0 && effective == 0;
 }
 
 bool IsPidText(const char* name) {

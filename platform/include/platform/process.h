@@ -38,10 +38,10 @@ struct ProcessEntry {
     std::string exeFile;
 };
 
-// The caller's running processes in /proc order: those whose real and
-// effective user are the caller's (Windows lists the processes of a session;
-// here the user is the boundary, so no other user's program is ever found or
-// ended by name). Zombies and kernel threads are left out. nullopt when the
+// The caller's running processes in /proc order: those running with the
+// caller's user (for root: real and effective user root). Windows lists the
+// processes of a session; here the user is the boundary, so no other user's
+// program is ever found or ended by name. Zombies and kernel threads are left out. nullopt when the
 // list cannot be read.
 std::optional<std::vector<ProcessEntry>> ListProcesses();
 
