@@ -7,16 +7,63 @@
 #include <mutex>
 
 #include "platform/files.h"
+#include "platform/folders.h"
 
 namespace plat {
 namespace {
 
 thread_local std::string t_lastError;
 
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// A drive path ("C:\..."), a rooted one ("\..." or "/...") or a UNC name.
+bool IsFullPath(std::string_view path) {
+    if (!path.empty() && IsSeparator(path[0])) {
+        return true;
+    }
+    return path.size() >= 3 && path[1] == ':' && IsSeparator(path[2]);
+}
+
+std::string FolderOf(const std::string& file) {
+    const size_t cut = file.find_last_of("\\/");
+    return cut == std::string::npos ? std::string() : file.substr(0, cut + 1);
+}
+
+// The program's folder, then the system folder; empty when neither has it.
+std::string SearchLibrary(std::string_view relative) {
+    if (relative.empty()) {
+        return {};
+    }
+    std::string system = GetSystemDirectoryA();
+    if (!system.empty() && !IsSeparator(system.back())) {
+        system.push_back('\\');
+    }
+    for (const std::string& folder : {FolderOf(GetModuleFileNameA()), system}) {
+        if (folder.empty()) {
+            continue;
+        }
+        std::string candidate = folder + std::string(relative);
+        if (fs::Exists(candidate)) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 LibraryHandle LoadLibrary(std::string_view path) {
-    const std::string native = fs::Native(path);
+    std::string full(path);
+    if (!IsFullPath(path)) {
+        full = SearchLibrary(path);
+        if (full.empty()) {
+            t_lastError = "not in the program's or the system folder: " + std::string(path);
+            return nullptr;
+        }
+    }
+    const std::string native = fs::Native(full);
     void* handle = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* error = dlerror();
