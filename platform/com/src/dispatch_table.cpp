@@ -31,44 +31,39 @@ bool EqualsNoCase(std::string_view a, WStringView b) {
 
 }  // namespace
 
-void DispatchCall::ReturnI4(int32_t value) const {
-    if (result_ != nullptr) {
-        VariantClear(result_);
-        result_->vt = VT_I4;
-        result_->lVal = value;
+namespace {
+
+// Replaces the call's result (when the caller wants one).
+template <typename Set>
+void SetResult(Variant* result, VarType type, Set set) {
+    if (result != nullptr) {
+        VariantClear(result);
+        result->vt = type;
+        set(*result);
     }
+}
+
+}  // namespace
+
+void DispatchCall::ReturnI4(int32_t value) const {
+    SetResult(result_, VT_I4, [&](Variant& v) { v.lVal = value; });
 }
 
 void DispatchCall::ReturnI2(int16_t value) const {
-    if (result_ != nullptr) {
-        VariantClear(result_);
-        result_->vt = VT_I2;
-        result_->iVal = value;
-    }
+    SetResult(result_, VT_I2, [&](Variant& v) { v.iVal = value; });
 }
 
 void DispatchCall::ReturnBool(bool value) const {
-    if (result_ != nullptr) {
-        VariantClear(result_);
-        result_->vt = VT_BOOL;
-        result_->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    }
+    SetResult(result_, VT_BOOL,
+              [&](Variant& v) { v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE; });
 }
 
 void DispatchCall::ReturnR8(double value) const {
-    if (result_ != nullptr) {
-        VariantClear(result_);
-        result_->vt = VT_R8;
-        result_->dblVal = value;
-    }
+    SetResult(result_, VT_R8, [&](Variant& v) { v.dblVal = value; });
 }
 
 void DispatchCall::ReturnWide(WStringView text) const {
-    if (result_ != nullptr) {
-        VariantClear(result_);
-        result_->vt = VT_BSTR;
-        result_->bstrVal = BstrFromUtf16(text);
-    }
+    SetResult(result_, VT_BSTR, [&](Variant& v) { v.bstrVal = BstrFromUtf16(text); });
 }
 
 void DispatchCall::ReturnUtf8(std::string_view text) const {

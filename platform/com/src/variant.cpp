@@ -105,11 +105,17 @@ std::optional<Parts> PartsOfDate(DATE date) {
     }
     double whole = std::trunc(date);
     int64_t seconds = std::llround(std::fabs(date - whole) * 86400.0);
-    if (seconds >= 86400) {  // rounded up into the next day
-        seconds -= 86400;
-        whole += date >= 0 ? 1 : -1;
-    }
     Parts p{};
+    if (seconds >= 86400) {  // rounded up into the next day
+        CivilFromDays(static_cast<int64_t>(whole + (date >= 0 ? 1 : -1)), &p.year, &p.month,
+                      &p.day);
+        if (p.year >= 100 && p.year <= 9999) {
+            seconds -= 86400;
+            whole += date >= 0 ? 1 : -1;
+        } else {
+            seconds = 86399;  // the last second of the range stays in it
+        }
+    }
     CivilFromDays(static_cast<int64_t>(whole), &p.year, &p.month, &p.day);
     if (p.year < 100 || p.year > 9999) {
         return std::nullopt;
@@ -184,6 +190,9 @@ std::optional<double> NumberOf(const Variant& v) {
             }
             if (std::optional<DATE> date = ParseDateText(text)) {
                 return *date;
+            }
+            if (text.find('\0') != std::string::npos) {
+                return std::nullopt;
             }
             const char* begin = text.c_str();
             while (*begin == ' ') {
@@ -489,46 +498,41 @@ int VariantTimeToSystemTime(DATE date, SystemTime* time) {
 
 // ---------------------------------------------------------------------------
 
-ComVariant ComVariant::I2(int16_t value) {
+namespace {
+
+// A variant of `type` whose value `set` writes.
+template <typename Set>
+ComVariant Holding(VarType type, Set set) {
     ComVariant v;
-    v.vt = VT_I2;
-    v.iVal = value;
+    v.vt = type;
+    set(v);
     return v;
+}
+
+}  // namespace
+
+ComVariant ComVariant::I2(int16_t value) {
+    return Holding(VT_I2, [&](Variant& v) { v.iVal = value; });
 }
 
 ComVariant ComVariant::I4(int32_t value) {
-    ComVariant v;
-    v.vt = VT_I4;
-    v.lVal = value;
-    return v;
+    return Holding(VT_I4, [&](Variant& v) { v.lVal = value; });
 }
 
 ComVariant ComVariant::R8(double value) {
-    ComVariant v;
-    v.vt = VT_R8;
-    v.dblVal = value;
-    return v;
+    return Holding(VT_R8, [&](Variant& v) { v.dblVal = value; });
 }
 
 ComVariant ComVariant::Bool(bool value) {
-    ComVariant v;
-    v.vt = VT_BOOL;
-    v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
+    return Holding(VT_BOOL, [&](Variant& v) { v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE; });
 }
 
 ComVariant ComVariant::Date(DATE value) {
-    ComVariant v;
-    v.vt = VT_DATE;
-    v.date = value;
-    return v;
+    return Holding(VT_DATE, [&](Variant& v) { v.date = value; });
 }
 
 ComVariant ComVariant::Wide(WStringView text) {
-    ComVariant v;
-    v.vt = VT_BSTR;
-    v.bstrVal = BstrFromUtf16(text);
-    return v;
+    return Holding(VT_BSTR, [&](Variant& v) { v.bstrVal = BstrFromUtf16(text); });
 }
 
 ComVariant ComVariant::Utf8(std::string_view text) {
@@ -540,30 +544,21 @@ ComVariant ComVariant::Ansi(std::string_view text) {
 }
 
 ComVariant ComVariant::Unknown(IUnknown* object) {
-    ComVariant v;
-    v.vt = VT_UNKNOWN;
-    v.punkVal = object;
     if (object != nullptr) {
         object->AddRef();
     }
-    return v;
+    return Holding(VT_UNKNOWN, [&](Variant& v) { v.punkVal = object; });
 }
 
 ComVariant ComVariant::Dispatch(IDispatch* object) {
-    ComVariant v;
-    v.vt = VT_DISPATCH;
-    v.pdispVal = object;
     if (object != nullptr) {
         object->AddRef();
     }
-    return v;
+    return Holding(VT_DISPATCH, [&](Variant& v) { v.pdispVal = object; });
 }
 
 ComVariant ComVariant::RefTo(Variant* target) {
-    ComVariant v;
-    v.vt = VT_BYREF | VT_VARIANT;
-    v.pvarVal = target;
-    return v;
+    return Holding(VT_BYREF | VT_VARIANT, [&](Variant& v) { v.pvarVal = target; });
 }
 
 }  // namespace plat::com

@@ -78,12 +78,6 @@ protected:
         o.parent = frame_;
         return ui::CreateWindowEx(o);
     }
-    static void Pump() {
-        ui::Msg msg;
-        while (ui::PeekMessage(&msg, ui::kNoWindow, 0, 0, ui::PM_REMOVE)) {
-            ui::DispatchMessage(msg);
-        }
-    }
     static int32_t ReadI4(IDispatch* object, DispId id) {
         ComVariant value;
         return GetProperty(object, id, &value) == S_OK ? value.lVal : -1;
@@ -111,7 +105,7 @@ TEST_F(ControlHostTest, AWindowedControlFollowsTheClientAreaWhateverTheViewDoesW
 
     // The control paints its window; the composed frame shows it.
     ui::UpdateWindow(child);
-    Pump();
+    probe::PumpMessages();
     ui::BitmapPtr picture = ui::ComposeWindow(frame_);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->Pixel(50, 50) & 0xFFFFFF,
@@ -170,7 +164,7 @@ TEST_F(ControlHostTest, AWindowlessControlIsDrawnHitTestedAndFedMouseMoves) {
     ui::MouseInput move;
     move.screen = ui::Point{100 + 210, 100 + 160};
     ASSERT_TRUE(automation->SendMouse(move));
-    Pump();
+    probe::PumpMessages();
     EXPECT_EQ(ReadI4(control.Get(), probe::kMouseMoves), 1);
     EXPECT_EQ(ReadI4(control.Get(), probe::kLastX), 210);
     EXPECT_EQ(ReadI4(control.Get(), probe::kLastY), 160);
@@ -182,7 +176,7 @@ TEST_F(ControlHostTest, AWindowlessControlIsDrawnHitTestedAndFedMouseMoves) {
     click.action = ui::MouseAction::Down;
     click.screen = move.screen;
     ASSERT_TRUE(automation->SendMouse(click));
-    Pump();
+    probe::PumpMessages();
     EXPECT_EQ(ReadI4(control.Get(), probe::kMouseMoves), 1);
     EXPECT_EQ(g_frameMouse, (std::vector<ui::MessageId>{ui::WM_MOUSEMOVE, ui::WM_LBUTTONDOWN}));
     ui::DestroyWindow(host);

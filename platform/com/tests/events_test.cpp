@@ -22,12 +22,6 @@ protected:
         });
         return sink;
     }
-    static void PumpMessages() {
-        ui::Msg msg;
-        while (ui::PeekMessage(&msg, ui::kNoWindow, 0, 0, ui::PM_REMOVE)) {
-            ui::DispatchMessage(msg);
-        }
-    }
 };
 
 TEST_F(EventsTest, EventsFromAWorkerReachTheLoopThreadInOrder) {
@@ -43,7 +37,7 @@ TEST_F(EventsTest, EventsFromAWorkerReachTheLoopThreadInOrder) {
     received.clear();
     ASSERT_EQ(CallMethod(object.Get(), probe::kFireFromWorker, Args(ComVariant::I4(50))), S_OK);
     EXPECT_TRUE(received.empty()) << "queued until the loop reads messages";
-    PumpMessages();
+    probe::PumpMessages();
     std::vector<int32_t> expected;
     for (int i = 1; i <= 50; ++i) {
         expected.push_back(i);
@@ -64,14 +58,14 @@ TEST_F(EventsTest, ASinkUnadvisedBeforeDeliveryNeverGetsQueuedEvents) {
 
     ASSERT_EQ(CallMethod(object.Get(), probe::kFireFromWorker, Args(ComVariant::I4(20))), S_OK);
     ASSERT_EQ(leaving->Disconnect(), S_OK);
-    PumpMessages();
+    probe::PumpMessages();
     EXPECT_TRUE(dropped.empty());
     EXPECT_EQ(kept.size(), 20u);
 
     // A sink advised after the firing does not get what was fired before.
     ASSERT_EQ(CallMethod(object.Get(), probe::kFireFromWorker, Args(ComVariant::I4(3))), S_OK);
     ASSERT_EQ(leaving->Connect(object.Get()), S_OK);
-    PumpMessages();
+    probe::PumpMessages();
     EXPECT_TRUE(dropped.empty());
     EXPECT_EQ(kept.size(), 23u);
     leaving->Disconnect();

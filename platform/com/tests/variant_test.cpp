@@ -70,6 +70,8 @@ TEST(Variant, ChangeTypeConvertsRoundsAndRefuses) {
         {"text to date", ComVariant::Utf8("1899-12-30"), VT_DATE, S_OK, "1899-12-30"},
         {"date to R8", ComVariant::Date(-1.25), VT_R8, S_OK, "-1.25"},
         {"R8 past the last date", ComVariant::R8(3e6), VT_DATE, DISP_E_OVERFLOW, ""},
+        {"the last moment of the range", ComVariant::Date(2958465.9999999), VT_BSTR, S_OK,
+         "9999-12-31 23:59:59"},
         {"unknown to I4", ComVariant::Unknown(nullptr), VT_I4, DISP_E_TYPEMISMATCH, ""},
     };
     for (const ChangeCase& c : cases) {

@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/library.h"
 #include "platform/registry.h"
+#include "platform/ui/message.h"
 
 namespace probe {
 
@@ -34,6 +35,14 @@ inline plat::HResult CallProbeExport(const char* name) {
     const plat::HResult hr = function != nullptr ? function() : plat::E_FAIL;
     plat::FreeLibrary(library);
     return hr;
+}
+
+// Handles every message (and queued call) waiting for this thread.
+inline void PumpMessages() {
+    plat::ui::Msg msg;
+    while (plat::ui::PeekMessage(&msg, plat::ui::kNoWindow, 0, 0, plat::ui::PM_REMOVE)) {
+        plat::ui::DispatchMessage(msg);
+    }
 }
 
 // Registers `clsid` with an in-process server library that does not exist.
