@@ -1,8 +1,9 @@
-// An event fired on one thread and delivered to its sink on the source's
+// Events fired on one thread and delivered to their sink on the source's
 // loop thread (arguments copied, queued to the loop's message reading,
-// dispatched to the sink by number) against a raw cross-thread post of a
+// dispatched to the sink by number) against raw cross-thread posts of a
 // window message dispatched to a window procedure on the same kind of loop.
-// Each iteration waits until its event or message has arrived.
+// Each iteration sends a batch and waits until all of it has arrived; the
+// median of several repetitions is compared, as the machine may be busy.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -96,11 +97,15 @@ void WaitFor(int64_t count) {
     }
 }
 
+constexpr int kBatch = 32;
+
 void BM_RawCrossThreadPost(benchmark::State& state) {
     int64_t sent = g_arrived.load();
     for (auto _ : state) {
-        ui::PostMessage(g_loop.window, kRawMessage, 0, 0);
-        WaitFor(++sent);
+        for (int i = 0; i < kBatch; ++i) {
+            ui::PostMessage(g_loop.window, kRawMessage, 0, 0);
+        }
+        WaitFor(sent += kBatch);
     }
 }
 
@@ -108,23 +113,26 @@ void BM_EventFromAnotherThread(benchmark::State& state) {
     int64_t sent = g_arrived.load();
     const ComVariant argument = ComVariant::I4(7);
     for (auto _ : state) {
-        if (g_loop.source->events().Fire(1, Args(argument)) != S_OK) {
-            state.SkipWithError("fire failed");
-            break;
+        for (int i = 0; i < kBatch; ++i) {
+            if (g_loop.source->events().Fire(1, Args(argument)) != S_OK) {
+                state.SkipWithError("fire failed");
+                return;
+            }
         }
-        WaitFor(++sent);
+        WaitFor(sent += kBatch);
     }
 }
 
-BENCHMARK(BM_RawCrossThreadPost)->UseRealTime();
-BENCHMARK(BM_EventFromAnotherThread)->UseRealTime();
+BENCHMARK(BM_RawCrossThreadPost)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EventFromAnotherThread)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     g_loop.Start();
-    PlatformUiRatioReporter reporter({{"BM_EventFromAnotherThread", "BM_RawCrossThreadPost"}});
+    PlatformUiRatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
+        {"BM_EventFromAnotherThread", "BM_RawCrossThreadPost"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_loop.Stop();
     benchmark::Shutdown();

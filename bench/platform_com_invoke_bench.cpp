@@ -41,7 +41,8 @@ using namespace plat::com;
 class Handler {
 public:
     virtual ~Handler() = default;
-    virtual int32_t Step(int32_t value) { return value + 1; }
+    // Out of line, so both paths make a real call of it.
+    [[gnu::noinline]] virtual int32_t Step(int32_t value) { return value + 1; }
 };
 
 class Object : public TableDispatch<ComObject<IDispatch>> {
@@ -93,7 +94,8 @@ BENCHMARK(BM_DispatchInvoke);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    PlatformUiRatioReporter reporter({{"BM_DispatchInvoke", "BM_DirectVirtualCall"}});
+    PlatformUiRatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
+        {"BM_DispatchInvoke", "BM_DirectVirtualCall"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -24,6 +24,11 @@ public:
                 // Microseconds of wall-clock time per iteration.
                 micros_[run.run_name.function_name] =
                     run.real_accumulated_time * 1e6 / static_cast<double>(run.iterations);
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                // Repeated benchmarks compare their medians.
+                micros_[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) *
+                    1e6;
             }
         }
     }
@@ -35,7 +40,7 @@ public:
             const auto s = micros_.find(subject);
             const auto b = micros_.find(baseline);
             if (s != micros_.end() && b != micros_.end() && b->second > 0) {
-                std::printf("  %-28s %10.1f us\n  %-28s %10.1f us\n  ratio %28.1f x\n",
+                std::printf("  %-28s %12.4f us\n  %-28s %12.4f us\n  ratio %30.1f x\n",
                             subject.c_str(), s->second, baseline.c_str(), b->second,
                             s->second / b->second);
             }

@@ -31,9 +31,10 @@ HResult Invoke(IDispatch* object, DispId member, uint16_t kind, std::span<const 
     if (object == nullptr) {
         return E_POINTER;
     }
-    Variant inline_[kMaxInlineArguments];
+    // Raw room: every slot used is written below.
+    alignas(Variant) unsigned char room[sizeof(Variant) * kMaxInlineArguments];
     std::vector<Variant> heap;
-    Variant* block = inline_;
+    Variant* block = reinterpret_cast<Variant*>(room);
     if (args.size() > kMaxInlineArguments) {
         heap.resize(args.size());
         block = heap.data();

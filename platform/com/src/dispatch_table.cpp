@@ -1,19 +1,26 @@
 #include "platform/com/dispatch_table.h"
 
 #include <algorithm>
+#include <new>
 
 namespace plat::com {
 namespace {
 
-// Converted copies of arguments whose type differs from the parameter's.
-struct Converted {
-    Variant values[kMaxInlineArguments];
-    size_t used = 0;
+// Converted copies of arguments whose type differs from the parameter's,
+// made only when needed.
+class Converted {
+public:
     ~Converted() {
-        for (size_t i = 0; i < used; ++i) {
-            VariantClear(&values[i]);
+        for (size_t i = 0; i < used_; ++i) {
+            VariantClear(&Slot(i));
         }
     }
+    Variant& Next() { return *new (&Slot(used_++)) Variant(); }
+
+private:
+    Variant& Slot(size_t i) { return reinterpret_cast<Variant*>(room_)[i]; }
+    alignas(Variant) unsigned char room_[sizeof(Variant) * kMaxInlineArguments];
+    size_t used_ = 0;
 };
 
 bool EqualsNoCase(std::string_view a, WStringView b) {
@@ -145,7 +152,7 @@ HResult DispatchTable::Invoke(DispId member, uint16_t flags, DispParams* params,
         const Variant* arg = &params->rgvarg[slot];
         const VarType want = m->params[i];
         if (want != VT_VARIANT && arg->vt != want) {
-            Variant& into = converted.values[converted.used++];
+            Variant& into = converted.Next();
             if (Failed(VariantChangeType(&into, arg, 0, want))) {
                 if (argError != nullptr) {
                     *argError = static_cast<uint32_t>(slot);
