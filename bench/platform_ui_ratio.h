@@ -46,7 +46,7 @@ public:
             const auto s = micros_.find(subject);
             const auto b = micros_.find(baseline);
             if (s != micros_.end() && b != micros_.end() && b->second > 0) {
-                std::printf("  %-28s %10.1f us\n  %-28s %10.1f us\n  ratio %28.1f x\n",
+                std::printf("  %-28s %12.4f us\n  %-28s %12.4f us\n  ratio %30.1f x\n",
                             subject.c_str(), s->second, baseline.c_str(), b->second,
                             s->second / b->second);
                 PrintBenchRow(subject, s->second, b->second, s->second / b->second, "us");

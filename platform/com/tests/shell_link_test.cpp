@@ -1,5 +1,5 @@
 // Shell links and the per-thread COM count they need.
-#include "platform/shell_link.h"
+#include "platform/com/shell_link.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,12 @@
 #include <string>
 #include <thread>
 
-#include "platform/com_thread.h"
+#include "platform/com/apartment.h"
 #include "platform/paths.h"
 
 namespace fs = std::filesystem;
 using namespace plat;
+using namespace plat::com;
 
 namespace {
 

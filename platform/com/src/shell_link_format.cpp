@@ -4,7 +4,7 @@
 #include <set>
 
 #include "le_bytes.h"
-#include "platform/shell_link.h"
+#include "platform/com/shell_link.h"
 
 namespace plat::link {
 namespace {

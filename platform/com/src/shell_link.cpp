@@ -1,10 +1,10 @@
-#include "platform/shell_link.h"
+#include "platform/com/shell_link.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <optional>
 
-#include "platform/com_thread.h"
+#include "platform/com/apartment.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "shell_link_format.h"
@@ -98,7 +98,7 @@ HResult CreateShellLink(std::unique_ptr<ShellLink>* link) {
     if (link == nullptr) {
         return E_POINTER;
     }
-    if (!IsComInitialized()) {
+    if (!com::IsComInitialized()) {
         return CO_E_NOTINITIALIZED;
     }
     *link = std::make_unique<ShellLink>();

@@ -53,7 +53,7 @@ private:
 };
 
 // Makes an empty link object; CO_E_NOTINITIALIZED when the calling thread has
-// not started COM (com_thread.h), E_POINTER for a null `link`.
+// not started COM (apartment.h), E_POINTER for a null `link`.
 HResult CreateShellLink(std::unique_ptr<ShellLink>* link);
 
 }  // namespace plat
