@@ -33,7 +33,9 @@ uint8_t* AllocFilled(IMessageBus* bus, const BusBlockOptions& o, uint32_t payloa
     }
     std::memset(block, 0, size);
     const size_t nameBytes = std::min<size_t>(o.sender.size(), BUS_MODULE_NAME_SIZE - 1);
-    std::memcpy(block, o.sender.data(), nameBytes);
+    if (nameBytes != 0) {
+        std::memcpy(block, o.sender.data(), nameBytes);
+    }
     if (o.payloadBytes != 0) {
         std::memcpy(block + payloadOffset, o.payload, o.payloadBytes);
     }

@@ -76,18 +76,25 @@ void ReadEntryFields(CDataStream& window, tagUploadFileEntry* record) {
     }
 }
 
+// Reads the length of a part that ends at a length of 4 or less, and the
+// window of its other L - 4 bytes; false when nothing more is to be read.
+bool OpenWindow(CDataStream& stream, int32_t* length, CDataStream* window) {
+    *length = stream.ReadInt32();
+    if (!stream.IsOk() || *length < 0) {
+        stream.MarkFailed();
+        return false;
+    }
+    if (*length <= 4) {
+        return false;
+    }
+    *window = stream.TakeWindow(*length - 4);
+    return stream.IsOk();
+}
+
 // The first part of an entry.
 void ReadEntryFirstPart(CDataStream& stream, tagUploadFileEntry* record) {
-    record->length = stream.ReadInt32();
-    if (!stream.IsOk() || record->length < 0) {
-        stream.MarkFailed();
-        return;
-    }
-    if (record->length <= 4) {
-        return;
-    }
-    CDataStream window = stream.TakeWindow(record->length - 4);
-    if (!stream.IsOk()) {
+    CDataStream window(nullptr, 0);
+    if (!OpenWindow(stream, &record->length, &window)) {
         return;
     }
     record->flags = window.ReadInt32();
@@ -100,16 +107,8 @@ void ReadEntryFirstPart(CDataStream& stream, tagUploadFileEntry* record) {
 }  // namespace
 
 void ReadUploadRequestItem(CDataStream& stream, tagUploadRequestItem* record) {
-    record->length = stream.ReadInt32();
-    if (!stream.IsOk() || record->length < 0) {
-        stream.MarkFailed();
-        return;
-    }
-    if (record->length <= 4) {
-        return;
-    }
-    CDataStream window = stream.TakeWindow(record->length - 4);
-    if (!stream.IsOk()) {
+    CDataStream window(nullptr, 0);
+    if (!OpenWindow(stream, &record->length, &window)) {
         return;
     }
     record->flags = window.ReadInt32();

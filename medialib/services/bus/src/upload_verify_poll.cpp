@@ -1,47 +1,48 @@
 #include "mlsv/bus/upload_verify_poll.h"
 
-#include <vector>
-
 #include "mlsv/bus/bus_block.h"
-#include "mlsv/bus/upload_records.h"
+#include "mlsv/bus/upload_senders.h"
 
 namespace {
 
-constexpr int32_t kVerifyPollType = 16;
+// Type 16 with the key, built like the other data-stream requests; the
+// poll calls the bus itself.
+class CVerifyPollMsgSender : public UGCSpace::CDataStreamMsgSender {
+public:
+    CVerifyPollMsgSender(IMessageBus* bus, std::u16string_view key)
+        : CDataStreamMsgSender(16), m_key(key) {
+        m_subtype = BUS_SUBTYPE_DATA_STREAM;
+        SetBus(bus);
+    }
+    void* BuildMessage() override {
+        tagOptionalText text;
+        text.flags = kRecordMainFields;
+        text.key = m_key;
+        return BuildFromRecord(546 + 2 * static_cast<int64_t>(m_key.size()),
+                               [&](CDataStream& s) { WriteOptionalText(s, text); });
+    }
+
+private:
+    std::u16string m_key;
+};
 
 }  // namespace
 
 BOOL PollUploadVerifyValue(IMessageBus* bus, std::u16string_view key, float* value) {
-    if (bus == nullptr || key.empty() || key.size() > (INT32_MAX - 546) / 2) {
+    if (bus == nullptr || key.empty()) {
         return FALSE;
     }
-    tagOptionalText text;
-    text.flags = kRecordMainFields;
-    text.key = key;
-    std::vector<uint8_t> scratch(546 + 2 * key.size(), 0);
-    CDataStream stream(scratch.data(), static_cast<int>(scratch.size()));
-    WriteOptionalText(stream, text);
-    const auto written = static_cast<uint32_t>(scratch.size() - stream.GetRemaining());
-
-    BusBlockOptions options;
-    options.type = kVerifyPollType;
-    options.subtype = BUS_SUBTYPE_DATA_STREAM;
-    options.payload = scratch.data();
-    options.payloadBytes = written;
-    options.length = static_cast<int32_t>(written);
-    void* request = AllocBusMessage(bus, options);
+    CVerifyPollMsgSender sender(bus, key);
+    void* request = sender.BuildMessage();
     if (request == nullptr) {
         return FALSE;
     }
     void* reply = nullptr;
     bus->lpVtbl->SendMessage(bus, "orvclipcore", request, &reply);
-    bus->lpVtbl->FreeMessage(bus, request);
-    if (reply == nullptr) {
-        return FALSE;
-    }
+    sender.FreeMessage(&request);
     BOOL stored = FALSE;
     const BusReplyView view = ReadBusReply(reply);
-    if (view.length > 0 && view.subtype == BUS_SUBTYPE_DATA_STREAM) {
+    if (reply != nullptr && view.length > 0 && view.subtype == BUS_SUBTYPE_DATA_STREAM) {
         tagOptionalTextValue answer;
         CDataStream payload = PayloadStream(view.payload, view.length);
         ReadOptionalTextValue(payload, &answer);
@@ -50,6 +51,6 @@ BOOL PollUploadVerifyValue(IMessageBus* bus, std::u16string_view key, float* val
         }
         stored = TRUE;
     }
-    bus->lpVtbl->FreeMessage(bus, reply);
+    sender.FreeMessage(&reply);
     return stored;
 }

@@ -18,15 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Hex(const std::vector<uint8_t>& bytes) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (uint8_t b : bytes) {
-        hex += kDigits[b >> 4];
-        hex += kDigits[b & 0xF];
-    }
-    return hex;
-}
+using record_kinds::Hex;
 
 std::string Root() {
     return std::getenv("VXT_ROOT");

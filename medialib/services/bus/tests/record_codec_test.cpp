@@ -15,6 +15,8 @@ namespace {
 using record_kinds::AllKinds;
 using record_kinds::Fields;
 using record_kinds::Kind;
+using record_kinds::PutInt32;
+using record_kinds::PutText;
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
     std::vector<uint8_t> bytes;
@@ -22,20 +24,6 @@ std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
         bytes.push_back(static_cast<uint8_t>(v));
     }
     return bytes;
-}
-
-void PutInt32(std::vector<uint8_t>& bytes, int32_t value) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&value);
-    bytes.insert(bytes.end(), p, p + 4);
-}
-
-void PutText(std::vector<uint8_t>& bytes, const std::u16string& text) {
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    bytes.push_back(0);
-    bytes.push_back(0);
 }
 
 TEST(BusRecords, EachRecordWrittenIsReadBackWhole) {

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "mlsv/bus/upload_records.h"
+#include "record_kinds.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ void operator delete(void* p, size_t) noexcept {
 
 namespace {
 
-void PutInt32(std::vector<uint8_t>& bytes, int32_t value) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&value);
-    bytes.insert(bytes.end(), p, p + 4);
-}
+using record_kinds::PutInt32;
 
 // A file list whose count is `count`, followed by `tail` bytes of 0xFF.
 std::vector<uint8_t> ListWithCount(int32_t count, size_t tail) {

@@ -14,6 +14,32 @@ namespace record_kinds {
 
 using Fields = std::vector<std::string>;
 
+// Bytes written by hand, for payloads no writer makes.
+inline void PutInt32(std::vector<uint8_t>& bytes, int32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+    }
+}
+
+inline void PutText(std::vector<uint8_t>& bytes, const std::u16string& text) {
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    bytes.insert(bytes.end(), 2, 0);
+}
+
+// Lower-case hex, as buspeer's scripts take payloads.
+inline std::string Hex(const std::vector<uint8_t>& bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t b : bytes) {
+        hex += kDigits[b >> 4];
+        hex += kDigits[b & 0xF];
+    }
+    return hex;
+}
+
 inline std::string Text(const std::u16string& text) {
     std::string out = "\"";
     for (char16_t c : text) {
@@ -142,8 +168,14 @@ inline Fields FieldsOf(const tagUploadFileEntry& r, size_t) {
     return f;
 }
 
-// Lists show `slots` entries: those not made or not reached as constructed.
+// Lists show `slots` entries (those not made or not reached as
+// constructed), or with kDecodedEntries those they hold.
+inline constexpr size_t kDecodedEntries = SIZE_MAX;
+
 inline Fields FieldsOf(const tagUploadFileList& r, size_t slots) {
+    if (slots == kDecodedEntries) {
+        slots = r.entries.size();
+    }
     Fields f;
     Add(f, "firstWord", r.firstWord);
     Add(f, "flags", r.flags);
@@ -156,6 +188,9 @@ inline Fields FieldsOf(const tagUploadFileList& r, size_t slots) {
 }
 
 inline Fields FieldsOf(const tagUploadRequestList& r, size_t slots) {
+    if (slots == kDecodedEntries) {
+        slots = r.items.size();
+    }
     Fields f;
     Add(f, "flags", r.flags);
     Add(f, "count", r.count);
@@ -258,6 +293,20 @@ inline tagUploadDialogInfo SampleDialog() {
     return r;
 }
 
+inline tagUploadProgress SampleProgress() {
+    tagUploadProgress r;
+    r.key = u"C:\\v.mp4";
+    r.uploadId = 123456789012LL;
+    r.progress = 0.5f;
+    r.uploadedBytes = 1000;
+    r.fileSize = 4000;
+    r.textA = u"url";
+    r.failed = 1;
+    r.failureMessage = u"\u5931\u8d25";
+    r.textC = u"info";
+    return r;
+}
+
 // One record of the table: its name, the bytes of its sample, and its
 // reader as fields (with `slots` list entries).
 struct Kind {
@@ -345,18 +394,8 @@ inline const std::vector<Kind>& AllKinds() {
         result.message = u"ok";
         k.push_back(MakeKind("UploadCommandResult", 0, result, ReadUploadCommandResult,
                              WriteUploadCommandResult));
-        tagUploadProgress progress;
-        progress.key = u"C:\\v.mp4";
-        progress.uploadId = 123456789012LL;
-        progress.progress = 0.5f;
-        progress.uploadedBytes = 1000;
-        progress.fileSize = 4000;
-        progress.textA = u"url";
-        progress.failed = 1;
-        progress.failureMessage = u"bad";
-        progress.textC = u"info";
-        k.push_back(
-            MakeKind("UploadProgress", 0, progress, ReadUploadProgress, WriteUploadProgress));
+        k.push_back(MakeKind("UploadProgress", 0, SampleProgress(), ReadUploadProgress,
+                             WriteUploadProgress));
         k.push_back(MakeKind("UploadRequestItem", 0, SampleItem(1), ReadUploadRequestItem,
                              WriteUploadRequestItem));
         k.push_back(MakeKind("UploadFileEntry", 0, SampleEntry(1), ReadUploadFileEntry,

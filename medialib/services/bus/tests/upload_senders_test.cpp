@@ -3,6 +3,7 @@
 // and every block freed exactly once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -16,19 +17,8 @@
 namespace {
 
 using namespace UGCSpace;
-
-void PutInt32(std::vector<uint8_t>& bytes, int32_t value) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&value);
-    bytes.insert(bytes.end(), p, p + 4);
-}
-
-void PutText(std::vector<uint8_t>& bytes, const std::u16string& text) {
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<uint8_t>(c & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    bytes.insert(bytes.end(), 2, 0);
-}
+using record_kinds::PutInt32;
+using record_kinds::PutText;
 
 // A whole request block as the control must build it.
 std::vector<uint8_t> Block(int32_t type, int32_t subtype, int32_t length,
@@ -38,7 +28,7 @@ std::vector<uint8_t> Block(int32_t type, int32_t subtype, int32_t length,
     std::memcpy(block.data() + 260, &type, 4);
     std::memcpy(block.data() + 264, &subtype, 4);
     std::memcpy(block.data() + 268, &length, 4);
-    std::memcpy(block.data() + 272, payload.data(), payload.size());
+    std::copy(payload.begin(), payload.end(), block.begin() + 272);
     return block;
 }
 
@@ -322,17 +312,7 @@ TEST_F(UploadSenders, RepliesThatDoNotCountGiveFalse) {
 }
 
 TEST_F(UploadSenders, AProgressReplyFillsItsResponse) {
-    tagUploadProgress progress;
-    progress.flags = 1;
-    progress.key = u"k";
-    progress.uploadId = 1234567890123LL;
-    progress.progress = 0.25f;
-    progress.uploadedBytes = 100;
-    progress.fileSize = 400;
-    progress.textA = u"url key";
-    progress.failed = 1;
-    progress.failureMessage = u"\u5931\u8d25";
-    progress.textC = u"info";
+    const tagUploadProgress progress = record_kinds::SampleProgress();
     const auto payload = Payload(WriteUploadProgress, progress);
     Serve("orvclipcore", [&](const BusMessageView& request) -> void* {
         EXPECT_EQ(request.type, 5);
@@ -343,15 +323,15 @@ TEST_F(UploadSenders, AProgressReplyFillsItsResponse) {
     ASSERT_TRUE(sender.Attach());
     CUploadFileProgressReponse response;
     ASSERT_TRUE(sender.Send(&response));
-    EXPECT_EQ(response.GetKey(), u"k");
+    EXPECT_EQ(response.GetKey(), progress.key);
     EXPECT_EQ(response.GetUploadId(), progress.uploadId);
-    EXPECT_EQ(response.GetProgress(), 0.25f);
-    EXPECT_EQ(response.GetUploadedBytes(), 100);
-    EXPECT_EQ(response.GetFileSize(), 400);
-    EXPECT_EQ(response.GetText1(), u"url key");
-    EXPECT_EQ(response.GetFailed(), 1);
+    EXPECT_EQ(response.GetProgress(), progress.progress);
+    EXPECT_EQ(response.GetUploadedBytes(), progress.uploadedBytes);
+    EXPECT_EQ(response.GetFileSize(), progress.fileSize);
+    EXPECT_EQ(response.GetText1(), progress.textA);
+    EXPECT_EQ(response.GetFailed(), progress.failed);
     EXPECT_EQ(response.GetText2(), progress.failureMessage);
-    EXPECT_EQ(response.GetText3(), u"info");
+    EXPECT_EQ(response.GetText3(), progress.textC);
 }
 
 TEST_F(UploadSenders, AddRequestsTheBusRefusesGiveFalseAndStayTheBuses) {
