@@ -82,6 +82,10 @@ bool ParseLine(const std::string& line, PeerScript* script) {
         return false;
     }
     ModuleScript& module = script->modules.back();
+    if (command == "quiet" && words.size() == 1) {
+        module.quiet = true;
+        return true;
+    }
     int32_t type = 0;
     if (command == "reply" && words.size() >= 3 && Int32(words[1], &type)) {
         ScriptReply reply;

@@ -6,6 +6,8 @@
 //   reply TYPE SUBTYPE PAYLOAD     sends of TYPE get a reply block of SUBTYPE
 //   reply TYPE none                sends of TYPE get no reply
 //   delay TYPE MS                  wait MS before answering a message of TYPE
+//   quiet                          log none of the module's messages and
+//                                  replies (benchmarks)
 //   post after MS TO TYPE SUBTYPE PAYLOAD
 //                                  post to module TO, MS after the start
 //   post on TYPE TO TYPE2 SUBTYPE PAYLOAD
@@ -45,6 +47,7 @@ struct TimedMessage {
 
 struct ModuleScript {
     std::string name;
+    bool quiet = false;
     std::map<int32_t, ScriptReply> replies;
     std::map<int32_t, int> delaysMs;
     std::multimap<int32_t, ScriptMessage> postsOn;

@@ -52,13 +52,16 @@ int32_t ScriptedModule::OnMessage(IModule* self, const void* block, void** reply
 
 void ScriptedModule::Received(const void* block, void** reply) {
     const BusMessageView view = ReadBusMessage(block);
-    // The log shows the payload as far as the block holds it.
-    const uint32_t shown =
-        PayloadInside(m_context.blockSize(block), BUS_PAYLOAD_OFFSET, view.length);
-    m_context.log->Line("recv " + m_script.name + (reply != nullptr ? " send" : " post") +
-                        " from=" + std::string(view.sender) + " type=" + std::to_string(view.type) +
-                        " subtype=" + std::to_string(view.subtype) + " length=" +
-                        std::to_string(view.length) + " payload=" + HexOf(view.payload, shown));
+    if (!m_script.quiet) {
+        // The log shows the payload as far as the block holds it.
+        const uint32_t shown =
+            PayloadInside(m_context.blockSize(block), BUS_PAYLOAD_OFFSET, view.length);
+        m_context.log->Line(
+            "recv " + m_script.name + (reply != nullptr ? " send" : " post") +
+            " from=" + std::string(view.sender) + " type=" + std::to_string(view.type) +
+            " subtype=" + std::to_string(view.subtype) + " length=" + std::to_string(view.length) +
+            " payload=" + HexOf(view.payload, shown));
+    }
     if (const auto delay = m_script.delaysMs.find(view.type); delay != m_script.delaysMs.end()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(delay->second));
     }
@@ -73,9 +76,12 @@ void ScriptedModule::Received(const void* block, void** reply) {
             options.payloadBytes = static_cast<uint32_t>(answer->second.payload.size());
             options.length = static_cast<int32_t>(answer->second.payload.size());
             *reply = AllocBusReply(m_context.bus, options);
-            m_context.log->Line("replied " + m_script.name + " type=" + std::to_string(view.type) +
-                                " subtype=" + std::to_string(options.subtype) +
-                                " length=" + std::to_string(options.length));
+            if (!m_script.quiet) {
+                m_context.log->Line("replied " + m_script.name +
+                                    " type=" + std::to_string(view.type) +
+                                    " subtype=" + std::to_string(options.subtype) +
+                                    " length=" + std::to_string(options.length));
+            }
         }
     }
     const auto range = m_script.postsOn.equal_range(view.type);

@@ -111,7 +111,7 @@ BOOL CDataStreamMsgSender::Attach() {
 }
 
 void* CUnicodeTextMsgSender::BuildMessage() {
-    if (m_text.empty() || m_text.size() > (UINT32_MAX - 280) / 2) {
+    if (m_text.empty() || m_text.size() > (INT32_MAX - 280) / 2) {
         return nullptr;
     }
     const auto bytes = static_cast<uint32_t>(m_text.size() * 2);
