@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/com_thread.h"
+#include "platform/com/apartment.h"
 #include "platform/folders.h"
 #include "plugin_path.h"
 
@@ -51,7 +51,7 @@ GetDllDescriptorFunction CDVBDeviceKqz::Bind() {
 }
 
 int CDVBDeviceKqz::Init() {
-    plat::CoInitialize();  // for the plug-in's graph; never taken back
+    plat::com::CoInitialize();  // for the plug-in's graph; never taken back
     const GetDllDescriptorFunction entry = Bind();
     if (entry == nullptr) {
         return -1;

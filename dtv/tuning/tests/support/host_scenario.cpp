@@ -46,7 +46,16 @@ HostScenario::HostScenario(Plugin plugin, const std::string& name) {
     fs::create_directories(m_folder / "PlugIns");
     Place(DTV_HOST, m_folder / "dtv_host");
     Place(AIRTUNER_LIBRARY, m_folder / "Airtuner.dll");
-    Place(PLATFORM_LIBRARY, m_folder / fs::path(PLATFORM_LIBRARY).filename());
+    const std::string libraries = SUPPORT_LIBRARIES;
+    for (size_t start = 0; start <= libraries.size();) {
+        size_t end = libraries.find('|', start);
+        if (end == std::string::npos) {
+            end = libraries.size();
+        }
+        const fs::path library = libraries.substr(start, end - start);
+        Place(library, m_folder / library.filename());
+        start = end + 1;
+    }
     if (const char* variant = VariantFolder(plugin)) {
         Place(fs::path(FAKE_TUNERFEED_FOLDER) / variant / "Tunerfeed.dll",
               m_folder / "PlugIns" / "Tunerfeed.dll");
