@@ -4,33 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
 #include <vector>
 
+#include "counting_new.h"
 #include "dtv_testing/ts_generator.h"
 #include "in_process.h"
 #include "platform/named_pipe.h"
 #include "thread_test_support.h"
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, size_t) noexcept {
-    std::free(memory);
-}
 
 namespace {
 
@@ -88,11 +69,11 @@ TEST(Streaming, NoHeapAllocationOnceTheStreamFlows) {
     ASSERT_TRUE(
         vxt_test::Eventually([&] { return pipeBytes > 1'000'000 && filterBytes > 1'000'000; }));
 
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = vxt_testing::NewCalls();
     const uint64_t pipeBefore = pipeBytes;
     const uint64_t filterBefore = filterBytes;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const uint64_t allocations = g_allocations.load() - before;
+    const uint64_t allocations = vxt_testing::NewCalls() - before;
     EXPECT_GT(pipeBytes - pipeBefore, 500'000u);
     EXPECT_GT(filterBytes - filterBefore, 500'000u);
     EXPECT_EQ(fake_tunerfeed::Overflows(), 0u);
