@@ -107,7 +107,10 @@ struct Running {
     std::unique_ptr<Host> host;
 };
 
+// The steps run from the slowest up; the rate counts only while every step
+// so far ran clean, so one lucky step above a lossy one does not count.
 double g_highestRate = 0;
+bool g_overflowSeen = false;
 
 // One paced run of 1.5 s per rate step (MB/s as the argument).
 void BM_PacedRate(benchmark::State& state) {
@@ -127,7 +130,9 @@ void BM_PacedRate(benchmark::State& state) {
     state.counters["plugin_lost"] = static_cast<double>(pluginLost);
     state.counters["raw_overflows"] = static_cast<double>(raw);
     state.counters["client_overflows"] = static_cast<double>(clients);
-    if (pluginLost + raw + clients == 0 && static_cast<double>(rate) > g_highestRate) {
+    if (pluginLost + raw + clients != 0) {
+        g_overflowSeen = true;
+    } else if (!g_overflowSeen && static_cast<double>(rate) > g_highestRate) {
         g_highestRate = static_cast<double>(rate);
     }
 }
@@ -180,7 +185,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf(
-        "\nHighest paced rate without a ring overflow: %.0f MB/s; ratio to the densest "
+        "\nHighest paced rate up to which no step overflowed a ring: %.0f MB/s; ratio to the "
+        "densest "
         "multiplex (7 MB/s): %.1f (goal 10)\n",
         g_highestRate / 1e6, g_highestRate / kDensestMultiplex);
     std::printf(
