@@ -23,7 +23,9 @@ TEST(Streaming, NoHeapAllocationOnceTheStreamFlows) {
     options.nullPerMille = 20;
     config->stream = dtv_testing::GenerateTs(options);
     config->loop = true;
-    config->bytesPerSecond = 20'000'000;
+    // Above the densest multiplex a tuner delivers, and still within what a
+    // sanitizer build on a busy machine keeps up with.
+    config->bytesPerSecond = 8'000'000;
     airtuner_test::InProcess tuner(config);
     CDVBContext& dtv = *tuner.context;
     ASSERT_EQ(dtv.Init(), 0);
