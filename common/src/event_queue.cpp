@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/interprocess/ipc/message_queue.hpp>
 #include <boost/interprocess/permissions.hpp>
 #include <exception>
@@ -132,6 +133,32 @@ int32_t CEventQueue::Receive(QueueMsg* buffer) {
     unsigned int priority = 0;
     try {
         queue->queue.receive(buffer, sizeof(QueueMsg), received, priority);
+    } catch (const std::exception&) {
+        received = 0;
+    }
+    if (received != sizeof(QueueMsg)) {
+        *buffer = QueueMsg{};
+        return 1;
+    }
+    return 0;
+}
+
+int32_t CEventQueue::Receive(QueueMsg* buffer, uint32_t timeoutMs) {
+    if (buffer == nullptr) {
+        return -1;
+    }
+    Queue* const queue = m_queue.load(std::memory_order_acquire);
+    if (queue == nullptr) {
+        return -1;
+    }
+    bip::message_queue::size_type received = 0;
+    unsigned int priority = 0;
+    const boost::posix_time::ptime deadline = boost::posix_time::microsec_clock::universal_time() +
+                                              boost::posix_time::milliseconds(timeoutMs);
+    try {
+        if (!queue->queue.timed_receive(buffer, sizeof(QueueMsg), received, priority, deadline)) {
+            return kNothingArrived;
+        }
     } catch (const std::exception&) {
         received = 0;
     }

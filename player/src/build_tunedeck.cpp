@@ -1,0 +1,21 @@
+// The Tunedeck build: its flavour and its load and unload.
+#include "deck_flavour.h"
+#include "deck_module.h"
+
+const DeckFlavour& ThisDeck() {
+    static const DeckFlavour flavour{"Tunedeck", "language\\Chinese (Simple)\\strings.xml",
+                                     "VIREON.VireonCtrl.1"};
+    return flavour;
+}
+
+namespace {
+
+__attribute__((constructor)) void OnLibraryLoad() {
+    DeckModuleLoad();
+}
+
+__attribute__((destructor)) void OnLibraryUnload() {
+    DeckModuleUnload();
+}
+
+}  // namespace
