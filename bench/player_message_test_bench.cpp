@@ -1,0 +1,72 @@
+// The player message test as the host calls it, for every message its loop
+// sees, against an empty call through the same kind of pointer; and the
+// allocations one test makes (none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "platform_ui_ratio.h"
+#include "player/deck_exports.h"
+
+extern "C" int32_t isTunedeckMsg(int32_t unused, uint32_t message, uintptr_t wParam);
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+extern "C" __attribute__((noinline)) int32_t EmptyTest(int32_t, uint32_t, uintptr_t) {
+    benchmark::ClobberMemory();
+    return 0;
+}
+
+// A key the table does not hold: the test walks all 40 records.
+constexpr uint32_t kKeyDown = 0x0100;
+constexpr uintptr_t kUnknownKey = 72;
+
+void Run(benchmark::State& state, DeckIsMsgFn test) {
+    DeckIsMsgFn volatile call = test;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(call(0, kKeyDown, kUnknownKey));
+    }
+}
+
+void BM_IsTunedeckMsg(benchmark::State& state) {
+    Run(state, isTunedeckMsg);
+}
+void BM_EmptyCall(benchmark::State& state) {
+    Run(state, EmptyTest);
+}
+BENCHMARK(BM_IsTunedeckMsg);
+BENCHMARK(BM_EmptyCall);
+
+}  // namespace
+
+void* operator new(size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    PlatformUiRatioReporter reporter({{"BM_IsTunedeckMsg", "BM_EmptyCall"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const long before = g_allocations.load();
+    for (int i = 0; i < 1000; ++i) {
+        benchmark::DoNotOptimize(isTunedeckMsg(0, kKeyDown, kUnknownKey));
+    }
+    std::printf("  allocations per test %34.3f\n", (g_allocations.load() - before) / 1000.0);
+    return 0;
+}
