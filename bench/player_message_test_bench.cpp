@@ -8,14 +8,13 @@
 #include <cstdlib>
 #include <new>
 
+#include "allocation_counter.h"
 #include "platform_ui_ratio.h"
 #include "player/deck_exports.h"
 
 extern "C" int32_t isTunedeckMsg(int32_t unused, uint32_t message, uintptr_t wParam);
 
 namespace {
-
-std::atomic<long> g_allocations{0};
 
 extern "C" __attribute__((noinline)) int32_t EmptyTest(int32_t, uint32_t, uintptr_t) {
     benchmark::ClobberMemory();
@@ -44,29 +43,16 @@ BENCHMARK(BM_EmptyCall);
 
 }  // namespace
 
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     PlatformUiRatioReporter reporter({{"BM_IsTunedeckMsg", "BM_EmptyCall"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const long before = g_allocations.load();
+    const uint64_t before = allocation_counter::Count();
     for (int i = 0; i < 1000; ++i) {
         benchmark::DoNotOptimize(isTunedeckMsg(0, kKeyDown, kUnknownKey));
     }
-    std::printf("  allocations per test %34.3f\n", (g_allocations.load() - before) / 1000.0);
+    std::printf("  allocations per test %34.3f\n",
+                static_cast<double>(allocation_counter::Count() - before) / 1000.0);
     return 0;
 }
