@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "common/language_table.h"
 #include "deck_test_support.h"
 #include "osd_window.h"
 #include "platform/clock.h"
@@ -111,6 +113,26 @@ TEST_F(OsdWindowTest, LongTextsKeepWholeLeadingCharacters) {
     item.maxLength = 4;
     window_.SetItemText(&item, "abcdef");
     EXPECT_EQ(item.text, "");
+}
+
+TEST_F(OsdWindowTest, TextItemsTakeTheLanguageTablesFaceAndUnknownFacesFallBack) {
+    const std::string strings = std::string(std::getenv("VXT_ROOT")) + "/strings.xml";
+    std::ofstream(strings)
+        << "<strings><string id=\"70047\">WenQuanYi Micro Hei</string></strings>";
+    ASSERT_EQ(CLanguageTable::GetInstance().Load(strings), 0);
+    MakeWindow();
+    OSDTextItem& text = window_.AddText(3, 10, 10);
+    EXPECT_EQ(text.fontFace, "WenQuanYi Micro Hei");
+    window_.SetItemText(&text, "ABC");
+    text.fontFace = "No Such Face";  // drawn with Arial instead of nothing
+    window_.Place();
+    int drawn = 0;
+    for (int y = 10; y < 40; ++y) {
+        for (int x = 10; x < 60; ++x) {
+            drawn += (SurfacePixel(x, y) >> 24) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(drawn, 20);
 }
 
 TEST_F(OsdWindowTest, FocusMovesFollowNeighboursAndListOrder) {
