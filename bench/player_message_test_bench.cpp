@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "allocation_counter.h"
 #include "platform_ui_ratio.h"
@@ -45,7 +47,8 @@ BENCHMARK(BM_EmptyCall);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    PlatformUiRatioReporter reporter({{"BM_IsTunedeckMsg", "BM_EmptyCall"}});
+    PlatformUiRatioReporter reporter(
+        {std::make_pair(std::string("BM_IsTunedeckMsg"), std::string("BM_EmptyCall"))});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const uint64_t before = allocation_counter::Count();

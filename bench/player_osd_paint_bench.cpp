@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
     ui::SetScreenSize({1920, 1080});
     benchmark::Initialize(&argc, argv);
     PlatformUiRatioReporter reporter(
-        {{"BM_Paint720/720", "BM_Memcpy720/720"}, {"BM_Paint1080/1080", "BM_Memcpy1080/1080"}});
+        {std::make_pair(std::string("BM_Paint720"), std::string("BM_Memcpy720")),
+         std::make_pair(std::string("BM_Paint1080"), std::string("BM_Memcpy1080"))});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ec;

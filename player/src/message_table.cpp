@@ -63,18 +63,33 @@ constexpr Row kRows[] = {
 void CPlayerMessageTable::Rebuild() {
     m_records.clear();
     m_records.reserve(std::size(kRows));
+    m_keyDown.reset();
+    m_sysKeyDown.reset();
+    m_otherMessages.clear();
     for (const Row& row : kRows) {
         ui::Msg record{};
         record.message = row.message;
         record.wParam = row.key;
         m_records.push_back(record);
+        if (row.message == ui::WM_KEYDOWN) {
+            m_keyDown.set(row.key);
+        } else if (row.message == ui::WM_SYSKEYDOWN) {
+            m_sysKeyDown.set(row.key);
+        } else {
+            m_otherMessages.push_back(row.message);
+        }
     }
 }
 
 int32_t CPlayerMessageTable::Test(uint32_t message, uintptr_t wParam) const {
-    const bool isKey = message == ui::WM_KEYDOWN || message == ui::WM_SYSKEYDOWN;
-    for (const ui::Msg& record : m_records) {
-        if (record.message == message && (!isKey || record.wParam == wParam)) {
+    // A record matches a key message by message and key, any other message
+    // by the message alone; only whether one matches counts.
+    if (message == ui::WM_KEYDOWN || message == ui::WM_SYSKEYDOWN) {
+        const std::bitset<256>& keys = message == ui::WM_KEYDOWN ? m_keyDown : m_sysKeyDown;
+        return wParam < keys.size() && keys.test(wParam) ? 1 : 0;
+    }
+    for (const uint32_t other : m_otherMessages) {
+        if (other == message) {
             return 1;
         }
     }

@@ -3,6 +3,7 @@
 // player's own key handling is the view's.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -21,4 +22,10 @@ private:
     // Records in the platform's message layout; only message and wParam are
     // filled.
     std::vector<plat::ui::Msg> m_records;
+    // The same answers for the host's every message without a walk: the
+    // keys claimed with key-down and with system-key-down, and the other
+    // messages claimed whatever their wParam.
+    std::bitset<256> m_keyDown;
+    std::bitset<256> m_sysKeyDown;
+    std::vector<uint32_t> m_otherMessages;
 };

@@ -177,7 +177,15 @@ int32_t COSDWindow::Paint(int32_t opacity) {
     ui::PaintStruct ps;
     ui::Dc paint = ui::BeginPaint(m_hWnd, &ps);
     ui::Dc memory = ui::CreateCompatibleDC(&source);
-    ui::BitmapPtr bitmap = ui::CreateCompatibleBitmap(source, m_paintWidth, m_paintHeight);
+    // The off-screen bitmap is kept while the window keeps its size: a new
+    // one per paint costs more in fresh pages than the drawing itself.
+    if (!m_surface || m_surface->Width() != m_paintWidth ||
+        m_surface->Height() != m_paintHeight) {
+        m_surface = ui::CreateCompatibleBitmap(source, m_paintWidth, m_paintHeight);
+    } else {
+        m_surface->Fill(0);
+    }
+    const ui::BitmapPtr bitmap = m_surface;
     ui::BitmapPtr previous = bitmap ? memory.SelectBitmap(bitmap) : nullptr;
 
     if (opacity < 0 || opacity > 100) {

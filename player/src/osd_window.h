@@ -127,6 +127,7 @@ protected:
     int32_t m_keepHidden = 0;
 
 private:
+    plat::ui::BitmapPtr m_surface;  // the paint's off-screen bitmap, reused
     void DrawImageItem(plat::ui::Graphics& graphics, OSDImageItem& item);
     void DrawTextItem(plat::ui::Graphics& graphics, const OSDTextItem& item);
     void Focus(OSDImageItem* item);
