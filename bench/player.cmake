@@ -2,7 +2,8 @@
 # of its surface, and the player message test against an empty call.
 if(TARGET player_test_support)
   add_executable(player_osd_paint_bench ${CMAKE_CURRENT_LIST_DIR}/player_osd_paint_bench.cpp)
-  target_link_libraries(player_osd_paint_bench PRIVATE player_test_support benchmark::benchmark)
+  target_link_libraries(player_osd_paint_bench PRIVATE
+    player_test_support vxt_com vxt_ui benchmark::benchmark)
 endif()
 if(TARGET Tunedeck)
   add_executable(player_message_test_bench ${CMAKE_CURRENT_LIST_DIR}/player_message_test_bench.cpp)

@@ -1,15 +1,13 @@
 // The 24 exports, compiled once per build with DECK_WORD naming it
 // (Tunedeck, Castdeck): the version script of each build lists exactly its
 // names. No exception leaves an export.
-#include <exception>
 #include <string>
 
 #include "common/language_table.h"
 #include "deck_flavour.h"
 #include "deck_module.h"
 #include "online_control.h"
-#include "platform/com/apartment.h"
-#include "platform/com/control_host.h"
+#include "platform/codepage.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "player/deck_exports.h"
