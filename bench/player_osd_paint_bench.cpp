@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "osd_window.h"
+#include "deck_test_support.h"
 #include "platform/ui/display.h"
 #include "platform/ui/window.h"
 #include "platform_ui_ratio.h"
@@ -19,7 +19,7 @@ namespace ui = plat::ui;
 
 namespace {
 
-class FullViewWindow : public COSDWindow {
+class FullViewWindow : public CoveringOsdWindow {
 public:
     FullViewWindow() {
         ui::BitmapPtr picture = ui::Bitmap::Create(160, 90);
@@ -42,16 +42,6 @@ public:
             SetItemText(&text, "CCTV-5 体育频道 · programme " + std::to_string(i));
         }
     }
-
-protected:
-    void CalcRect(const ui::Rect& view, ui::Rect* out) override {
-        SetScales(view.Width() / kDesignWidth, view.Height() / kDesignHeight, true);
-        *out = view;
-        m_rect = view;
-    }
-    void BeforePaint() override {}
-    void AfterPaint() override {}
-    void OnClick() override {}
 };
 
 struct Scene {

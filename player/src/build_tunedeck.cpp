@@ -1,21 +1,8 @@
-// The Tunedeck build: its flavour and its load and unload.
+// The Tunedeck build: its flavour.
 #include "deck_flavour.h"
-#include "deck_module.h"
 
 const DeckFlavour& ThisDeck() {
     static const DeckFlavour flavour{"Tunedeck", "language\\Chinese (Simple)\\strings.xml",
                                      "VIREON.VireonCtrl.1"};
     return flavour;
 }
-
-namespace {
-
-__attribute__((constructor)) void OnLibraryLoad() {
-    DeckModuleLoad();
-}
-
-__attribute__((destructor)) void OnLibraryUnload() {
-    DeckModuleUnload();
-}
-
-}  // namespace

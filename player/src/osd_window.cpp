@@ -179,8 +179,7 @@ int32_t COSDWindow::Paint(int32_t opacity) {
     ui::Dc memory = ui::CreateCompatibleDC(&source);
     // The off-screen bitmap is kept while the window keeps its size: a new
     // one per paint costs more in fresh pages than the drawing itself.
-    if (!m_surface || m_surface->Width() != m_paintWidth ||
-        m_surface->Height() != m_paintHeight) {
+    if (!m_surface || m_surface->Width() != m_paintWidth || m_surface->Height() != m_paintHeight) {
         m_surface = ui::CreateCompatibleBitmap(source, m_paintWidth, m_paintHeight);
     } else {
         m_surface->Fill(0);
@@ -423,55 +422,39 @@ OSDImageItem* COSDWindow::FocusItem(int32_t id) {
     return item;
 }
 
-OSDImageItem* COSDWindow::FocusLeft() {
+OSDImageItem* COSDWindow::FocusSideways(bool right) {
+    const auto count = static_cast<std::ptrdiff_t>(m_images.size());
+    const std::ptrdiff_t step = right ? 1 : -1;
     OSDImageItem* focused = FocusedItem();
-    if (focused == nullptr) {
-        for (auto it = m_images.rbegin(); it != m_images.rend(); ++it) {
-            if ((*it)->visible && (*it)->enabled) {
-                Focus(it->get());
-                return Focused(it->get());
+    std::ptrdiff_t at = right ? -1 : count;  // without focus: from the near end
+    if (focused != nullptr) {
+        const int32_t neighbourId = right ? focused->rightId : focused->leftId;
+        if (neighbourId != 0) {
+            if (OSDImageItem* neighbour = FindItem(neighbourId, -1, 1, -1)) {
+                Focus(neighbour);
+                return Focused(neighbour);
             }
         }
-        return nullptr;
+        at = std::find_if(m_images.begin(), m_images.end(),
+                          [focused](const auto& item) { return item.get() == focused; }) -
+             m_images.begin();
     }
-    if (focused->leftId != 0) {
-        if (OSDImageItem* neighbour = FindItem(focused->leftId, -1, 1, -1)) {
-            Focus(neighbour);
-            return Focused(neighbour);
-        }
-    }
-    auto at = std::find_if(m_images.begin(), m_images.end(),
-                           [focused](const auto& item) { return item.get() == focused; });
-    while (at != m_images.begin()) {
-        --at;
-        if ((*at)->visible && (*at)->enabled) {
-            Focus(at->get());
-            return Focused(at->get());
+    for (at += step; at >= 0 && at < count; at += step) {
+        OSDImageItem* item = m_images[static_cast<size_t>(at)].get();
+        if (item->visible && item->enabled) {
+            Focus(item);
+            return Focused(item);
         }
     }
     return nullptr;
 }
 
+OSDImageItem* COSDWindow::FocusLeft() {
+    return FocusSideways(false);
+}
+
 OSDImageItem* COSDWindow::FocusRight() {
-    OSDImageItem* focused = FocusedItem();
-    if (focused == nullptr) {
-        return FocusFirst();
-    }
-    if (focused->rightId != 0) {
-        if (OSDImageItem* neighbour = FindItem(focused->rightId, -1, 1, -1)) {
-            Focus(neighbour);
-            return Focused(neighbour);
-        }
-    }
-    auto at = std::find_if(m_images.begin(), m_images.end(),
-                           [focused](const auto& item) { return item.get() == focused; });
-    for (++at; at != m_images.end(); ++at) {
-        if ((*at)->visible && (*at)->enabled) {
-            Focus(at->get());
-            return Focused(at->get());
-        }
-    }
-    return nullptr;
+    return FocusSideways(true);
 }
 
 OSDImageItem* COSDWindow::FocusUp() {

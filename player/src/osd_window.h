@@ -131,6 +131,9 @@ private:
     void DrawImageItem(plat::ui::Graphics& graphics, OSDImageItem& item);
     void DrawTextItem(plat::ui::Graphics& graphics, const OSDTextItem& item);
     void Focus(OSDImageItem* item);
+    // Left or right: the neighbour by id, else the next visible enabled item
+    // in list order (from the near end without a focused item).
+    OSDImageItem* FocusSideways(bool right);
     OSDImageItem* Focused(OSDImageItem* item);
     void RestartAutoHide();
 };

@@ -1,9 +1,6 @@
 // The two libraries in the stand-in host, real processes in the test's root.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -238,18 +235,7 @@ TEST_F(HostScenario, ShowRunsUntilClosedFromAnotherThreadOrProcess) {
     // A second view; a close event from another process ends it.
     Tell("call TunedeckShow main news http://vod.example/v?dur=100");
     Expect("isTunedeckPlaying", 1);
-    std::vector<std::string> args = {BinFolder() + "/vxt_queue_sender", "CASTDECK_QUEUE",
-                                     "10000:1"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_t sender = 0;
-    ASSERT_EQ(posix_spawn(&sender, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(sender, &status, 0), sender);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(SendFromAnotherProcess("CASTDECK_QUEUE", {"10000:1"}), 0);
     EXPECT_TRUE(WaitLogged("result TunedeckShow 0", 2));
     Expect("isTunedeckPlaying", 0);
 }

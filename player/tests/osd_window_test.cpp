@@ -21,31 +21,7 @@ namespace ui = plat::ui;
 
 namespace {
 
-// A window that covers its owner and scales with it.
-class SyntheticWindow : public COSDWindow {
-public:
-    using COSDWindow::m_designHeight;
-    using COSDWindow::m_designWidth;
-
-protected:
-    void CalcRect(const ui::Rect& view, ui::Rect* out) override {
-        SetScales(view.Width() / kDesignWidth, view.Height() / kDesignHeight, true);
-        *out = view;
-        m_rect = view;
-    }
-    void BeforePaint() override {}
-    void AfterPaint() override {}
-    void OnClick() override { ++clicks; }
-
-public:
-    int clicks = 0;
-};
-
-ui::Image SolidImage(int width, int height, uint32_t argb) {
-    ui::BitmapPtr bitmap = ui::Bitmap::Create(width, height);
-    bitmap->Fill(argb);
-    return ui::Image::FromBitmap(bitmap);
-}
+using SyntheticWindow = CoveringOsdWindow;
 
 class OsdWindowTest : public ::testing::Test {
 protected:

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <string>
 #include <thread>
@@ -110,18 +107,7 @@ TEST_F(PlayerThreadTest, CloseEventFromAnotherProcessReachesTheTarget) {
     thread_.SetTarget(target_);
     ASSERT_EQ(thread_.Start(), 0);
 
-    std::vector<std::string> args = {BinFolder() + "/vxt_queue_sender", kPlayerQueueName,
-                                     "10000:2"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(SendFromAnotherProcess(kPlayerQueueName, {"10000:2"}), 0);
     EXPECT_TRUE(PumpUntil([] { return g_closes == 1; }, 5000));
     EXPECT_EQ(thread_.Stop(), 0);
 }

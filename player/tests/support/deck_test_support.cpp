@@ -1,5 +1,8 @@
 #include "deck_test_support.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -83,4 +86,33 @@ std::vector<std::string> FileLines(const std::string& path) {
         lines.push_back(line);
     }
     return lines;
+}
+
+int SendFromAnotherProcess(const std::string& name, const std::vector<std::string>& events) {
+    std::vector<std::string> args = {BinFolder() + "/vxt_queue_sender", name};
+    args.insert(args.end(), events.begin(), events.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+plat::ui::Image SolidImage(int width, int height, uint32_t argb) {
+    plat::ui::BitmapPtr bitmap = plat::ui::Bitmap::Create(width, height);
+    bitmap->Fill(argb);
+    return plat::ui::Image::FromBitmap(bitmap);
+}
+
+void CoveringOsdWindow::CalcRect(const plat::ui::Rect& view, plat::ui::Rect* out) {
+    SetScales(view.Width() / kDesignWidth, view.Height() / kDesignHeight, true);
+    *out = view;
+    m_rect = view;
 }
