@@ -21,6 +21,9 @@ namespace ui = plat::ui;
 
 namespace {
 
+// Generous: the host is a real process on a shared, busy machine.
+constexpr unsigned kWaitMs = 30000;
+
 constexpr const char* kExportSuffixes[] = {"Show",
                                            "Destroy",
                                            "Stop",
@@ -97,7 +100,7 @@ protected:
         const plat::StartResult started = plat::StartProcess(options);
         ASSERT_TRUE(started);
         pid_ = started.pid;
-        ASSERT_TRUE(PumpUntil([] { return static_cast<bool>(HostWindow()); }, 10000));
+        ASSERT_TRUE(PumpUntil([] { return static_cast<bool>(HostWindow()); }, kWaitMs));
         Tell("load " + (players_ / "Tunedeck.dll").string());
         Tell("load " + (players_ / "Castdeck.dll").string());
         ASSERT_TRUE(WaitLogged("loaded Castdeck"));
@@ -124,6 +127,14 @@ protected:
             << command;
     }
 
+    std::string HostLog() const {
+        std::string text = "host log:\n";
+        for (const std::string& line : FileLines((app_ / "VextoraTV.exe.log").string())) {
+            text += line + "\n";
+        }
+        return text;
+    }
+
     size_t CountLogged(const std::string& event) const {
         size_t count = 0;
         for (const std::string& line : FileLines((app_ / "VextoraTV.exe.log").string())) {
@@ -136,7 +147,7 @@ protected:
     }
 
     bool WaitLogged(const std::string& event, size_t count = 1) {
-        return PumpUntil([&] { return CountLogged(event) >= count; }, 10000);
+        return PumpUntil([&] { return CountLogged(event) >= count; }, kWaitMs);
     }
 
     // Runs one export and expects its logged result.
@@ -145,7 +156,8 @@ protected:
         const std::string event = "result " + name + " " + std::to_string(result);
         const size_t before = CountLogged(event);
         Tell("call " + call);
-        EXPECT_TRUE(WaitLogged(event, before + 1)) << call << " should give " << result;
+        EXPECT_TRUE(WaitLogged(event, before + 1)) << call << " should give " << result << "\n"
+                                                   << HostLog();
     }
 
     fs::path root_;
@@ -215,7 +227,7 @@ TEST_F(HostScenario, LanguageFileLoadsFromAnAnsiPathAndKeepsEarlierTexts) {
 
 TEST_F(HostScenario, ShowRunsUntilClosedFromAnotherThreadOrProcess) {
     Tell("call TunedeckShow main news http://vod.example/v?dur=100");
-    ASSERT_TRUE(PumpUntil([] { return VireonLog().size() >= 8; }, 10000));
+    ASSERT_TRUE(PumpUntil([] { return VireonLog().size() >= 8; }, kWaitMs)) << HostLog();
     EXPECT_EQ(VireonLog()[7], "6 method");
 
     // Commands sent while the view runs are carried out inside its loop.
