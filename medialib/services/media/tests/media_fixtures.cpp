@@ -97,6 +97,28 @@ std::vector<uint8_t> MakeAsf(const Tags& tags) {
               {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11, 0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20,
                0x53, 0x65},
               properties);
+    // Stream properties: one audio stream (PCM-like wave format).
+    std::vector<uint8_t> stream;
+    PutBytes(stream, {0x40, 0x9E, 0x69, 0xF8, 0x4D, 0x5B, 0xCF, 0x11, 0xA8, 0xFD, 0x00, 0x80, 0x5F,
+                      0x5C, 0x44, 0x2B});  // audio
+    PutBytes(stream, {0x00, 0x57, 0xFB, 0x20, 0x55, 0x5B, 0xCF, 0x11, 0xA8, 0xFD, 0x00, 0x80, 0x5F,
+                      0x5C, 0x44, 0x2B});  // no error correction
+    Put64(stream, 0);                      // time offset
+    Put32(stream, 18);                     // wave format
+    Put32(stream, 0);
+    Put16(stream, 1);  // stream number
+    Put32(stream, 0);
+    Put16(stream, 0x161);
+    Put16(stream, 2);
+    Put32(stream, 44100);
+    Put32(stream, 16000);
+    Put16(stream, 4);
+    Put16(stream, 16);
+    Put16(stream, 0);
+    PutObject(objects,
+              {0x91, 0x07, 0xDC, 0xB7, 0xB7, 0xA9, 0xCF, 0x11, 0x8E, 0xE6, 0x00, 0xC0, 0x0C, 0x20,
+               0x53, 0x65},
+              stream);
     // Content description: title and author.
     const std::vector<uint8_t> title = Wide(tags.title), author = Wide(tags.author);
     std::vector<uint8_t> content;
@@ -129,7 +151,7 @@ std::vector<uint8_t> MakeAsf(const Tags& tags) {
     PutBytes(file, {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11, 0xA6, 0xD9, 0x00, 0xAA, 0x00,
                     0x62, 0xCE, 0x6C});
     Put64(file, 30 + objects.size());
-    Put32(file, 3);
+    Put32(file, 4);
     file.push_back(1);
     file.push_back(2);
     file.insert(file.end(), objects.begin(), objects.end());
