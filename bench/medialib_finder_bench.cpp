@@ -49,6 +49,7 @@ const Tree& TheTree() {
         setenv("VXT_DRIVE_D", made.native.c_str(), 1);
         setenv("TMP", "/var/tmp", 1);
         setenv("TEMP", "/var/tmp", 1);
+        media_fixtures::InstallRuntime("WMVCORE.DLL");
         const bool exists = fs::exists(made.native + "/done");
         int files = 0;
         int folder = 0;
@@ -153,9 +154,14 @@ void BM_FinderNoSpellingCache(benchmark::State& state) {
     Finder(state, false);
 }
 
-BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(BM_Finder)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
-BENCHMARK(BM_FinderNoSpellingCache)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+// Wall time: find runs in a process of its own.
+BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_Finder)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_FinderNoSpellingCache)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->UseRealTime();
 
 }  // namespace
 

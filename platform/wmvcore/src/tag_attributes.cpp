@@ -5,7 +5,6 @@
 #include <taglib/mpegfile.h>
 #include <taglib/tfilestream.h>
 
-#include <cstdio>
 
 #include "media_sniff.h"
 
@@ -145,21 +144,16 @@ std::optional<std::vector<Attribute>> ReadMpeg(TagLib::FileStream& stream) {
 }  // namespace
 
 std::optional<std::vector<Attribute>> ReadAttributes(const std::string& nativePath) {
-    uint8_t head[16] = {};
-    size_t got = 0;
-    if (FILE* f = std::fopen(nativePath.c_str(), "rb")) {
-        got = std::fread(head, 1, sizeof(head), f);
-        std::fclose(f);
-    } else {
-        return std::nullopt;
-    }
-    const MediaKind kind = SniffMedia(head, got);
-    if (kind == MediaKind::None) {
-        return std::nullopt;
-    }
     try {
         TagLib::FileStream stream(nativePath.c_str(), true);
         if (!stream.isOpen()) {
+            return std::nullopt;
+        }
+        const TagLib::ByteVector head = stream.readBlock(16);
+        stream.seek(0);
+        const MediaKind kind =
+            SniffMedia(reinterpret_cast<const uint8_t*>(head.data()), head.size());
+        if (kind == MediaKind::None) {
             return std::nullopt;
         }
         return kind == MediaKind::Asf ? ReadAsf(stream) : ReadMpeg(stream);
