@@ -3,9 +3,13 @@
 #include "mls/text/pinyin.h"
 #include "mlsv/media/disk_media_scanner.h"
 #include "mlsv/media/media_files.h"
+#include "tag_text.h"
 
 namespace {
 
+using mlsv::media::FileNameOf;
+using mlsv::media::IsBlank;
+using mlsv::media::TrimIf;
 using plat::WString;
 
 // Texts that mark an artist tag as a site's or ripper's label rather than
@@ -37,26 +41,8 @@ constexpr std::pair<char16_t, char16_t> kSimplified[] = {
 // The default category's name.
 constexpr std::u16string_view kDefaultCategory = u"综合杂集";
 
-bool IsSpace(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' ||
-           c == 0x3000 || c == 0x00A0;
-}
-
-template <typename Pred>
-void TrimIf(WString& text, Pred drop) {
-    size_t begin = 0;
-    while (begin < text.size() && drop(text[begin])) {
-        ++begin;
-    }
-    size_t end = text.size();
-    while (end > begin && drop(text[end - 1])) {
-        --end;
-    }
-    text = text.substr(begin, end - begin);
-}
-
 void TrimSpace(WString& text) {
-    TrimIf(text, IsSpace);
+    TrimIf(text, IsBlank);
 }
 
 bool Contains(const WString& text, std::u16string_view part) {
@@ -75,11 +61,6 @@ WString BaseOf(const WString& path) {
     WString base = path.substr(0, std::min(path.rfind(u'.'), path.size()));
     const size_t cut = base.rfind(u'\\');
     return cut == WString::npos ? base : base.substr(cut + 1);
-}
-
-WString FileNameOf(const WString& path) {
-    const size_t cut = path.rfind(u'\\');
-    return cut == WString::npos ? path : path.substr(cut + 1);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include "mlsv/media/media_info.h"
 #include "platform/files.h"
 #include "platform/text_case.h"
+#include "tag_text.h"
 
 namespace {
 
+using mlsv::media::FileNameOf;
 using plat::WString;
 
 // The text after the last "." (the whole path when there is none).
@@ -19,12 +21,6 @@ WString AfterLastDot(const WString& path) {
 constexpr std::array<std::u16string_view, 17> kMediaExtensions = {
     u"pmv", u"asf", u"wma", u"wmv", u"rm",  u"rmvb", u"ra",  u"mpga", u"mpeg",
     u"mpg", u"avi", u"mov", u"mp3", u"mkv", u"flv",  u"mod", u"qt"};
-
-// The file name: the text after the last backslash.
-WString FileNameOf(const WString& path) {
-    const size_t cut = path.rfind(u'\\');
-    return cut == WString::npos ? path : path.substr(cut + 1);
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "mlsv/media/media_files.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "tag_text.h"
 
 namespace {
 
@@ -206,8 +207,7 @@ BOOL CDiskMediaScanner::AddMediaFileIn(const WString& path, const FolderContext*
     RecordMediaFolder(path);
     ClassifyMedia(record);
     // The display title gives way to the file name; the pinyin key stays.
-    const size_t cut = path.rfind(u'\\');
-    record->name = cut == WString::npos ? path : path.substr(cut + 1);
+    record->name = mlsv::media::FileNameOf(path);
     m_pOwner->AddLocalMedia(record, 0);
     return TRUE;
 }

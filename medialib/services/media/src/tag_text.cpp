@@ -45,25 +45,17 @@ void DeleteAddress(WString& text, WStringView suffix) {
     EraseClipped(text, start, end - start + suffix.size());
 }
 
-bool IsSpace(char16_t c) {
+}  // namespace
+
+bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' ||
            c == 0x3000 || c == 0x00A0;
 }
 
-template <typename Pred>
-void TrimIf(WString& text, Pred drop) {
-    size_t begin = 0;
-    while (begin < text.size() && drop(text[begin])) {
-        ++begin;
-    }
-    size_t end = text.size();
-    while (end > begin && drop(text[end - 1])) {
-        --end;
-    }
-    text = text.substr(begin, end - begin);
+WString FileNameOf(const WString& path) {
+    const size_t cut = path.rfind(u'\\');
+    return cut == WString::npos ? path : path.substr(cut + 1);
 }
-
-}  // namespace
 
 void CleanTagText(WString& text) {
     DeleteBracketed(text, u"[", u"]", 1);
@@ -81,7 +73,7 @@ void CleanTagText(WString& text) {
     TrimIf(text, [](char16_t c) { return c == u'-' || c == u'?'; });
     std::erase(text, u'_');
     TrimIf(text, [](char16_t c) { return c == u'.'; });
-    TrimIf(text, IsSpace);
+    TrimIf(text, IsBlank);
 }
 
 WString FormatDuration(uint32_t seconds, DurationStyle style) {

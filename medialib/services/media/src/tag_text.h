@@ -1,5 +1,6 @@
-// Text rules of the tags reader: cleaning a title or album of bracketed
-// parts, dash runs and web addresses, and writing a playing time.
+// Text rules of the tags reader and the finder: trimming, file names,
+// cleaning a title or album of bracketed parts, dash runs and web
+// addresses, and writing a playing time.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,26 @@
 #include "platform/codepage.h"
 
 namespace mlsv::media {
+
+// White space as the C library's wide test knows it.
+bool IsBlank(char16_t c);
+
+// Removes the characters `drop` accepts from both ends.
+template <typename Pred>
+void TrimIf(plat::WString& text, Pred drop) {
+    size_t begin = 0;
+    while (begin < text.size() && drop(text[begin])) {
+        ++begin;
+    }
+    size_t end = text.size();
+    while (end > begin && drop(text[end - 1])) {
+        --end;
+    }
+    text = text.substr(begin, end - begin);
+}
+
+// The text after the last backslash (the whole text without one).
+plat::WString FileNameOf(const plat::WString& path);
 
 // Cleans a title or album in place.
 void CleanTagText(plat::WString& text);
