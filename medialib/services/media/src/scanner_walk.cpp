@@ -214,7 +214,12 @@ BOOL CDiskMediaScanner::AddMediaFileIn(const WString& path, const FolderContext*
 
 void CDiskMediaScanner::RecordMediaFolder(const WString& path) {
     const size_t cut = path.rfind(u'\\');
-    const WString folder = Lowered(cut == WString::npos ? path : path.substr(0, cut));
+    WString folder = Lowered(cut == WString::npos ? path : path.substr(0, cut));
+    // Once recorded, a folder stays covered: entries are only ever replaced
+    // by parts of themselves or appended, so its next files change nothing.
+    if (!m_LastRecordedFolder.empty() && folder == m_LastRecordedFolder) {
+        return;
+    }
     m_pOwner->WithMediaDirs([&](std::vector<WString>& dirs) {
         for (WString& dir : dirs) {
             if (dir.empty()) {
@@ -230,4 +235,5 @@ void CDiskMediaScanner::RecordMediaFolder(const WString& path) {
         }
         dirs.push_back(folder);
     });
+    m_LastRecordedFolder = std::move(folder);
 }

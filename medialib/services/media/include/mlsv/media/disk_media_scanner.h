@@ -84,4 +84,6 @@ private:
     std::vector<plat::WString> m_SensitiveWords;
     std::vector<plat::WString> m_ExcludedFolders;
     uint32_t m_PauseMs = 1;
+    // The folder whose file was recorded in the media folder list last.
+    plat::WString m_LastRecordedFolder;
 };
