@@ -57,6 +57,17 @@ std::optional<FileInfo> StatNative(const std::string& native) {
     return info;
 }
 
+bool CreateNativeDirectories(const std::string& native, std::error_code* ec) {
+    std::error_code error;
+    stdfs::create_directories(native, error);
+    if (error || !stdfs::is_directory(native)) {
+        SetError(ec, error ? error : std::make_error_code(std::errc::not_a_directory));
+        return false;
+    }
+    ClearError(ec);
+    return true;
+}
+
 }  // namespace
 
 std::string Native(std::string_view path) {
@@ -154,15 +165,11 @@ int64_t RemoveAll(std::string_view path, std::error_code* ec) {
 }
 
 bool CreateDirectories(std::string_view path, std::error_code* ec) {
-    std::error_code error;
-    const std::string native = Native(path);
-    stdfs::create_directories(native, error);
-    if (error || !stdfs::is_directory(native)) {
-        SetError(ec, error ? error : std::make_error_code(std::errc::not_a_directory));
-        return false;
-    }
-    ClearError(ec);
-    return true;
+    return CreateNativeDirectories(Native(path), ec);
+}
+
+bool CreateDirectories(WStringView path, std::error_code* ec) {
+    return CreateNativeDirectories(NativeW(path), ec);
 }
 
 std::vector<DirEntry> List(std::string_view path, std::error_code* ec) {
