@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string_view>
 
+#include "platform/environment_number.h"
 #include "platform/kill_point.h"
 
 namespace plat::http {
@@ -47,16 +47,6 @@ bool IsAcceptable(const RequestOptions& options) {
     }
     return std::none_of(options.headerLines.begin(), options.headerLines.end(),
                         [](const std::string& line) { return HasControlOtherThanTab(line); });
-}
-
-uint16_t PortFromEnvironment() {
-    const char* value = std::getenv("VXT_HTTP_PORT");
-    if (value == nullptr) {
-        return 0;
-    }
-    char* end = nullptr;
-    const unsigned long port = std::strtoul(value, &end, 10);
-    return (end != value && *end == '\0' && port <= 65535) ? static_cast<uint16_t>(port) : 0;
 }
 
 struct UrlDeleter {
@@ -174,10 +164,7 @@ RequestResult SendRequest(const RequestOptions& options) {
     if (url.empty()) {
         return {RequestError::BadRequest, 0};
     }
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    if (!easy) {
-        return {RequestError::Transfer, 0};
-    }
+    // The list outlives the handle that points to it.
     std::unique_ptr<curl_slist, ListDeleter> headers;
     for (const std::string& line : options.headerLines) {
         curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
@@ -186,6 +173,10 @@ RequestResult SendRequest(const RequestOptions& options) {
         }
         headers.release();
         headers.reset(grown);
+    }
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy) {
+        return {RequestError::Transfer, 0};
     }
     const std::string target = options.target.empty() ? "/" : options.target;
     const long stallSeconds = std::max<long>(1, (options.stallTimeoutMs + 999) / 1000);
@@ -225,7 +216,8 @@ uint16_t DefaultPort() {
     if (const uint16_t forced = g_portOverride.load(); forced != 0) {
         return forced;
     }
-    static const uint16_t fromEnvironment = PortFromEnvironment();
+    static const auto fromEnvironment =
+        static_cast<uint16_t>(EnvironmentNumber("VXT_HTTP_PORT", 1, 65535).value_or(0));
     return fromEnvironment != 0 ? fromEnvironment : 80;
 }
 

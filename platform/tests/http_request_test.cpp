@@ -3,11 +3,6 @@
 // and a kill that ends a stalled transfer at once.
 #include "platform/http_request.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -42,18 +37,6 @@ protected:
 };
 
 // A port on loopback that nobody listens on.
-uint16_t ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 TEST_F(HttpRequest, PostGoesOutAsGiven) {
     RequestOptions options = To("/s.php?a=%E4%B8%AD&b=x y");
     options.headerLines = {"Accept:\t\t*/*", "X-Spaced:   three   blanks", "Content-Type:\tform"};
@@ -120,7 +103,7 @@ TEST_F(HttpRequest, RequestsThatCouldAddLinesAreNotSent) {
 
 TEST_F(HttpRequest, FailuresByKind) {
     RequestOptions refused = To("/");
-    refused.port = ClosedPort();
+    refused.port = standin::ClosedLoopbackPort();
     EXPECT_EQ(plat::http::SendRequest(refused).error, RequestError::Connect);
 
     server_.SetReply(CaptureReply::Close);

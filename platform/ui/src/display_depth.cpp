@@ -1,27 +1,23 @@
 // The display's colour depth: a setting of the layer, since neither the
 // headless display nor the X11 one draws with fewer than 32 bits.
 #include <atomic>
-#include <cstdlib>
 
+#include "platform/environment_number.h"
 #include "platform/ui/display.h"
 
 namespace plat::ui {
 namespace {
 
 constexpr int kDefaultBits = 32;
+constexpr int kMostBits = 32;
 
-bool IsDepth(long bits) {
-    return bits >= 1 && bits <= 32;
+bool IsDepth(int bits) {
+    return bits >= 1 && bits <= kMostBits;
 }
 
 int DepthFromEnvironment() {
-    const char* value = std::getenv("VXT_DISPLAY_DEPTH");
-    if (value == nullptr) {
-        return kDefaultBits;
-    }
-    char* end = nullptr;
-    const long bits = std::strtol(value, &end, 10);
-    return end != value && *end == '\0' && IsDepth(bits) ? static_cast<int>(bits) : kDefaultBits;
+    return static_cast<int>(
+        plat::EnvironmentNumber("VXT_DISPLAY_DEPTH", 1, kMostBits).value_or(kDefaultBits));
 }
 
 std::atomic<int> g_bitsOverride{0};

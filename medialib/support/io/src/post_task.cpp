@@ -117,19 +117,26 @@ uint32_t CPostTask::ThreadWorkFunc() {
         // Every report that came meanwhile is taken before the pause, so
         // requests are freed as fast as they end.
         do {
-            if (msg.message != kRequestEndedMessage) {
-                continue;
-            }
-            CCritSectionLock lock(&m_Lock);
-            auto* request = reinterpret_cast<CPostThread*>(msg.wParam);
-            const auto it = std::find(m_vecThreads.begin(), m_vecThreads.end(), request);
-            if (it != m_vecThreads.end()) {
-                WaitUntilEnded(request);
-                m_vecThreads.erase(it);
-                delete request;
+            if (msg.message == kRequestEndedMessage) {
+                FreeRequest(reinterpret_cast<CPostThread*>(msg.wParam));
             }
         } while (ui::PeekMessage(&msg, ui::kNoWindow, 0, 0, ui::PM_REMOVE));
         plat::Sleep(10);
     }
     return 0;
+}
+
+void CPostTask::FreeRequest(CPostThread* request) {
+    {
+        CCritSectionLock lock(&m_Lock);
+        const auto it = std::find(m_vecThreads.begin(), m_vecThreads.end(), request);
+        if (it == m_vecThreads.end()) {
+            return;
+        }
+        m_vecThreads.erase(it);
+    }
+    // Outside the lock, so Post() does not wait for it; not a kill point,
+    // so the request cannot be lost between the list and the delete.
+    WaitUntilEnded(request);
+    delete request;
 }

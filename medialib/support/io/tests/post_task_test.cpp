@@ -3,11 +3,6 @@
 // owner's destruction while a request still runs.
 #include "mls/io/post_task.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -51,18 +46,6 @@ public:
         return StopThread(nullptr, 100);
     }
 };
-
-uint16_t ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 size_t Count(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -127,7 +110,7 @@ TEST_F(PostTask, EveryRequestIsFreedOnceItEnds) {
 
     // A host that cannot be reached, and a path that would add a header line
     // (never sent): their threads end and are freed as usual.
-    plat::http::SetDefaultPortOverride(ClosedPort());
+    plat::http::SetDefaultPortOverride(standin::ClosedLoopbackPort());
     task_->PostCounted(u"127.0.0.1", u"/unreachable");
     EXPECT_TRUE(Eventually([] { return g_destroyed == 3; }));
     plat::http::SetDefaultPortOverride(server_.Port());

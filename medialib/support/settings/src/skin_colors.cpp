@@ -1,4 +1,5 @@
 // The skin's colours: the "RRGGBB" reader and the table of keys.
+#include <charconv>
 #include <cstdio>
 
 #include "mls/settings/profile_read.h"
@@ -33,25 +34,19 @@ constexpr ColorKey kColorKeys[] = {
     {u"ToolTipText", Rgb(0xc8, 0xc8, 0xc8), &CSkin::m_clrToolTipText},
 };
 
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') {
-        return c - u'0';
-    }
-    if (c >= u'a' && c <= u'f') {
-        return c - u'a' + 10;
-    }
-    if (c >= u'A' && c <= u'F') {
-        return c - u'A' + 10;
-    }
-    return -1;
-}
-
 // The byte written as two hexadecimal digits at `pair`; 0 when either is
 // missing or no digit.
 uint8_t HexPair(const char16_t* pair) {
-    const int high = HexDigit(pair[0]);
-    const int low = high < 0 ? -1 : HexDigit(pair[1]);
-    return low < 0 ? 0 : static_cast<uint8_t>(high * 16 + low);
+    char digits[2];
+    for (int i = 0; i < 2; ++i) {
+        if (pair[i] == 0 || pair[i] > 0x7F) {
+            return 0;
+        }
+        digits[i] = static_cast<char>(pair[i]);
+    }
+    uint8_t value = 0;
+    const auto [end, error] = std::from_chars(digits, digits + 2, value, 16);
+    return error == std::errc() && end == digits + 2 ? value : 0;
 }
 
 }  // namespace

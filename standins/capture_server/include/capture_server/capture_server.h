@@ -61,4 +61,7 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// A port on 127.0.0.1 that nobody listens on (a request there is refused).
+uint16_t ClosedLoopbackPort();
+
 }  // namespace standin

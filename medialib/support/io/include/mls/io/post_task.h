@@ -75,6 +75,11 @@ protected:
 
     CCritSection m_Lock;
     std::vector<CPostThread*> m_vecThreads;  // owned; under m_Lock
+
+private:
+    // Takes a reported request out of the list and frees it once its thread
+    // has let go of it; nothing for a request that is not listed.
+    void FreeRequest(CPostThread* request);
 };
 
 // Key "clientid" of section "Network" of the vendor's "rvnetwork.ini" (in
