@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/com_thread.h"
+#include "platform/com/apartment.h"
+#include "platform/com/shell_thumbnail.h"
 #include "platform/file_handle.h"
 #include "platform/files.h"
 #include "platform/multibyte.h"
 #include "platform/ui/dib.h"
-#include "platform/ui/shell_thumbnail.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ constexpr uint16_t kFileBitCount = 24;
 // the run ends by an exception.
 class ComScope {
 public:
-    ComScope() { plat::CoInitialize(); }
-    ~ComScope() { plat::CoUninitialize(); }
+    ComScope() { plat::com::CoInitialize(); }
+    ~ComScope() { plat::com::CoUninitialize(); }
     ComScope(const ComScope&) = delete;
     ComScope& operator=(const ComScope&) = delete;
 };
@@ -85,12 +85,12 @@ plat::HResult CThumbNailTask::GetShellThumbnail(const plat::WString& videoPath,
     const plat::WString folder =
         cut == plat::WString::npos ? plat::WString() : videoPath.substr(0, cut + 1);
     const plat::WString name = cut == plat::WString::npos ? videoPath : videoPath.substr(cut + 1);
-    ui::ThumbnailOptions options;
+    plat::com::ThumbnailOptions options;
     options.size = ui::Size{200, 150};
     options.colorDepth = 32;
-    options.flags = ui::IEIFLAG_ASPECT;
+    options.flags = plat::com::IEIFLAG_ASPECT;
     options.priority = 0;
-    return ui::ExtractShellThumbnail(folder, name, options, bitmap);
+    return plat::com::ExtractShellThumbnail(folder, name, options, bitmap);
 }
 
 BOOL CThumbNailTask::SaveBitmap(const ui::BitmapPtr& bitmap, const plat::WString& picturePath) {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/shell_thumbnail.h"
 #include "platform/paths.h"
 #include "platform/ui/display.h"
-#include "platform/ui/shell_thumbnail.h"
 #include "thread_test_support.h"
 
 namespace {
@@ -64,8 +64,8 @@ protected:
         std::ofstream(root_ + "/\xE7\x89\x87 clip.avi") << "video";
         task_.m_strVideoPath = plat::ToWindowsPathW(root_) + u"\\\u7247 clip.avi";
         task_.m_strPicturePath = plat::ToWindowsPathW(root_) + u"\\\u7247 clip.bmp";
-        ui::InstallThumbnailProvider(
-            [this](const ui::ThumbnailRequest& request, ui::BitmapPtr* picture) {
+        plat::com::InstallThumbnailProvider(
+            [this](const plat::com::ThumbnailRequest& request, ui::BitmapPtr* picture) {
                 asked_ = request;
                 *picture = picture_;
                 return plat::S_OK;
@@ -76,7 +76,7 @@ protected:
                                    0xFFFFFFFF, 0xFF808080, 0xFF000000};
         picture_->WritePixels(pixels, 3 * sizeof(uint32_t));
     }
-    void TearDown() override { ui::InstallThumbnailProvider({}); }
+    void TearDown() override { plat::com::InstallThumbnailProvider({}); }
 
     std::optional<BmpFile> Picture() const {
         std::ifstream file(root_ + "/\xE7\x89\x87 clip.bmp", std::ios::binary);
@@ -89,7 +89,7 @@ protected:
     std::string root_;
     CThumbNailTask task_;
     ui::BitmapPtr picture_;
-    std::optional<ui::ThumbnailRequest> asked_;
+    std::optional<plat::com::ThumbnailRequest> asked_;
 };
 
 TEST_F(ThumbnailTask, AGrabberThatSucceedsIsAllThatRuns) {
@@ -118,7 +118,7 @@ TEST_F(ThumbnailTask, TheShellsPictureIsWrittenAsABottomUpBmp) {
     EXPECT_EQ(asked_->path, task_.m_strVideoPath);
     EXPECT_EQ(asked_->options.size, (ui::Size{200, 150}));
     EXPECT_EQ(asked_->options.colorDepth, 32u);
-    EXPECT_EQ(asked_->options.flags, ui::IEIFLAG_ASPECT);
+    EXPECT_EQ(asked_->options.flags, plat::com::IEIFLAG_ASPECT);
     EXPECT_EQ(asked_->options.priority, 0u);
 
     const auto file = Picture();
@@ -199,7 +199,7 @@ TEST_F(ThumbnailTask, CasesThatDoNothing) {
 }
 
 TEST_F(ThumbnailTask, WithoutAShellPictureNothingIsWritten) {
-    ui::InstallThumbnailProvider({});
+    plat::com::InstallThumbnailProvider({});
     task_.Run();
     EXPECT_FALSE(Picture());
 }

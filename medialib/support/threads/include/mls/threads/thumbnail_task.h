@@ -1,7 +1,7 @@
 // CThumbNailTask: a task for the timed task queue that makes a still picture
 // of a video file and stores it as a BMP file. The picture comes from an
 // outside frame grabber when one is given and succeeds, else from the
-// shell's thumbnail of the file (platform/ui/shell_thumbnail.h).
+// shell's thumbnail of the file (platform/com/shell_thumbnail.h).
 //
 // The BMP file has no colour table: it always holds 24-bit pixels, also on
 // a display of 8 bits or fewer, whose palette pixels it could not describe.

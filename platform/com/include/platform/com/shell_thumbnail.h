@@ -17,7 +17,10 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/types.h"
 
-namespace plat::ui {
+namespace plat::com {
+
+using ui::BitmapPtr;
+using ui::Size;
 
 // Extraction flags, with the original values.
 inline constexpr uint32_t IEIFLAG_ASYNC = 0x0001;
@@ -48,7 +51,7 @@ void InstallThumbnailProvider(ThumbnailProvider provider);
 
 // The picture of the entry `name` of the folder `folder` (a Windows-form
 // path, with or without its trailing backslash). COM must be started on the
-// calling thread (platform/com_thread.h). Answers:
+// calling thread (platform/com/apartment.h). Answers:
 //   S_OK                 *picture holds the provider's picture;
 //   CO_E_NOTINITIALIZED  COM was not started;
 //   HResultFromWin32(ERROR_PATH_NOT_FOUND / ERROR_FILE_NOT_FOUND)
@@ -59,4 +62,4 @@ void InstallThumbnailProvider(ThumbnailProvider provider);
 HResult ExtractShellThumbnail(WStringView folder, WStringView name, const ThumbnailOptions& options,
                               BitmapPtr* picture);
 
-}  // namespace plat::ui
+}  // namespace plat::com

@@ -1,6 +1,6 @@
 // The shell's thumbnail: no provider by default, the checks before the
 // provider is asked, and what the provider is given.
-#include "platform/ui/shell_thumbnail.h"
+#include "platform/com/shell_thumbnail.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/com_thread.h"
+#include "platform/com/apartment.h"
 #include "platform/paths.h"
 
 namespace {
 
-using namespace plat::ui;
+using namespace plat::com;
+using plat::ui::Bitmap;
 
 class ShellThumbnail : public ::testing::Test {
 protected:
@@ -22,11 +23,11 @@ protected:
         const std::string root = std::getenv("VXT_ROOT");
         std::ofstream(root + "/clip.avi") << "video";
         folder_ = plat::ToWindowsPathW(root);
-        plat::CoInitialize();
+        plat::com::CoInitialize();
     }
     void TearDown() override {
         InstallThumbnailProvider({});
-        plat::CoUninitialize();
+        plat::com::CoUninitialize();
     }
 
     ThumbnailOptions Options() const {
@@ -93,10 +94,10 @@ TEST_F(ShellThumbnail, FailuresBeforeAndFromTheProvider) {
     EXPECT_EQ(ExtractShellThumbnail(folder_, u"clip.avi", Options(), &picture), plat::S_OK);
     EXPECT_NE(picture, nullptr);
 
-    plat::CoUninitialize();
+    plat::com::CoUninitialize();
     EXPECT_EQ(ExtractShellThumbnail(folder_, u"clip.avi", Options(), &picture),
               plat::CO_E_NOTINITIALIZED);
-    plat::CoInitialize();
+    plat::com::CoInitialize();
     EXPECT_EQ(calls, 2);
 }
 

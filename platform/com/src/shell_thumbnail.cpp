@@ -1,12 +1,12 @@
-#include "platform/ui/shell_thumbnail.h"
+#include "platform/com/shell_thumbnail.h"
 
 #include <mutex>
 #include <utility>
 
-#include "platform/com_thread.h"
+#include "platform/com/apartment.h"
 #include "platform/files.h"
 
-namespace plat::ui {
+namespace plat::com {
 namespace {
 
 std::mutex g_providerLock;
@@ -63,4 +63,4 @@ HResult ExtractShellThumbnail(WStringView folder, WStringView name, const Thumbn
     return result;
 }
 
-}  // namespace plat::ui
+}  // namespace plat::com
