@@ -3,7 +3,8 @@
 // libcurl easy handle in a loop. A thread per request is the design; the
 // goal is at most three times the loop's time (a ratio of 0.33 or more).
 // The peak number of the process's threads while the posts run is printed
-// too.
+// too, and so is the floor that the design sets: 200 bare thread starts of
+// the platform (each waits for its thread's id) against the same loop.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -13,11 +14,16 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "capture_server/capture_server.h"
 #include "common_bench_ratio.h"
 #include "mls/io/post_task.h"
+#include "platform/clock.h"
 #include "platform/http_request.h"
+#include "platform/thread.h"
+#include "platform/ui/message.h"
+#include "platform/ui/message_ids.h"
 
 namespace {
 
@@ -53,6 +59,12 @@ void BM_Post200(benchmark::State& state) {
     plat::http::SetDefaultPortOverride(Server().Port());
     CountedTask task;
     task.StartThread(nullptr);
+    // A report sent before the collector's thread has a message queue is
+    // lost (its request stays listed until the owner goes): post only once
+    // the queue takes messages.
+    while (!plat::ui::PostThreadMessage(task.GetThreadId(), plat::ui::WM_NULL, 0, 0)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     int peak = 0;
     for (auto _ : state) {
         for (int i = 0; i < kPosts; ++i) {
@@ -61,15 +73,37 @@ void BM_Post200(benchmark::State& state) {
                 peak = std::max(peak, ProcessThreads());
             }
         }
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (task.Listed() != 0) {
             peak = std::max(peak, ProcessThreads());
             std::this_thread::sleep_for(std::chrono::microseconds(50));
+            if (std::chrono::steady_clock::now() > giveUp) {
+                state.SkipWithError("requests still listed after 30 s");
+                break;
+            }
         }
     }
     task.RequestExit();
     task.StopThread(nullptr, 100);
     state.SetItemsProcessed(state.iterations() * kPosts);
     state.counters["peak_threads"] = peak;
+}
+
+// The cost a Post() cannot avoid: 200 threads started, then all waited for
+// and closed.
+void BM_ThreadStart200(benchmark::State& state) {
+    std::vector<plat::ThreadHandle> handles;
+    for (auto _ : state) {
+        handles.clear();
+        for (int i = 0; i < kPosts; ++i) {
+            handles.push_back(plat::CreateThread([] { return 0u; }).handle);
+        }
+        for (const plat::ThreadHandle& handle : handles) {
+            plat::WaitForThread(handle, plat::kInfinite);
+            plat::CloseThreadHandle(handle);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPosts);
 }
 
 size_t Drop(char*, size_t size, size_t count, void*) {
@@ -108,7 +142,9 @@ void BM_EasyLoop200(benchmark::State& state) {
 
 class PostReporter : public RatioReporter {
 public:
-    PostReporter() : RatioReporter({{"BM_Post200", "BM_EasyLoop200"}}, "items_per_second") {}
+    PostReporter()
+        : RatioReporter({{"BM_Post200", "BM_EasyLoop200"}, {"BM_ThreadStart200", "BM_EasyLoop200"}},
+                        "items_per_second") {}
     void ReportRuns(const std::vector<Run>& runs) override {
         RatioReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -131,6 +167,7 @@ private:
 }  // namespace
 
 BENCHMARK(BM_Post200)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_ThreadStart200)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_EasyLoop200)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 int main(int argc, char** argv) {
