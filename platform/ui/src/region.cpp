@@ -27,6 +27,18 @@ Region::Region(const Rect& rect) : impl_(std::make_unique<Impl>()) {
     impl_->region = cairo_region_create_rectangle(&r);
 }
 
+Region Region::FromRects(const std::vector<Rect>& rects) {
+    std::vector<cairo_rectangle_int_t> boxes;
+    boxes.reserve(rects.size());
+    for (const Rect& r : rects) {
+        boxes.push_back(ToCairo(r));
+    }
+    Region out;
+    cairo_region_destroy(out.impl_->region);
+    out.impl_->region = cairo_region_create_rectangles(boxes.data(), static_cast<int>(boxes.size()));
+    return out;
+}
+
 Region::Region(const Region& other) : impl_(std::make_unique<Impl>()) {
     impl_->region = cairo_region_copy(other.impl_->region);
 }
