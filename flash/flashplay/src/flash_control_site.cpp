@@ -206,11 +206,14 @@ void CFlashControlSite::PaintPopup(ui::Hwnd window, IViewObject* view) {
     const size_t pixels = static_cast<size_t>(width) * height;
     if (m_colorDepth == 32) {
         std::memset(m_blackBits, 0, pixels * 4);
+        ui::DibPixelsWritten(*m_layeredBitmap);
         if (m_twoRender) {
             std::memset(m_whiteBits, 255, pixels * 4);
+            ui::DibPixelsWritten(*m_whiteBitmap);
             view->Draw(DVASPECT_TRANSPARENT, m_layeredDc, client);
             view->Draw(DVASPECT_TRANSPARENT, m_whiteDc, client);
             SetAlphaFromTwoRenders(m_blackBits, m_whiteBits, pixels);
+            ui::DibPixelsWritten(*m_layeredBitmap);
         } else {
             view->Draw(DVASPECT_TRANSPARENT, m_layeredDc, client);
         }

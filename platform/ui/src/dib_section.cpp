@@ -23,7 +23,13 @@ BitmapPtr CreateDibSection32(int width, int height, uint32_t** bits) {
     if (bits != nullptr) {
         *bits = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
     }
+    cairo_surface_mark_dirty(surface);
     return bitmap;
+}
+
+void DibPixelsWritten(Bitmap& bitmap) {
+    std::lock_guard<std::mutex> lock(bitmap.impl().mutex);
+    cairo_surface_mark_dirty(bitmap.impl().surface);
 }
 
 }  // namespace plat::ui
