@@ -93,7 +93,8 @@ void Pump() {
 
 bool RegisterStandin() {
     const std::string self = GetModuleFileNameA();
-    const std::string path = self.substr(0, self.find_last_of('\\') + 1) + "FlashControlStandin.dll";
+    const std::string path =
+        self.substr(0, self.find_last_of('\\') + 1) + "FlashControlStandin.dll";
     LibraryHandle library = LoadLibrary(path);
     if (library == nullptr) {
         std::fprintf(stderr, "glintcast demo: %s is missing\n", path.c_str());
@@ -126,15 +127,16 @@ ScenePictures RunScene() {
         return pictures;
     }
     const ui::Hwnd desktop = MakeWindow("GlintDemoDesktop", DesktopProc, "", {0, 0, 1920, 1080}, 0);
-    const ui::Hwnd taskbar = MakeWindow("Shell_TrayWnd", PanelProc, "  Start",
-                                        {0, 1040, 1920, 1080}, ui::WS_EX_TOPMOST);
+    const ui::Hwnd taskbar =
+        MakeWindow("Shell_TrayWnd", PanelProc, "  Start", {0, 1040, 1920, 1080}, ui::WS_EX_TOPMOST);
     const ui::Hwnd player = MakeWindow("GlintDemoPlayer", PanelProc, "Player", kPlayer, 0);
     glintcast::CFlashPlayApp& app = glintcast::TheApp();
     app.InitFlashDLL(nullptr);
-    const bool popup = app.PlayFile("C:\\movies\\popup.swf", player, "http://example.com/", 0, false);
-    const int32_t child = app.DllWndMsg("C:\\movies\\child.swf", player, 0x8001, nullptr,
-                                        kChild.left, kChild.top, kChild.Width(), kChild.Height(),
-                                        player);
+    const bool popup =
+        app.PlayFile("C:\\movies\\popup.swf", player, "http://example.com/", 0, false);
+    const int32_t child =
+        app.DllWndMsg("C:\\movies\\child.swf", player, 0x8001, nullptr, kChild.left, kChild.top,
+                      kChild.Width(), kChild.Height(), player);
     Pump();
     if (!popup || child == 0) {
         std::fprintf(stderr, "glintcast demo: the Flash windows could not be made\n");

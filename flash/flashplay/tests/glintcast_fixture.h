@@ -11,8 +11,8 @@
 
 #include "flash_control_standin/flash_control_standin.h"
 #include "flash_play_app.h"
+#include "platform/com/activation.h"
 #include "platform/com/apartment.h"
-#include "platform/com/server.h"
 #include "platform/folders.h"
 #include "platform/library.h"
 #include "platform/ui/display.h"

@@ -48,8 +48,8 @@ TEST(RegionBuilder, CutsTransparentRunsByDepth) {
         std::vector<ui::Rect> rects;
     };
     const Case cases[] = {
-        {32, 0, {{1, 0, 4, 1}}},                // only exact black is cut
-        {16, 0, {{2, 0, 4, 1}}},                // anything below 8 in each channel
+        {32, 0, {{1, 0, 4, 1}}},                   // only exact black is cut
+        {16, 0, {{2, 0, 4, 1}}},                   // anything below 8 in each channel
         {32, ui::Rgb(255, 0, 0), {{0, 0, 3, 1}}},  // the key colour at 24 bits and more
         {16, ui::Rgb(255, 0, 0), {{2, 0, 4, 1}}},  // below 24 bits the key is black
     };
@@ -135,9 +135,9 @@ protected:
 
     int32_t MakeChild() {
         parent_ = MakeWindow("GlintTestParent", {200, 200, 600, 500});
-        const int32_t number = glintcast::TheApp().DllWndMsg(
-            "child.swf", notify_, 0x8123, nullptr, kPlace.left, kPlace.top, kPlace.Width(),
-            kPlace.Height(), parent_);
+        const int32_t number =
+            glintcast::TheApp().DllWndMsg("child.swf", notify_, 0x8123, nullptr, kPlace.left,
+                                          kPlace.top, kPlace.Width(), kPlace.Height(), parent_);
         Pump();
         return number;
     }
