@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,12 @@
 
 namespace glintcast_test {
 
+// The build's program folder (a test running from a copy of its program
+// is told it in GLINTCAST_TEST_BIN).
 inline std::string BinFolder() {
+    if (const char* bin = std::getenv("GLINTCAST_TEST_BIN"); bin != nullptr) {
+        return bin;
+    }
     const std::string self = plat::GetModuleFileNameA();
     return self.substr(0, self.find_last_of('\\') + 1);
 }
