@@ -114,6 +114,17 @@ TEST_F(ClicksTest, CloseCornerOfThePopup) {
     }
 }
 
+TEST_F(ClicksTest, TransparentPartsLetTheMouseThrough) {
+    const ui::Hwnd popup = ShowPopup(kAddress);
+    ASSERT_TRUE(popup);
+    auto hit = [&](int x, int y) {
+        return ui::SendMessage(popup, ui::WM_NCHITTEST, 0,
+                               ui::MakeLParam(static_cast<uint16_t>(x), static_cast<uint16_t>(y)));
+    };
+    EXPECT_EQ(hit(1620 + 3, 815 + 3), ui::HTTRANSPARENT);  // the movie's clear margin
+    EXPECT_EQ(hit(1620 + 150, 815 + 100), ui::HTCLIENT);
+}
+
 TEST_F(ClicksTest, WithoutAnAddressClicksReachTheMovieAndRightClicksNever) {
     const ui::Hwnd popup = ShowPopup(nullptr);
     ASSERT_TRUE(popup);
