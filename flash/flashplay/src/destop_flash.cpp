@@ -23,15 +23,6 @@ constexpr char kObjectProperty[] = "CDestopFlash";
 constexpr ui::ColorRef kWindowColor = 0xFFFFFF;
 constexpr size_t kPaintsPerStatistic = 20;
 
-// The taskbar's rectangle, empty when there is none.
-ui::Rect TaskbarRect() {
-    ui::Rect rect;
-    if (const ui::Hwnd taskbar = ui::FindWindow(kTaskbarClass, ""); taskbar) {
-        ui::GetWindowRect(taskbar, &rect);
-    }
-    return rect;
-}
-
 bool IsLeftButton(ui::MessageId message) {
     return message == ui::WM_LBUTTONDOWN || message == ui::WM_LBUTTONUP ||
            message == ui::WM_LBUTTONDBLCLK;
@@ -72,6 +63,14 @@ bool EqualsIgnoringCase(const std::string& a, const char* b) {
 }
 
 }  // namespace
+
+ui::Rect TaskbarRect() {
+    ui::Rect rect;
+    if (const ui::Hwnd taskbar = ui::FindWindow(kTaskbarClass, ""); taskbar) {
+        ui::GetWindowRect(taskbar, &rect);
+    }
+    return rect;
+}
 
 CDestopFlash::CDestopFlash() : notifyMessage(WM_FLASH_CLICKED) {}
 
@@ -326,33 +325,31 @@ bool CDestopFlash::PreTranslateMessage(const ui::Msg& message) {
 
 // Clicks -------------------------------------------------------------------------
 
-bool CDestopFlash::HitTest(ui::LParam screenPoint, ui::LResult* answer) {
+bool CDestopFlash::QueryHit(ui::LParam point, uint32_t* hit) {
     IViewObjectEx* view = m_site ? m_site->ViewEx() : nullptr;
     if (view == nullptr) {
         return false;
     }
     ui::Rect window;
     ui::GetWindowRect(m_hwnd, &window);
-    const ui::Point point{ui::XFromLParam(screenPoint), ui::YFromLParam(screenPoint)};
+    const ui::Point at{ui::XFromLParam(point), ui::YFromLParam(point)};
+    return Succeeded(view->QueryHitPoint(DVASPECT_CONTENT, window, at, 1, hit));
+}
+
+bool CDestopFlash::HitTest(ui::LParam screenPoint, ui::LResult* answer) {
     uint32_t hit = HITRESULT_OUTSIDE;
-    if (Failed(view->QueryHitPoint(DVASPECT_CONTENT, window, point, 1, &hit))) {
+    if (!QueryHit(screenPoint, &hit)) {
         return false;
     }
     *answer = hit != HITRESULT_OUTSIDE ? ui::HTCLIENT : ui::HTTRANSPARENT;
     return true;
 }
 
-// The click's hit test: only whether the control can answer matters.
+// The click's hit test, asked with the click's client coordinates: only
+// whether the control can answer matters.
 bool CDestopFlash::QueryClickHit(ui::LParam clientPoint) {
-    IViewObjectEx* view = m_site ? m_site->ViewEx() : nullptr;
-    if (view == nullptr) {
-        return false;
-    }
-    ui::Rect window;
-    ui::GetWindowRect(m_hwnd, &window);
-    const ui::Point point{ui::XFromLParam(clientPoint), ui::YFromLParam(clientPoint)};
     uint32_t hit = HITRESULT_OUTSIDE;
-    return Succeeded(view->QueryHitPoint(DVASPECT_CONTENT, window, point, 1, &hit));
+    return QueryHit(clientPoint, &hit);
 }
 
 bool CDestopFlash::InCloseCorner(ui::LParam clientPoint) {

@@ -15,6 +15,9 @@
 
 namespace glintcast {
 
+// The taskbar's ("Shell_TrayWnd") rectangle, empty when there is none.
+plat::ui::Rect TaskbarRect();
+
 class CDestopFlash {
 public:
     CDestopFlash();
@@ -63,6 +66,7 @@ private:
     // HTCLIENT or HTTRANSPARENT from the control's hit test; false when it
     // cannot tell.
     bool HitTest(plat::ui::LParam screenPoint, plat::ui::LResult* answer);
+    bool QueryHit(plat::ui::LParam point, uint32_t* hit);
     bool QueryClickHit(plat::ui::LParam clientPoint);
     bool InCloseCorner(plat::ui::LParam clientPoint);
     void PostClose();

@@ -73,10 +73,7 @@ bool CFlashPlayApp::InitFlashDLL(void* instance) {
         options.background = 0xFFFFFF;
         ui::RegisterClass(options);
     }
-    ui::Rect taskbar;
-    if (const ui::Hwnd tray = ui::FindWindow(kTaskbarClass, ""); tray) {
-        ui::GetWindowRect(tray, &taskbar);
-    }
+    const ui::Rect taskbar = TaskbarRect();
     const ui::Size screen = ui::GetScreenSize();
     ui::CreateWindowOptions options;
     options.className = kHiddenWindowClass;
