@@ -32,6 +32,11 @@ CFlashPlayApp& TheApp() {
 }
 
 CFlashPlayApp::~CFlashPlayApp() {
+    // Nothing left open: nothing to tell the window system (which may be
+    // gone already when the process itself ends).
+    if (!m_hiddenWindow && !m_popup && m_children.empty()) {
+        return;
+    }
     if (!OwnsWindows()) {
         // Another thread's windows cannot be destroyed from here; leave them
         // reachable rather than destroy what is in use.
