@@ -51,19 +51,28 @@ size_t CountRuns(const std::vector<uint32_t>& frame) {
     size_t runs = 0;
     for (int y = 0; y < kHeight; ++y) {
         const uint32_t* row = frame.data() + static_cast<size_t>(y) * kWidth;
-        bool inRun = false;
-        for (int x = 0; x < kWidth; ++x) {
-            const bool opaque = (row[x] & 0xFFFFFFu) != 0;
-            runs += opaque && !inRun;
-            inRun = opaque;
+        int x = 0;
+        while (x < kWidth) {
+            while (x < kWidth && (row[x] & 0xFFFFFFu) == 0) {
+                ++x;
+            }
+            if (x == kWidth) {
+                break;
+            }
+            while (x < kWidth && (row[x] & 0xFFFFFFu) != 0) {
+                ++x;
+            }
+            ++runs;
         }
     }
     return runs;
 }
 
 void Build(benchmark::State& state, const std::vector<uint32_t>& frame) {
+    glintcast::RegionScratch scratch;  // as a window keeps it between paints
     for (auto _ : state) {
-        auto region = glintcast::BuildRegionFromImage(frame.data(), kWidth, kHeight, 32, 0);
+        auto region =
+            glintcast::BuildRegionFromImage(frame.data(), kWidth, kHeight, 32, 0, &scratch);
         benchmark::DoNotOptimize(region);
     }
 }

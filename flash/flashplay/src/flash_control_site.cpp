@@ -265,8 +265,8 @@ void CFlashControlSite::PaintChild(ui::Hwnd window, IViewObject* view) {
 
     CStopwatch stopwatch;
     stopwatch.Start();
-    m_currentRegion =
-        BuildRegionFromImage(m_childBits, client.Width(), client.Height(), m_colorDepth, 0);
+    m_currentRegion = BuildRegionFromImage(m_childBits, client.Width(), client.Height(),
+                                           m_colorDepth, 0, &m_regionScratch);
     if (m_paintLog != nullptr && *m_paintLog != 0) {
         WriteDebugLog("flash_paint", Utf8ToAnsi("计算区域耗时:%7.2f 毫秒.").c_str(),
                       stopwatch.Elapsed() * 1000.0);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "image_shape.h"
 #include "platform/com/control_site.h"
 #include "platform/ui/gdi.h"
 
@@ -76,6 +77,7 @@ private:
     plat::ui::BitmapPtr m_childBitmap;
     uint32_t* m_childBits = nullptr;
     std::optional<plat::ui::Region> m_currentRegion;
+    RegionScratch m_regionScratch;
     plat::ui::Dc m_savedDc;
     plat::ui::BitmapPtr m_savedBitmap;
     std::optional<plat::ui::Region> m_savedRegion;

@@ -116,6 +116,8 @@ public:
     static Region FromRects(const std::vector<Rect>& rects);
     Region(const Region& other);
     Region& operator=(const Region& other);
+    Region(Region&& other) noexcept;
+    Region& operator=(Region&& other) noexcept;
     ~Region();
 
     // this = this <op> other (RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY).
