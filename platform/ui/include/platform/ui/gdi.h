@@ -111,8 +111,13 @@ class Region {
 public:
     Region();
     explicit Region(const Rect& rect);
+    // The union of many rectangles in one step (rows of runs, as a region
+    // built from an image gives them).
+    static Region FromRects(const std::vector<Rect>& rects);
     Region(const Region& other);
     Region& operator=(const Region& other);
+    Region(Region&& other) noexcept;
+    Region& operator=(Region&& other) noexcept;
     ~Region();
 
     // this = this <op> other (RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY).
