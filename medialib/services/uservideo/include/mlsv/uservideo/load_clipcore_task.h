@@ -1,0 +1,27 @@
+// The thread-pool work item that starts the user-video client after a
+// login: loads and initialises the library (user_video_libraries.h) and
+// tells the media tree window with WM_MTL_CLIPCORE_LOADED.
+//
+// The item keeps the window's handle only, never a window object: by the
+// time a worker runs it the window may be gone, and the handle is checked
+// with IsWindow before the post.
+#pragma once
+
+#include "mls/threads/thread_pool.h"
+#include "mlsv/uservideo/user_video_libraries.h"
+#include "platform/ui/types.h"
+
+class CLoadClipcoreTask : public SkinControl::CThreadPool::CWorkItem {
+public:
+    // Queued with no delay; `api` is the binding to load (the global one).
+    explicit CLoadClipcoreTask(plat::ui::Hwnd window, CClipcoreApi* api = &theClipcoreApi)
+        : CWorkItem(0), m_window(window), m_api(api) {}
+
+    // Loads and initialises the client; when it loaded and the window is
+    // still a window, posts WM_MTL_CLIPCORE_LOADED (0, 0) to it.
+    void Run() override;
+
+private:
+    plat::ui::Hwnd m_window;
+    CClipcoreApi* m_api;
+};
