@@ -5,7 +5,7 @@
 #include "platform/ui/window.h"
 
 void CLoadClipcoreTask::Run() {
-    if (!m_api->LoadAndInitialize()) {
+    if (!theClipcoreApi.LoadAndInitialize()) {
         return;
     }
     if (m_window && plat::ui::IsWindow(m_window)) {

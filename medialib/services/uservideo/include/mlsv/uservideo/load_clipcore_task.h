@@ -13,15 +13,13 @@
 
 class CLoadClipcoreTask : public SkinControl::CThreadPool::CWorkItem {
 public:
-    // Queued with no delay; `api` is the binding to load (the global one).
-    explicit CLoadClipcoreTask(plat::ui::Hwnd window, CClipcoreApi* api = &theClipcoreApi)
-        : CWorkItem(0), m_window(window), m_api(api) {}
+    // Queued with no delay.
+    explicit CLoadClipcoreTask(plat::ui::Hwnd window) : CWorkItem(0), m_window(window) {}
 
-    // Loads and initialises the client; when it loaded and the window is
+    // Loads and initialises theClipcoreApi's library; when it loaded and the window is
     // still a window, posts WM_MTL_CLIPCORE_LOADED (0, 0) to it.
     void Run() override;
 
 private:
     plat::ui::Hwnd m_window;
-    CClipcoreApi* m_api;
 };
