@@ -13,6 +13,7 @@
 #include "fake_list_window.h"
 #include "mlsv/bus/message_bus_lib.h"
 #include "mlsv/bus/upload_senders.h"
+#include "mlsv/bus/upload_verify_poll.h"
 #include "mlsv/uservideo/load_clipcore_task.h"
 #include "mlsv/uservideo/reelbox_module.h"
 #include "platform/paths.h"
@@ -174,6 +175,61 @@ TEST(UploadFlow, RefusedAddAndFailedUpload) {
         fs::remove(uservideo_standin::StandinFolder("clipcore") + "/uploads-user");
     }
     server.Stop();
+}
+
+TEST(UploadFlow, TheClientAnswersCommandsPollsAndSettings) {
+    struct Case {
+        std::string script;
+        BOOL commandSent;
+        int32_t resultCode;
+        bool removed;  // the upload left the client's list
+        float value;
+    };
+    const Case cases[] = {
+        {"", TRUE, 0, true, 0.0f},
+        {"code 3 7\nvalue C:\\v\\a.avi 0.75\n", TRUE, 7, false, 0.75f},
+        {"no-reply 3\nno-reply 16\n", FALSE, -1, false, -1.0f},
+        {"delay 3 200\n", TRUE, 0, true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        WriteStandinScript("clipcore", c.script);
+        std::ofstream(uservideo_standin::StandinFolder("clipcore") + "/uploads-user")
+            << "7|500|100|v7|clip|C:\\v\\a.avi\n";
+        ControlSide control;
+        ASSERT_TRUE(theClipcoreApi.LoadAndInitialize());
+
+        UGCSpace::CUploadFileCommandRequestMsgSender command;
+        command.SetKey(u"C:\\v\\a.avi");
+        command.SetCommand(3);  // delete
+        UGCSpace::CUploadFileCommandResponse response;
+        ASSERT_TRUE(command.Attach());
+        EXPECT_EQ(command.Send(&response), c.commandSent);
+        if (c.commandSent) {
+            EXPECT_EQ(response.GetResultCode(), c.resultCode);
+            EXPECT_EQ(response.GetKey(), u"C:\\v\\a.avi");
+        }
+        UGCSpace::CDataStreamMsgSender listRequest(7);
+        ASSERT_TRUE(listRequest.Attach());
+        ASSERT_TRUE(listRequest.Post());
+        ASSERT_TRUE(control.window.WaitFor(WM_MTL_UPLOAD_LIST));
+        EXPECT_EQ(control.window.Last<tagUploadFileList>(WM_MTL_UPLOAD_LIST)->entries.empty(),
+                  c.removed);
+
+        float value = -1.0f;
+        EXPECT_EQ(PollUploadVerifyValue(theMessageBus, u"C:\\v\\a.avi", &value),
+                  c.value >= 0 ? TRUE : FALSE);
+        EXPECT_FLOAT_EQ(value, c.value);
+
+        tagUploadSpeedSetting speed{3, 512};
+        UGCSpace::CSetUploadSetParam setting;
+        setting.SetParam(&speed);
+        ASSERT_TRUE(setting.Attach());
+        EXPECT_TRUE(setting.Send(nullptr));
+        EXPECT_TRUE(WaitForLog("clipcore", "setting limit_speed_up bytes 4"));
+        theClipcoreApi.Unload();
+        std::filesystem::remove(uservideo_standin::StandinFolder("clipcore") + "/log");
+    }
 }
 
 TEST(UploadFlow, VendorListAndPlayerFromAnotherProcess) {
