@@ -7,39 +7,19 @@
 #include <filesystem>
 
 #include "bus_blocks.h"
+#include "class_key_value.h"
 #include "fake_list_window.h"
 #include "mlsv/uservideo/load_clipcore_task.h"
 #include "mlsv/uservideo/reelbox_module.h"
 #include "mlsv/uservideo/user_video_libraries.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
-#include "platform/registry.h"
 #include "standin_bus_access.h"
 #include "standin_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-enum class Value { None, Sz, ExpandSz, Dword };
-
-void SetClassValue(const std::u16string& key, Value kind, const std::u16string& text = {}) {
-    plat::RegDeleteTreeW(plat::HKEY_CLASSES_ROOT, key);
-    if (kind == Value::None) {
-        return;
-    }
-    plat::HKey handle;
-    ASSERT_EQ(plat::RegCreateKeyExW(plat::HKEY_CLASSES_ROOT, key, plat::KEY_ALL_ACCESS, &handle),
-              plat::ERROR_SUCCESS);
-    if (kind == Value::Dword) {
-        const uint32_t number = 1;
-        plat::RegSetValueExW(handle, u"", plat::REG_DWORD, &number, sizeof number);
-    } else {
-        plat::RegSetValueExW(handle, u"", kind == Value::Sz ? plat::REG_SZ : plat::REG_EXPAND_SZ,
-                             text.c_str(), static_cast<uint32_t>((text.size() + 1) * 2));
-    }
-    plat::RegCloseKey(handle);
-}
 
 std::u16string HostFolder() {
     std::u16string path = plat::GetModuleFileNameW();
@@ -87,20 +67,20 @@ TEST(UserVideoLibraries, RegisteredPathOrBesideTheHost) {
         for (const Case& c : cases) {
             SCOPED_TRACE(plat::Utf16ToUtf8(binding.key + u" " + c.value) + " kind " +
                          std::to_string(static_cast<int>(c.kind)));
-            SetClassValue(binding.key, c.kind, c.value);
+            SetClassKeyValue(binding.key, c.kind, c.value);
             EXPECT_EQ(binding.find(), c.registered ? c.value : HostFolder() + binding.file);
         }
-        SetClassValue(binding.key, Value::None);
+        SetClassKeyValue(binding.key, Value::None);
     }
 
     // Both load from where the registry points, else from beside the host.
     const std::u16string copy = VendorCopy("ClipSender.dll");
-    SetClassValue(u"ClipSender", Value::Sz, copy);
+    SetClassKeyValue(u"ClipSender", Value::Sz, copy);
     CUploadDialogApi dialog;
     ASSERT_TRUE(dialog.Load());
     ASSERT_TRUE(dialog.HasShowUploadDialog());
     EXPECT_TRUE(dialog.Load());  // loaded already
-    SetClassValue(u"ClipcoreClient", Value::Dword);
+    SetClassKeyValue(u"ClipcoreClient", Value::Dword);
     ASSERT_TRUE(theClipcoreApi.Load());
     EXPECT_EQ(fs::path(plat::ModulePathOfAddress(
                   reinterpret_cast<const void*>(theClipcoreApi.GetInitialize()))),
@@ -116,8 +96,8 @@ TEST(UserVideoLibraries, MissingExportsAndLibrariesAreSkipped) {
     // A library without any of the exports loads; every call is skipped.
     const std::u16string noExports =
         plat::ToWindowsPathW(StandinBusAccess::ProgramFolder() + "/noexport.dll");
-    SetClassValue(u"ClipcoreClient", Value::Sz, noExports);
-    SetClassValue(u"ClipSender", Value::Sz, noExports);
+    SetClassKeyValue(u"ClipcoreClient", Value::Sz, noExports);
+    SetClassKeyValue(u"ClipSender", Value::Sz, noExports);
     EXPECT_TRUE(theClipcoreApi.LoadAndInitialize());
     EXPECT_EQ(theClipcoreApi.GetInitialize(), nullptr);
     theClipcoreApi.Unload();
@@ -129,8 +109,8 @@ TEST(UserVideoLibraries, MissingExportsAndLibrariesAreSkipped) {
     dialog.Unload();
 
     // A registered file that is not there: nothing loads, no post.
-    SetClassValue(u"ClipcoreClient", Value::Sz, u"C:\\missing\\clipcore.dll");
-    SetClassValue(u"ClipSender", Value::Sz, u"C:\\missing\\ClipSender.dll");
+    SetClassKeyValue(u"ClipcoreClient", Value::Sz, u"C:\\missing\\clipcore.dll");
+    SetClassKeyValue(u"ClipSender", Value::Sz, u"C:\\missing\\ClipSender.dll");
     EXPECT_FALSE(dialog.Load());
     EXPECT_FALSE(dialog.Init());
     FakeListWindow window;
