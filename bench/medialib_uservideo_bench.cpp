@@ -81,24 +81,27 @@ void BM_ModuleProgressMessage(benchmark::State& state) {
     }
 }
 
-CUploadCompleteList& FilledList() {
-    static CUploadCompleteList list;
-    if (list.GetCount() == 0) {
+// The entities both benchmarks copy, in ascending id.
+const std::vector<UploadCompleteEntity>& Entities() {
+    static const std::vector<UploadCompleteEntity> entities = [] {
+        std::vector<UploadCompleteEntity> made(kEntities);
         for (int i = 0; i < kEntities; ++i) {
-            UploadCompleteEntity entity;
-            entity.m_uploadId = i;
-            entity.m_timestamp = (i * 7919) % 5000;
-            entity.SetTitle(u"holiday video number " + std::u16string(1, u'a' + i % 26));
-            entity.SetFilePath(u"C:\\Videos\\holiday-2011-part.mp4");
-            entity.SetUrlKey(u"5f3a9c0e2b");
-            list.Add(entity);
+            made[i].m_uploadId = i;
+            made[i].m_timestamp = (i * 7919) % 5000;
+            made[i].SetTitle(u"holiday video number " + std::u16string(1, u'a' + i % 26));
+            made[i].SetFilePath(u"C:\\Videos\\holiday-2011-part.mp4");
+            made[i].SetUrlKey(u"5f3a9c0e2b");
         }
-    }
-    return list;
+        return made;
+    }();
+    return entities;
 }
 
 void BM_GetAllEntities(benchmark::State& state) {
-    const CUploadCompleteList& list = FilledList();
+    CUploadCompleteList list;
+    for (const UploadCompleteEntity& entity : Entities()) {
+        list.Add(entity);
+    }
     for (auto _ : state) {
         std::vector<UploadCompleteEntity*> all;
         list.GetAll(&all);
@@ -108,18 +111,16 @@ void BM_GetAllEntities(benchmark::State& state) {
 }
 
 void BM_CopyEntities(benchmark::State& state) {
-    std::vector<UploadCompleteEntity*> source;
-    FilledList().GetAll(&source);
+    const std::vector<UploadCompleteEntity>& entities = Entities();
     for (auto _ : state) {
         std::vector<UploadCompleteEntity*> copies;
-        copies.reserve(source.size());
-        for (const UploadCompleteEntity* entity : source) {
-            copies.push_back(new UploadCompleteEntity(*entity));
+        copies.reserve(entities.size());
+        for (const UploadCompleteEntity& entity : entities) {
+            copies.push_back(new UploadCompleteEntity(entity));
         }
         benchmark::DoNotOptimize(copies.data());
         DeleteUploadCompleteEntities(&copies);
     }
-    DeleteUploadCompleteEntities(&source);
 }
 
 BENCHMARK(BM_PostPrebuiltRecord)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
