@@ -4,6 +4,7 @@
 // And GetAll of 10,000 upload-complete entities (copies, then sorted)
 // against copying 10,000 entities into a vector.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +132,10 @@ BENCHMARK(BM_GetAllEntities)->UseRealTime()->Repetitions(7)->ReportAggregatesOnl
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Keep freed memory in the heap: otherwise freeing 10,000 entities in
+    // the order they were made gives the heap's top back to the system at
+    // each iteration, and faulting it in again would dominate the copies.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     BusBenchRoot root;
     if (!root.Ok()) {
         return 1;
