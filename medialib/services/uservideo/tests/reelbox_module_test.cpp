@@ -6,41 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
 
 #include "bus_blocks.h"
+#include "counting_new.h"
 #include "fake_list_window.h"
 #include "mlsv/bus/bus_block.h"
 #include "mlsv/uservideo/reelbox_module.h"
 #include "standin_bus_access.h"
-
-// Allocations made by this thread while counting is on.
-namespace {
-thread_local bool t_counting = false;
-thread_local long t_news = 0;
-thread_local long t_deletes = 0;
-}  // namespace
-
-void* operator new(size_t size) {
-    if (t_counting) {
-        ++t_news;
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    if (t_counting && p != nullptr) {
-        ++t_deletes;
-    }
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    operator delete(p);
-}
 
 namespace {
 
@@ -53,11 +26,11 @@ struct Counted {
 
 // OnMessage on the test thread, counting its allocations.
 Counted Deliver(const void* block) {
-    t_news = t_deletes = 0;
-    t_counting = true;
+    const uint64_t news = vxt_testing::ThreadNewCalls();
+    const uint64_t deletes = vxt_testing::ThreadDeleteCalls();
     EXPECT_EQ(theBusModule.OnMessage(block, nullptr), 0);
-    t_counting = false;
-    return {t_news, t_deletes};
+    return {static_cast<long>(vxt_testing::ThreadNewCalls() - news),
+            static_cast<long>(vxt_testing::ThreadDeleteCalls() - deletes)};
 }
 
 std::vector<uint8_t> DialogPayload() {
