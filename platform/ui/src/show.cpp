@@ -103,22 +103,6 @@ void ShowOwnedAfterRestore(Hwnd owner) {
     }
 }
 
-void SendSize(Hwnd hwnd, WParam kind) {
-    Rect r;
-    {
-        std::lock_guard<std::mutex> lock(Wm().mutex);
-        Window* w = FindLocked(hwnd);
-        if (w == nullptr) {
-            return;
-        }
-        r = w->rect;
-    }
-    const LParam size = kind == SIZE_MINIMIZED ? 0
-                                               : MakeLParam(static_cast<uint16_t>(r.Width()),
-                                                            static_cast<uint16_t>(r.Height()));
-    SendMessage(hwnd, WM_SIZE, kind, size);
-}
-
 // Gives a window a new rectangle (lock held); true when its size changed.
 bool SetRectLocked(Window& w, const Rect& rect) {
     const bool sized = rect.Width() != w.rect.Width() || rect.Height() != w.rect.Height();
