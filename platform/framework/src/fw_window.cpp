@@ -110,6 +110,10 @@ void CWnd::DeleteTempMap() {
     WindowBinding::FreeTemporaries();
 }
 
+size_t CWnd::TemporaryCount() {
+    return WindowBinding::TemporaryCount();
+}
+
 BOOL CWnd::Attach(HWND hwnd) {
     return WindowBinding::Bind(this, hwnd) ? TRUE : FALSE;
 }

@@ -171,8 +171,8 @@ void WindowBinding::EnsureThreadHooks() {
     }
 }
 
-int& WindowBinding::Depth() {
-    return State().depth;
+size_t WindowBinding::TemporaryCount() {
+    return State().temporaries.size();
 }
 
 const MSG* CWnd::GetCurrentMessage() {

@@ -21,10 +21,9 @@ struct WindowBinding {
     // A wrapper that the thread frees at its next idle.
     static CWnd* Temporary(HWND hwnd);
     static void FreeTemporaries();
+    static size_t TemporaryCount();
     // The pre-translate walk runs on this thread from now on.
     static void EnsureThreadHooks();
-    // Depth of framework window procedures running on this thread.
-    static int& Depth();
 };
 
 }  // namespace plat::fw

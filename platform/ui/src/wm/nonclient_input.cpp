@@ -26,7 +26,11 @@ bool IsMouseMessage(MessageId m) {
 Point TrackLeftButton(Hwnd hwnd, const std::function<void(Point)>& onMove) {
     Point last;
     GetCursorPos(&last);
-    if (GetKeyState(VK_LBUTTON) >= 0) {
+    Msg queued;
+    const bool upQueued =
+        PeekMessage(&queued, kNoWindow, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE) ||
+        PeekMessage(&queued, kNoWindow, WM_NCLBUTTONUP, WM_NCLBUTTONUP, PM_NOREMOVE);
+    if (GetKeyState(VK_LBUTTON) >= 0 && !upQueued) {
         return last;  // released already
     }
     SetCapture(hwnd);

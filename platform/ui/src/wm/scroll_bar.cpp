@@ -68,6 +68,8 @@ int SetScrollInfo(Hwnd hwnd, int bar, const ScrollInfo& info, bool redraw) {
         if ((info.mask & SIF_RANGE) != 0) {
             s->min = info.min;
             s->max = std::max(info.min, info.max);
+            s->page =
+                static_cast<uint32_t>(std::min<int64_t>(s->page, int64_t{s->max} - s->min + 1));
         }
         if ((info.mask & SIF_PAGE) != 0) {
             const int64_t range = int64_t{s->max} - s->min + 1;

@@ -55,6 +55,8 @@ public:
     static CWnd* FromHandlePermanent(HWND hwnd);
     // Frees the calling thread's temporary wrappers now.
     static void DeleteTempMap();
+    // How many temporary wrappers the calling thread holds now.
+    static size_t TemporaryCount();
     HWND GetSafeHwnd() const { return m_hWnd; }
     operator HWND() const { return m_hWnd; }
     BOOL Attach(HWND hwnd);
