@@ -120,7 +120,9 @@ BOOL CWnd::Attach(HWND hwnd) {
 
 HWND CWnd::Detach() {
     const HWND hwnd = m_hWnd;
-    if (hwnd && !temporary_) {
+    if (hwnd && !temporary_ && WindowBinding::Find(hwnd) == this) {
+        // The window goes back to the procedure it had before this object.
+        WindowBinding::Unhook(this);
         WindowBinding::Unbind(this);
     }
     m_hWnd = HWND{};
@@ -144,7 +146,6 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
 }
 
 HWND CWnd::UnsubclassWindow() {
-    WindowBinding::Unhook(this);
     return Detach();
 }
 

@@ -60,6 +60,8 @@ public:
     HWND GetSafeHwnd() const { return m_hWnd; }
     operator HWND() const { return m_hWnd; }
     BOOL Attach(HWND hwnd);
+    // Unbinds; a window whose messages this object took gets its previous
+    // procedure back.
     HWND Detach();
     // Binds to a window and routes its messages here; the window's
     // procedure stays the previous one for Default.
@@ -69,6 +71,8 @@ public:
 
     // ---- Creating and destroying. A null class name uses the framework's
     // default class; the creation messages already reach this object.
+    // Create makes a child window (WS_CHILD is added); CreateEx makes what
+    // the style says.
     virtual BOOL Create(LPCWSTR className, LPCWSTR windowName, DWORD style, const RECT& rect,
                         CWnd* parent, UINT id, void* context = nullptr);
     virtual BOOL CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style,
