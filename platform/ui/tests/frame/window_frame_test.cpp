@@ -140,6 +140,10 @@ TEST_F(WindowFrameTest, TheCaptionDragsAndTheCloseBoxCloses) {
     GetWindowRect(w, &r);
     EXPECT_EQ(r, (Rect{130, 120, 330, 270}));
 
+    // Automation sets the caption's text as a user would.
+    ASSERT_TRUE(automation_->SetWindowText(w, "Renamed"));
+    EXPECT_EQ(GetWindowText(w), "Renamed");
+
     // A press on the close box that is released elsewhere closes nothing.
     Mouse(MouseAction::Down, Point{320, 130});
     Mouse(MouseAction::Up, Point{200, 200});
