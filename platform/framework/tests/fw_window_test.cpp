@@ -223,6 +223,35 @@ TEST_F(WindowTest, TemporaryWrappersLastUntilTheLoopIsIdle) {
     EXPECT_TRUE(ui::IsWindow(plain)) << "a wrapper never destroys its window";
 }
 
+class CSized : public CWnd {
+public:
+    void OnSize(UINT, int cx, int cy) {
+        g_log.push_back(std::to_string(cx) + "x" + std::to_string(cy));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CSized, CWnd)
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+TEST_F(WindowTest, MembersPlaceTheWindowAndAFrameChangeNarrowsTheClientArea) {
+    CSized w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"w", ui::WS_POPUP, CRect(0, 0, 100, 60), nullptr, 0));
+    g_log.clear();
+    const CRect moved(10, 20, 130, 100);
+    w.MoveWindow(&moved);
+    CRect r;
+    w.GetWindowRect(&r);
+    EXPECT_EQ(r, moved);
+    w.ModifyStyle(0, ui::WS_BORDER, ui::SWP_FRAMECHANGED);
+    w.GetClientRect(&r);
+    EXPECT_EQ(r, CRect(0, 0, 118, 78));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"120x80", "118x78"}));
+    CPoint p(0, 0);
+    w.ClientToScreen(&p);
+    EXPECT_EQ(p, CPoint(11, 21));
+}
+
 // Records the walk; the top level takes Return.
 class CWalker : public CWnd {
 public:

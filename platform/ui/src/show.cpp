@@ -307,6 +307,10 @@ bool SetPosOnOwner(Hwnd hwnd, const WindowPos& pos) {
         moved = rect.left != w->rect.left || rect.top != w->rect.top;
         const Rect before = w->rect;
         sized = SetRectLocked(*w, rect);
+        if ((pos.flags & SWP_FRAMECHANGED) != 0) {
+            // New frame styles: the client area is laid out and drawn again.
+            InvalidateFrameLocked(*w);
+        }
         if ((moved || sized) && w->maximized) {
             w->maximized = false;
         }
@@ -348,7 +352,7 @@ bool SetPosOnOwner(Hwnd hwnd, const WindowPos& pos) {
         SendMessage(hwnd, WM_MOVE, 0,
                     MakeLParam(static_cast<uint16_t>(rect.left), static_cast<uint16_t>(rect.top)));
     }
-    if (sized) {
+    if (sized || (pos.flags & SWP_FRAMECHANGED) != 0) {
         SendSize(hwnd, SIZE_RESTORED);
     }
     if ((pos.flags & SWP_HIDEWINDOW) != 0) {

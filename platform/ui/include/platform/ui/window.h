@@ -316,7 +316,8 @@ struct WindowPos {
     uint32_t flags = 0;  // SWP_*
 };
 // Moves, sizes, reorders, shows or hides (SWP_SHOWWINDOW / SWP_HIDEWINDOW),
-// sending WM_MOVE / WM_SIZE on changes. Cross-thread and cross-process like
+// sending WM_MOVE / WM_SIZE on changes; SWP_FRAMECHANGED lays the frame out
+// again after a change of frame styles (WM_SIZE with the new client size). Cross-thread and cross-process like
 // ShowWindow.
 bool SetWindowPos(Hwnd hwnd, const WindowPos& pos);
 // Grows a client rectangle to the window rectangle the styles give it.
