@@ -86,7 +86,8 @@ BENCHMARK(BM_PlainProcedure);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    PlatformUiRatioReporter reporter({{"BM_MapDispatch", "BM_PlainProcedure"}});
+    PlatformUiRatioReporter reporter(
+        std::vector<std::pair<std::string, std::string>>{{"BM_MapDispatch", "BM_PlainProcedure"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

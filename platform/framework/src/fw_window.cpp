@@ -250,6 +250,13 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         *result = 0;
         return OnNotify(wParam, lParam, result);
     }
+    if (message != ui::WM_DRAWITEM && !IsCtlColor(message)) {
+        // Most messages: straight to the maps.
+        if (const MessageMapEntry* e = FindEntry(GetMessageMap(), message, 0, 0, false)) {
+            return e->thunk(this, wParam, lParam, result) ? TRUE : FALSE;
+        }
+        return FALSE;
+    }
     if (const HWND child = ChildOf(message, wParam, lParam)) {
         // WM_DRAWITEM and WM_CTLCOLOR* go to the control first.
         CWnd* control = FromHandlePermanent(child);

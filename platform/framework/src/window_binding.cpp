@@ -2,6 +2,7 @@
 // wrappers and the pre-translate walk.
 #include "window_binding.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -17,20 +18,40 @@ namespace {
 struct HandleMap {
     std::shared_mutex mutex;
     std::unordered_map<uint32_t, CWnd*> objects;
+    // Counts every change of the map; a thread's last answer stays good while
+    // the count is unchanged, so a window's own messages skip the lock.
+    std::atomic<uint64_t> generation{1};
 };
 
+struct LastFound {
+    uint32_t handle = 0;
+    CWnd* object = nullptr;
+    uint64_t generation = 0;
+};
+
+// Made when the library loads and kept through exit; read on every message.
+HandleMap* const g_map = new HandleMap;
+
 HandleMap& Map() {
-    static auto* map = new HandleMap;  // lives through exit
-    return *map;
+    return *g_map;
 }
 
 struct ThreadState {
     std::vector<std::unique_ptr<CWnd>> temporaries;
     std::vector<std::unique_ptr<CDC>> temporaryDcs;
-    std::vector<MSG> current;  // messages being handled, innermost last
-    int depth = 0;
     bool hooked = false;
 };
+
+// The messages a thread's framework procedures are handling, innermost
+// first, each in its procedure's frame. Plain values: every message reads
+// them, so they stay trivial thread-locals.
+struct HandledMessage {
+    MSG msg;
+    const HandledMessage* outer = nullptr;
+};
+// Initial-exec: read on every message, without a call into the loader.
+#define VXT_FW_FAST_TLS __attribute__((tls_model("initial-exec")))
+thread_local const HandledMessage* t_handling VXT_FW_FAST_TLS = nullptr;
 
 ThreadState& State() {
     thread_local ThreadState state;
@@ -52,7 +73,7 @@ bool WalkPreTranslate(MSG& msg, void*) {
 }
 
 void OnIdle(void*) {
-    if (State().depth == 0) {
+    if (t_handling == nullptr) {
         WindowBinding::FreeTemporaries();
     }
 }
@@ -68,6 +89,7 @@ bool WindowBinding::Bind(CWnd* wnd, HWND hwnd) {
         if (!Map().objects.emplace(hwnd.value, wnd).second) {
             return false;
         }
+        Map().generation.fetch_add(1, std::memory_order_release);
     }
     wnd->m_hWnd = hwnd;
     EnsureThreadHooks();
@@ -82,13 +104,22 @@ void WindowBinding::Unbind(CWnd* wnd) {
     auto it = Map().objects.find(wnd->m_hWnd.value);
     if (it != Map().objects.end() && it->second == wnd) {
         Map().objects.erase(it);
+        Map().generation.fetch_add(1, std::memory_order_release);
     }
 }
 
 CWnd* WindowBinding::Find(HWND hwnd) {
-    std::shared_lock<std::shared_mutex> lock(Map().mutex);
-    auto it = Map().objects.find(hwnd.value);
-    return it != Map().objects.end() ? it->second : nullptr;
+    thread_local LastFound last VXT_FW_FAST_TLS;
+    HandleMap& map = Map();
+    const uint64_t generation = map.generation.load(std::memory_order_acquire);
+    if (last.handle == hwnd.value && last.generation == generation) {
+        return last.object;
+    }
+    std::shared_lock<std::shared_mutex> lock(map.mutex);
+    auto it = map.objects.find(hwnd.value);
+    CWnd* found = it != map.objects.end() ? it->second : nullptr;
+    last = LastFound{hwnd.value, found, map.generation.load(std::memory_order_relaxed)};
+    return found;
 }
 
 void WindowBinding::Hook(CWnd* wnd) {
@@ -111,14 +142,13 @@ LRESULT WindowBinding::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         // Unbound meanwhile: the window is served as a plain one.
         return ui::DefWindowProc(hwnd, message, wParam, lParam);
     }
-    ThreadState& state = State();
-    MSG current;
-    current.hwnd = hwnd;
-    current.message = message;
-    current.wParam = wParam;
-    current.lParam = lParam;
-    state.current.push_back(current);
-    ++state.depth;
+    HandledMessage current;
+    current.msg.hwnd = hwnd;
+    current.msg.message = message;
+    current.msg.wParam = wParam;
+    current.msg.lParam = lParam;
+    current.outer = t_handling;
+    t_handling = &current;
     LRESULT result = 0;
     try {
         result = wnd->WindowProc(message, wParam, lParam);
@@ -126,8 +156,7 @@ LRESULT WindowBinding::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         // Exceptions never leave a window procedure.
         result = 0;
     }
-    --state.depth;
-    state.current.pop_back();
+    t_handling = current.outer;
     if (message == ui::WM_NCDESTROY && Find(hwnd) == wnd) {
         Unbind(wnd);
         wnd->m_pfnSuper = nullptr;
@@ -176,8 +205,7 @@ size_t WindowBinding::TemporaryCount() {
 }
 
 const MSG* CWnd::GetCurrentMessage() {
-    const ThreadState& state = State();
-    return state.current.empty() ? nullptr : &state.current.back();
+    return t_handling != nullptr ? &t_handling->msg : nullptr;
 }
 
 CDC* CDC::FromHandle(ui::Dc* dc) {
