@@ -11,8 +11,8 @@ IMPLEMENT_DYNCREATE(CWnd, CObject)
 namespace {
 
 // The map entry of a message, searching from the most derived class up.
-const MessageMapEntry* FindEntry(const MessageMap* map, UINT message, UINT code, UINT id,
-                                 bool byCode) {
+const MessageMapEntry* SearchEntry(const MessageMap* map, UINT message, UINT code, UINT id,
+                                   bool byCode) {
     for (; map != nullptr; map = map->base != nullptr ? map->base() : nullptr) {
         for (const MessageMapEntry* e = map->entries; e->message != 0; ++e) {
             if (e->message != message) {
@@ -28,6 +28,29 @@ const MessageMapEntry* FindEntry(const MessageMap* map, UINT message, UINT code,
         }
     }
     return nullptr;
+}
+
+// The thread's last plain lookup: maps never change, so it never goes stale,
+// and a window's run of the same message skips the search.
+struct LastLookup {
+    const MessageMap* map = nullptr;
+    UINT message = 0;
+    const MessageMapEntry* entry = nullptr;
+};
+thread_local LastLookup t_lastLookup __attribute__((tls_model("initial-exec")));
+
+const MessageMapEntry* FindEntry(const MessageMap* map, UINT message, UINT code, UINT id,
+                                 bool byCode) {
+    if (byCode) {
+        return SearchEntry(map, message, code, id, true);
+    }
+    LastLookup& last = t_lastLookup;
+    if (last.map == map && last.message == message) {
+        return last.entry;
+    }
+    const MessageMapEntry* entry = SearchEntry(map, message, 0, 0, false);
+    last = LastLookup{map, message, entry};
+    return entry;
 }
 
 bool IsCtlColor(UINT message) {

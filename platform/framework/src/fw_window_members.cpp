@@ -304,10 +304,6 @@ void CWnd::ShowScrollBar(UINT bar, BOOL show) {
     ui::ShowScrollBar(m_hWnd, static_cast<int>(bar), show != 0);
 }
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    return ui::SendMessage(m_hWnd, message, wParam, lParam);
-}
-
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return ui::PostMessage(m_hWnd, message, wParam, lParam) ? TRUE : FALSE;
 }
