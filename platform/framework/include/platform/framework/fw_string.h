@@ -27,6 +27,7 @@
 
 #include "platform/codepage.h"
 #include "platform/framework/fw_exception.h"
+#include "platform/text_case.h"
 
 namespace plat::fw {
 
@@ -54,9 +55,6 @@ template <typename Char>
 size_t Length(const Char* text) {
     return text == nullptr ? 0 : std::char_traits<Char>::length(text);
 }
-// Case mapping of whole strings by the fixed rule.
-void ToUpper(std::u16string& text);
-void ToLower(std::u16string& text);
 // printf-style formatting (see the header comment).
 std::u16string FormatWide(const char16_t* format, va_list args);
 std::string FormatNarrow(const char* format, va_list args);
@@ -378,10 +376,10 @@ private:
     size_t Clamp(int v) const { return static_cast<size_t>(std::clamp(v, 0, GetLength())); }
     CStringT& MapCase(bool upper) {
         if constexpr (std::is_same_v<Char, char16_t>) {
-            upper ? string_detail::ToUpper(s_) : string_detail::ToLower(s_);
+            upper ? plat::MakeUpperCase(s_) : plat::MakeLowerCase(s_);
         } else {
             std::u16string wide = string_detail::Widen(s_);
-            upper ? string_detail::ToUpper(wide) : string_detail::ToLower(wide);
+            upper ? plat::MakeUpperCase(wide) : plat::MakeLowerCase(wide);
             s_ = string_detail::Narrow(wide);
         }
         return *this;
