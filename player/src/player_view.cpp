@@ -6,8 +6,10 @@
 #include "deck_module.h"
 #include "osd_window.h"
 #include "platform/com/control_host.h"
+#include "platform/system_version.h"
 #include "platform/ui/window.h"
 #include "player_messages.h"
+#include "pointer_rule.h"
 
 namespace ui = plat::ui;
 namespace com = plat::com;
@@ -16,13 +18,18 @@ namespace {
 
 constexpr const char* kViewProperty = "deck.view";
 
+ui::Hwnd Handle(const COSDWindow* window) {
+    return window != nullptr ? window->m_hWnd : ui::kNoWindow;
+}
+
 CTunedeckView* ViewOf(ui::Hwnd hwnd) {
     return reinterpret_cast<CTunedeckView*>(ui::GetProp(hwnd, kViewProperty));
 }
 
 }  // namespace
 
-CTunedeckView::CTunedeckView(PlayerCallBackTable& callbacks) : m_callbacks(callbacks) {}
+CTunedeckView::CTunedeckView(PlayerCallBackTable& callbacks)
+    : m_callbacks(callbacks), m_oldSystem(plat::GetSystemMajorVersion() <= 5) {}
 
 CTunedeckView::~CTunedeckView() {
     if (ui::IsWindow(m_window)) {
@@ -65,6 +72,9 @@ ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t s
     ui::SetProp(m_window, kViewProperty, reinterpret_cast<uintptr_t>(this));
     m_control = com::GetHostedControl<com::IDispatch>(m_window);
     m_parent = parent;
+    ui::SetTimer(m_window, kPointerHideTimer, 3000);
+    ui::SetTimer(m_window, kPointerBackTimer, 200);
+    ui::SetTimer(m_window, kProbeTimer, 1000);
 
     // Every view starts with a new, empty queue: a close event left from an
     // earlier view never reaches this one.
@@ -79,8 +89,13 @@ ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t s
 int32_t CTunedeckView::RunLoop() {
     ui::Msg msg;
     while (ui::GetMessage(&msg)) {
-        ui::TranslateMessage(msg);
-        ui::DispatchMessage(msg);
+        if (!PreTranslateMessage(msg)) {
+            ui::TranslateMessage(msg);
+            ui::DispatchMessage(msg);
+        }
+        if (msg.message == ui::WM_DESTROY) {
+            break;  // a posted destroy ends the loop as the quit does
+        }
     }
     return m_closeResult;
 }
@@ -111,10 +126,36 @@ void CTunedeckView::Close(bool destroyWindow) {
         return;
     }
     m_closed = true;
-    Call(vireon::kStop);
+    if (ui::IsWindow(m_window)) {
+        ui::ShowWindow(m_window, ui::SW_HIDE);
+        StopPlay();
+        ShowPlayerPointer();
+    }
     m_playerThread.Stop();
-    if (destroyWindow && ui::IsWindow(m_window)) {
-        ui::DestroyWindow(m_window);
+    if (destroyWindow) {
+        // Each window goes when the loop dispatches its close; the destroy
+        // posted after it is dropped with the window.
+        const ui::Hwnd pointerWindow;  // never made: nothing shows it
+        const ui::Hwnd windows[] = {Handle(m_osd.confirm),
+                                    Handle(m_osd.shutDown),
+                                    pointerWindow,
+                                    Handle(m_osd.volumeLevel),
+                                    Handle(m_osd.volume),
+                                    Handle(m_osd.message),
+                                    Handle(m_osd.windowButton),
+                                    Handle(m_osd.controlBar),
+                                    Handle(m_osd.loading),
+                                    Handle(m_osd.guide),
+                                    m_window};
+        for (const ui::Hwnd window : windows) {
+            if (ui::IsWindow(window)) {
+                ui::PostMessage(window, ui::WM_CLOSE, 0, 0);
+                ui::PostMessage(window, ui::WM_DESTROY, 0, 0);
+            }
+        }
+    }
+    if (ui::IsWindow(m_parent)) {
+        ui::SetFocus(m_parent);
     }
     ui::PostQuitMessage(0);
 }
@@ -122,6 +163,13 @@ void CTunedeckView::Close(bool destroyWindow) {
 ui::LResult CTunedeckView::HandleMessage(ui::MessageId message, ui::WParam wParam,
                                          ui::LParam lParam) {
     switch (message) {
+        case ui::WM_SIZE:
+            OnSize(ui::LoWord(static_cast<uintptr_t>(lParam)),
+                   ui::HiWord(static_cast<uintptr_t>(lParam)));
+            return 1;
+        case ui::WM_TIMER:
+            OnTimer(wParam);
+            return 0;
         case WM_PLAYER_CLOSE:
             Close(true);
             return 0;
