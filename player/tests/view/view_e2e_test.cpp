@@ -1,0 +1,43 @@
+// The Tunedeck view in the stand-in host: keys taken by the player's loop
+// close the view, and the host's own loop runs on afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host_scenario.h"
+#include "platform/ui/input.h"
+
+namespace {
+
+using ViewScenario = HostScenario;
+
+TEST_F(ViewScenario, EscapeAndF7CloseTheViewAndTheHostRunsOn) {
+    struct Case {
+        const char* press;
+    } const cases[] = {{"press key 27"}, {"press key 118"}};
+    size_t shows = 0;
+    for (const Case& c : cases) {
+        Tell("call TunedeckShow main news http://vod.example/v?dur=100");
+        Expect("isTunedeckPlaying", 1);
+        Tell("press key 81");  // Q: a notice at most, the view stays
+        Expect("isTunedeckVisible", 1);
+        Tell(c.press);
+        EXPECT_TRUE(WaitLogged("result TunedeckShow 0", ++shows)) << c.press << "\n" << HostLog();
+        Expect("TunedeckGetWndHandle", 0);
+        Expect("isTunedeckPlaying", 0);
+    }
+    // The host's own loop answers as before: no quit was left behind.
+    Expect("isTunedeckVisible", 0);
+}
+
+TEST_F(ViewScenario, AltF4AndAltWithoutShiftNeverCloseTheView) {
+    Tell("call TunedeckShow main news http://vod.example/v?dur=100");
+    Expect("isTunedeckPlaying", 1);
+    Tell("press syskey 115");  // Alt+F4 is the player's, and does nothing
+    Tell("press syskey 114");  // F3 without Alt and Shift held
+    Expect("isTunedeckVisible", 1);
+    Tell("call-thread TunedeckDestroy");
+    EXPECT_TRUE(WaitLogged("result TunedeckShow 0")) << HostLog();
+}
+
+}  // namespace
