@@ -1,5 +1,6 @@
 #include "player_view.h"
 
+#include "adsys_cache.h"
 #include "common/event_queue.h"
 #include "control_members.h"
 #include "deck_flavour.h"
@@ -29,7 +30,9 @@ CTunedeckView* ViewOf(ui::Hwnd hwnd) {
 }  // namespace
 
 CTunedeckView::CTunedeckView(PlayerCallBackTable& callbacks)
-    : m_callbacks(callbacks), m_oldSystem(plat::GetSystemMajorVersion() <= 5) {}
+    : m_callbacks(callbacks), m_oldSystem(plat::GetSystemMajorVersion() <= 5) {
+    m_osd.loading = &m_loadingWindow;
+}
 
 CTunedeckView::~CTunedeckView() {
     if (ui::IsWindow(m_window)) {
@@ -54,6 +57,9 @@ void CTunedeckView::UnregisterWindowClasses() {
 
 ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t style,
                                uint32_t exStyle, uintptr_t id) {
+    if (ThisDeck().videoOnDemand) {
+        ClearAdsysCache();
+    }
     ui::CreateWindowOptions options;
     options.className = DeckViewClassName();
     options.title = ThisDeck().controlProgId;  // the host class creates this control
@@ -75,6 +81,12 @@ ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t s
     ui::SetTimer(m_window, kPointerHideTimer, 3000);
     ui::SetTimer(m_window, kPointerBackTimer, 200);
     ui::SetTimer(m_window, kProbeTimer, 1000);
+
+    // The on-screen windows: hidden pop-ups over the view, owned by it.
+    m_loadingWindow.SetEnabled(CDeckModule::Get().osdSwitch.load());
+    ui::Rect screen;
+    ui::GetWindowRect(m_window, &screen);
+    m_loadingWindow.Create(m_window, screen, ui::WS_POPUP, ui::WS_EX_NOPARENTNOTIFY, ui::SW_HIDE);
 
     // Every view starts with a new, empty queue: a close event left from an
     // earlier view never reaches this one.
@@ -109,6 +121,7 @@ int32_t CTunedeckView::SetPos(const ui::Rect& rect) {
         pos.cy = rect.Height();
         pos.flags = ui::SWP_NOZORDER | ui::SWP_NOACTIVATE;
         ui::SetWindowPos(m_window, pos);
+        m_loadingWindow.Place();
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "callback_table.h"
+#include "loading_window.h"
 #include "osd_window.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/unknown.h"
@@ -151,5 +152,6 @@ private:
     plat::ui::Point m_lastPointer{-1, -1};
     bool m_firstMove = false;
     OsdWindows m_osd;
+    CVEMKLoadingWindow m_loadingWindow;
     CPlayerThread m_playerThread;
 };

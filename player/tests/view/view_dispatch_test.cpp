@@ -201,3 +201,38 @@ TEST(ViewSystemTest, OldSystemsAreVersionFiveOrLower) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewDispatchTest, TheProbeTimerShowsTheLoadingWindowOverBlackUnlessLoadingHoldsIt) {
+    const COSDWindow* loading = view_->osd().loading;
+    ASSERT_TRUE(loading != nullptr && ui::IsWindow(loading->m_hWnd));
+    EXPECT_FALSE(loading->IsVisible());  // made hidden
+    struct Case {
+        bool playing;
+        int32_t loadingFlag;
+        bool shown;
+    } const cases[] = {
+        {false, 0, true},                   // black: shown
+        {true, 0, false},                   // a picture: hidden again
+        {false, 1, true}, {true, 1, true},  // still loading: kept over the picture
+        {true, 0, false},
+    };
+    for (const Case& c : cases) {
+        if (c.playing) {
+            view_->PlayUrl("http://vod.example/v?dur=3600");
+            plat::AdvanceClock(2000);
+        } else {
+            view_->StopPlay();
+        }
+        view_->SetLoading(c.loadingFlag);
+        ui::InvalidateRect(view_->window(), nullptr, true);
+        ui::UpdateWindow(view_->window());
+        PumpUntil([] { return false; }, 150);
+        view_->OnTimer(CTunedeckView::kProbeTimer);
+        EXPECT_EQ(view_->blackScreen(), c.playing ? 0 : 1);
+        EXPECT_EQ(loading->IsVisible() != 0, c.shown) << c.playing << " " << c.loadingFlag;
+    }
+}
+
+}  // namespace

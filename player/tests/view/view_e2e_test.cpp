@@ -5,11 +5,16 @@
 #include <string>
 
 #include "host_scenario.h"
-#include "platform/ui/input.h"
+#include "platform/ui/window.h"
 
 namespace {
 
-using ViewScenario = HostScenario;
+class ViewScenario : public HostScenario {
+protected:
+    static plat::ui::Hwnd OnScreenWindow() {
+        return plat::ui::FindWindow("TunedeckOSDWindow", "CVEMKOSDWindow");
+    }
+};
 
 TEST_F(ViewScenario, EscapeAndF7CloseTheViewAndTheHostRunsOn) {
     struct Case {
@@ -19,12 +24,14 @@ TEST_F(ViewScenario, EscapeAndF7CloseTheViewAndTheHostRunsOn) {
     for (const Case& c : cases) {
         Tell("call TunedeckShow main news http://vod.example/v?dur=100");
         Expect("isTunedeckPlaying", 1);
+        EXPECT_TRUE(OnScreenWindow()) << "the on-screen windows are made with the view";
         Tell("press key 81");  // Q: a notice at most, the view stays
         Expect("isTunedeckVisible", 1);
         Tell(c.press);
         EXPECT_TRUE(WaitLogged("result TunedeckShow 0", ++shows)) << c.press << "\n" << HostLog();
         Expect("TunedeckGetWndHandle", 0);
         Expect("isTunedeckPlaying", 0);
+        EXPECT_FALSE(OnScreenWindow()) << "every window goes with the view";
     }
     // The host's own loop answers as before: no quit was left behind.
     Expect("isTunedeckVisible", 0);
