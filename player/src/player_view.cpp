@@ -48,11 +48,20 @@ void CTunedeckView::RegisterWindowClasses() {
     options.procedure = ViewProc;
     ui::RegisterClass(options);
     COSDWindow::RegisterWindowClass();
+    CVEMKEPGWindow::RegisterWindowClass();
 }
 
 void CTunedeckView::UnregisterWindowClasses() {
     ui::UnregisterClass(DeckViewClassName());
     COSDWindow::UnregisterWindowClass();
+    CVEMKEPGWindow::UnregisterWindowClass();
+}
+
+void CTunedeckView::CreateGuide() {
+    ui::Rect screen;
+    ui::GetWindowRect(m_window, &screen);
+    HidePlayerPointer();
+    m_guide.Create(m_parent, screen, ui::SW_HIDE);
 }
 
 ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t style,
@@ -158,7 +167,7 @@ void CTunedeckView::Close(bool destroyWindow) {
                                     Handle(m_osd.windowButton),
                                     Handle(m_osd.controlBar),
                                     Handle(m_osd.loading),
-                                    Handle(m_osd.guide),
+                                    m_guide.m_hWnd,
                                     m_window};
         for (const ui::Hwnd window : windows) {
             if (ui::IsWindow(window)) {

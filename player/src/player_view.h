@@ -13,6 +13,7 @@
 #include <string>
 
 #include "callback_table.h"
+#include "guide_window.h"
 #include "loading_window.h"
 #include "osd_window.h"
 #include "platform/com/dispatch.h"
@@ -106,9 +107,12 @@ public:
         COSDWindow* windowButton = nullptr;
         COSDWindow* controlBar = nullptr;
         COSDWindow* loading = nullptr;
-        COSDWindow* guide = nullptr;
     };
     OsdWindows& osd() { return m_osd; }
+    CVEMKEPGWindow& guide() { return m_guide; }
+    // The channel guide over the view, owned by the parent, hidden; the
+    // pointer is hidden as the guide brings the parent to the front.
+    void CreateGuide();
 
 private:
     static plat::ui::LResult ViewProc(plat::ui::Hwnd hwnd, plat::ui::MessageId message,
@@ -153,5 +157,6 @@ private:
     bool m_firstMove = false;
     OsdWindows m_osd;
     CVEMKLoadingWindow m_loadingWindow;
+    CVEMKEPGWindow m_guide;
     CPlayerThread m_playerThread;
 };

@@ -48,3 +48,26 @@ TEST_F(ViewScenario, AltF4AndAltWithoutShiftNeverCloseTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewScenario, TheChannelGuideShowsAndHidesWhileAViewRuns) {
+    Expect("TunedeckEPGShow text 5", -1);  // no view
+    Tell("call TunedeckShow main news http://vod.example/v?dur=100");
+    Expect("isTunedeckPlaying", 1);
+    const auto guide = [] { return plat::ui::FindWindow("TunedeckEPGWindow", "VEMK OSD Window"); };
+    ASSERT_TRUE(guide()) << HostLog();
+    EXPECT_FALSE(plat::ui::IsWindowVisible(guide()));
+    Expect("TunedeckEPGInit tonight 0", 0);
+    Expect("TunedeckEPGShow - -1", 0);
+    EXPECT_TRUE(plat::ui::IsWindowVisible(guide()));
+    Expect("TunedeckEPGReSetPos", 0);
+    Expect("TunedeckEPGHide", 0);
+    EXPECT_FALSE(plat::ui::IsWindowVisible(guide()));
+    Tell("call-thread TunedeckDestroy");
+    EXPECT_TRUE(WaitLogged("result TunedeckShow 0")) << HostLog();
+    EXPECT_FALSE(guide());
+    Expect("TunedeckEPGHide", -1);
+}
+
+}  // namespace
