@@ -32,6 +32,7 @@ CTunedeckView* ViewOf(ui::Hwnd hwnd) {
 CTunedeckView::CTunedeckView(PlayerCallBackTable& callbacks)
     : m_callbacks(callbacks), m_oldSystem(plat::GetSystemMajorVersion() <= 5) {
     m_osd.loading = &m_loadingWindow;
+    m_osd.message = &m_messageWindow;
 }
 
 CTunedeckView::~CTunedeckView() {
@@ -92,10 +93,13 @@ ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t s
     ui::SetTimer(m_window, kProbeTimer, 1000);
 
     // The on-screen windows: hidden pop-ups over the view, owned by it.
-    m_loadingWindow.SetEnabled(CDeckModule::Get().osdSwitch.load());
+    const int32_t osdSwitch = CDeckModule::Get().osdSwitch.load();
     ui::Rect screen;
     ui::GetWindowRect(m_window, &screen);
+    m_loadingWindow.SetEnabled(osdSwitch);
     m_loadingWindow.Create(m_window, screen, ui::WS_POPUP, ui::WS_EX_NOPARENTNOTIFY, ui::SW_HIDE);
+    m_messageWindow.SetEnabled(osdSwitch);
+    m_messageWindow.Create(m_window, screen, ui::WS_POPUP, ui::WS_EX_NOPARENTNOTIFY, ui::SW_HIDE);
 
     // Every view starts with a new, empty queue: a close event left from an
     // earlier view never reaches this one.

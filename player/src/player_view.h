@@ -15,6 +15,7 @@
 #include "callback_table.h"
 #include "guide_window.h"
 #include "loading_window.h"
+#include "message_window.h"
 #include "osd_window.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/unknown.h"
@@ -157,6 +158,7 @@ private:
     bool m_firstMove = false;
     OsdWindows m_osd;
     CVEMKLoadingWindow m_loadingWindow;
+    CVEMKTopMessageWindow m_messageWindow;
     CVEMKEPGWindow m_guide;
     CPlayerThread m_playerThread;
 };

@@ -16,9 +16,6 @@ namespace {
 
 constexpr int32_t kExitByUser = 1;  // Escape, right click, Alt+Shift+F3
 constexpr int32_t kExitByF7 = 2;
-constexpr int32_t kNoticeNotAvailable = 256;
-constexpr int32_t kNoticeTopMost = 1;
-constexpr int32_t kNoticeFullScreen = 2;
 
 bool Shown(const COSDWindow* window) {
     return window != nullptr && window->IsVisible();
@@ -310,7 +307,6 @@ void CTunedeckView::Post(ui::MessageId message, ui::WParam wParam) {
     }
 }
 
-void CTunedeckView::Notice(int32_t /*id*/) {
-    // The notices are drawn by the window-button window; none is shown
-    // while that window is missing.
+void CTunedeckView::Notice(int32_t kind) {
+    ShowNotice(m_messageWindow, m_callbacks, kind, 0);
 }
