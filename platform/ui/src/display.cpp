@@ -272,7 +272,7 @@ void SetScreenSize(Size size) {
         }
     }
     for (Hwnd h : tops) {
-        PostMessage(h, WM_DISPLAYCHANGE, 32,
+        PostMessage(h, WM_DISPLAYCHANGE, static_cast<WParam>(GetDisplayBitsPerPixel()),
                     MakeLParam(static_cast<uint16_t>(size.cx), static_cast<uint16_t>(size.cy)));
     }
 }
