@@ -4,6 +4,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
+#include "window_moves.h"
 
 namespace ui = plat::ui;
 
@@ -44,13 +45,7 @@ ui::Hwnd CVEMKEPGWindow::Create(ui::Hwnd owner, const ui::Rect& rect, ui::ShowCm
         return ui::kNoWindow;
     }
     m_owner = owner;
-    ui::WindowPos pos;
-    pos.x = rect.left;
-    pos.y = rect.top;
-    pos.cx = rect.Width();
-    pos.cy = rect.Height();
-    pos.flags = ui::SWP_NOZORDER | ui::SWP_NOACTIVATE;
-    ui::SetWindowPos(m_hWnd, pos);
+    MoveNoActivate(m_hWnd, rect);
     ui::ShowWindow(m_hWnd, show);
     ui::SetForegroundWindow(owner);
     return m_hWnd;
@@ -108,13 +103,7 @@ int32_t CVEMKEPGWindow::Place() {
     } else {
         ui::GetWindowRect(m_hWnd, &rect);
     }
-    ui::WindowPos pos;
-    pos.x = rect.left;
-    pos.y = rect.top;
-    pos.cx = rect.Width();
-    pos.cy = rect.Height();
-    pos.flags = ui::SWP_NOZORDER | ui::SWP_NOACTIVATE;
-    ui::SetWindowPos(m_hWnd, pos);
+    MoveNoActivate(m_hWnd, rect);
     return 0;
 }
 

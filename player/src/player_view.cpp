@@ -11,6 +11,7 @@
 #include "platform/ui/window.h"
 #include "player_messages.h"
 #include "pointer_rule.h"
+#include "window_moves.h"
 
 namespace ui = plat::ui;
 namespace com = plat::com;
@@ -127,13 +128,7 @@ int32_t CTunedeckView::RunLoop() {
 
 int32_t CTunedeckView::SetPos(const ui::Rect& rect) {
     if (ui::IsWindow(m_window)) {
-        ui::WindowPos pos;
-        pos.x = rect.left;
-        pos.y = rect.top;
-        pos.cx = rect.Width();
-        pos.cy = rect.Height();
-        pos.flags = ui::SWP_NOZORDER | ui::SWP_NOACTIVATE;
-        ui::SetWindowPos(m_window, pos);
+        MoveNoActivate(m_window, rect);
         m_loadingWindow.Place();
     }
     return 0;
