@@ -4,6 +4,6 @@
 
 const DeckFlavour& ThisDeck() {
     static const DeckFlavour flavour{"Castdeck", "language\\Chinese (Simple)\\strings.xml",
-                                     "VIREON.VireonCtrl.1"};
+                                     "VIREON.VireonCtrl.1", false};
     return flavour;
 }

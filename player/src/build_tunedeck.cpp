@@ -3,6 +3,6 @@
 
 const DeckFlavour& ThisDeck() {
     static const DeckFlavour flavour{"Tunedeck", "language\\Chinese (Simple)\\strings.xml",
-                                     "VIREON.VireonCtrl.1"};
+                                     "VIREON.VireonCtrl.1", true};
     return flavour;
 }

@@ -11,6 +11,8 @@ struct DeckFlavour {
     const char* languageFile;
     // The hosted control's programmatic id.
     const char* controlProgId;
+    // The video-on-demand build clears the advertising cache at each view.
+    bool videoOnDemand;
 };
 
 // The flavour of this library (defined once per build).

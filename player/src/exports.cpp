@@ -84,6 +84,7 @@ int32_t RunShow(DeckWindow parentValue, const char* channel, const char* url) {
         return -1;
     }
     Module().viewWindow = window.value;
+    view.CreateGuide();
     view.FitToParent();
     if (url != nullptr) {
         view.PlayUrl(url);
@@ -177,20 +178,45 @@ DECK_API int32_t DECK_EXPORT(SetChannel)(const char* name) {
 
 // The channel guide is the view's (it grows with the on-screen windows);
 // without a view every one of these answers -1.
-DECK_API int32_t DECK_EXPORT(EPGInit)(const char* /*text*/, int32_t /*seconds*/) {
-    return View() != nullptr ? 0 : -1;
+DECK_API int32_t DECK_EXPORT(EPGInit)(const char* text, int32_t seconds) {
+    return Guarded<int32_t>(-1, [&] {
+        CTunedeckView* view = View();
+        return view != nullptr ? view->guide().Init(text, seconds) : -1;
+    });
 }
 
-DECK_API int32_t DECK_EXPORT(EPGShow)(const char* /*text*/, int32_t /*seconds*/) {
-    return -1;
+namespace {
+
+// The channel guide of a view whose window exists; null otherwise.
+CVEMKEPGWindow* Guide() {
+    CTunedeckView* view = View();
+    if (WindowOf(view) == ui::kNoWindow || !ui::IsWindow(view->guide().m_hWnd)) {
+        return nullptr;
+    }
+    return &view->guide();
+}
+
+}  // namespace
+
+DECK_API int32_t DECK_EXPORT(EPGShow)(const char* text, int32_t seconds) {
+    return Guarded<int32_t>(-1, [&] {
+        CVEMKEPGWindow* guide = Guide();
+        return guide != nullptr ? guide->Show(text, seconds) : -1;
+    });
 }
 
 DECK_API int32_t DECK_EXPORT(EPGReSetPos)() {
-    return -1;
+    return Guarded<int32_t>(-1, [] {
+        CVEMKEPGWindow* guide = Guide();
+        return guide != nullptr ? guide->Place() : -1;
+    });
 }
 
 DECK_API int32_t DECK_EXPORT(EPGHide)() {
-    return -1;
+    return Guarded<int32_t>(-1, [] {
+        CVEMKEPGWindow* guide = Guide();
+        return guide != nullptr ? guide->Hide() : -1;
+    });
 }
 
 DECK_API int32_t DECK_EXPORT(RegisterCallBackGetState)(CallBackGetState callback) {

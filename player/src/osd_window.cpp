@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message.h"
+#include "pointer_rule.h"
 #include "utf8_steps.h"
 
 namespace ui = plat::ui;
@@ -510,9 +511,8 @@ void COSDWindow::HideCursorIfOver(uintptr_t timerId) {
     }
     const bool inside = cursor.x >= owner.left && cursor.x <= owner.right &&
                         cursor.y >= owner.top && cursor.y <= owner.bottom;
-    int& count = CDeckModule::Get().pointerCount;
-    if (inside && count >= 0) {
-        count = ui::ShowCursor(false);
+    if (inside) {
+        HidePlayerPointer();
     }
 }
 

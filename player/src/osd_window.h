@@ -56,6 +56,8 @@ public:
     int32_t Hide();
     int32_t IsVisible() const;
     int32_t Place();
+    // What a click or Enter on the focused item does.
+    void Click() { OnClick(); }
 
     OSDImageItem* FocusItem(int32_t id);
     OSDImageItem* FocusLeft();

@@ -1,13 +1,17 @@
 #include "player_view.h"
 
+#include "adsys_cache.h"
 #include "common/event_queue.h"
 #include "control_members.h"
 #include "deck_flavour.h"
 #include "deck_module.h"
 #include "osd_window.h"
 #include "platform/com/control_host.h"
+#include "platform/system_version.h"
 #include "platform/ui/window.h"
 #include "player_messages.h"
+#include "pointer_rule.h"
+#include "window_moves.h"
 
 namespace ui = plat::ui;
 namespace com = plat::com;
@@ -16,13 +20,21 @@ namespace {
 
 constexpr const char* kViewProperty = "deck.view";
 
+ui::Hwnd Handle(const COSDWindow* window) {
+    return window != nullptr ? window->m_hWnd : ui::kNoWindow;
+}
+
 CTunedeckView* ViewOf(ui::Hwnd hwnd) {
     return reinterpret_cast<CTunedeckView*>(ui::GetProp(hwnd, kViewProperty));
 }
 
 }  // namespace
 
-CTunedeckView::CTunedeckView(PlayerCallBackTable& callbacks) : m_callbacks(callbacks) {}
+CTunedeckView::CTunedeckView(PlayerCallBackTable& callbacks)
+    : m_callbacks(callbacks), m_oldSystem(plat::GetSystemMajorVersion() <= 5) {
+    m_osd.loading = &m_loadingWindow;
+    m_osd.message = &m_messageWindow;
+}
 
 CTunedeckView::~CTunedeckView() {
     if (ui::IsWindow(m_window)) {
@@ -38,15 +50,27 @@ void CTunedeckView::RegisterWindowClasses() {
     options.procedure = ViewProc;
     ui::RegisterClass(options);
     COSDWindow::RegisterWindowClass();
+    CVEMKEPGWindow::RegisterWindowClass();
 }
 
 void CTunedeckView::UnregisterWindowClasses() {
     ui::UnregisterClass(DeckViewClassName());
     COSDWindow::UnregisterWindowClass();
+    CVEMKEPGWindow::UnregisterWindowClass();
+}
+
+void CTunedeckView::CreateGuide() {
+    ui::Rect screen;
+    ui::GetWindowRect(m_window, &screen);
+    HidePlayerPointer();
+    m_guide.Create(m_parent, screen, ui::SW_HIDE);
 }
 
 ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t style,
                                uint32_t exStyle, uintptr_t id) {
+    if (ThisDeck().videoOnDemand) {
+        ClearAdsysCache();
+    }
     ui::CreateWindowOptions options;
     options.className = DeckViewClassName();
     options.title = ThisDeck().controlProgId;  // the host class creates this control
@@ -65,6 +89,18 @@ ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t s
     ui::SetProp(m_window, kViewProperty, reinterpret_cast<uintptr_t>(this));
     m_control = com::GetHostedControl<com::IDispatch>(m_window);
     m_parent = parent;
+    ui::SetTimer(m_window, kPointerHideTimer, 3000);
+    ui::SetTimer(m_window, kPointerBackTimer, 200);
+    ui::SetTimer(m_window, kProbeTimer, 1000);
+
+    // The on-screen windows: hidden pop-ups over the view, owned by it.
+    const int32_t osdSwitch = CDeckModule::Get().osdSwitch.load();
+    ui::Rect screen;
+    ui::GetWindowRect(m_window, &screen);
+    m_loadingWindow.SetEnabled(osdSwitch);
+    m_loadingWindow.Create(m_window, screen, ui::WS_POPUP, ui::WS_EX_NOPARENTNOTIFY, ui::SW_HIDE);
+    m_messageWindow.SetEnabled(osdSwitch);
+    m_messageWindow.Create(m_window, screen, ui::WS_POPUP, ui::WS_EX_NOPARENTNOTIFY, ui::SW_HIDE);
 
     // Every view starts with a new, empty queue: a close event left from an
     // earlier view never reaches this one.
@@ -79,21 +115,21 @@ ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t s
 int32_t CTunedeckView::RunLoop() {
     ui::Msg msg;
     while (ui::GetMessage(&msg)) {
-        ui::TranslateMessage(msg);
-        ui::DispatchMessage(msg);
+        if (!PreTranslateMessage(msg)) {
+            ui::TranslateMessage(msg);
+            ui::DispatchMessage(msg);
+        }
+        if (msg.message == ui::WM_DESTROY) {
+            break;  // a posted destroy ends the loop as the quit does
+        }
     }
     return m_closeResult;
 }
 
 int32_t CTunedeckView::SetPos(const ui::Rect& rect) {
     if (ui::IsWindow(m_window)) {
-        ui::WindowPos pos;
-        pos.x = rect.left;
-        pos.y = rect.top;
-        pos.cx = rect.Width();
-        pos.cy = rect.Height();
-        pos.flags = ui::SWP_NOZORDER | ui::SWP_NOACTIVATE;
-        ui::SetWindowPos(m_window, pos);
+        MoveNoActivate(m_window, rect);
+        m_loadingWindow.Place();
     }
     return 0;
 }
@@ -111,10 +147,36 @@ void CTunedeckView::Close(bool destroyWindow) {
         return;
     }
     m_closed = true;
-    Call(vireon::kStop);
+    if (ui::IsWindow(m_window)) {
+        ui::ShowWindow(m_window, ui::SW_HIDE);
+        StopPlay();
+        ShowPlayerPointer();
+    }
     m_playerThread.Stop();
-    if (destroyWindow && ui::IsWindow(m_window)) {
-        ui::DestroyWindow(m_window);
+    if (destroyWindow) {
+        // Each window goes when the loop dispatches its close; the destroy
+        // posted after it is dropped with the window.
+        const ui::Hwnd pointerWindow;  // never made: nothing shows it
+        const ui::Hwnd windows[] = {Handle(m_osd.confirm),
+                                    Handle(m_osd.shutDown),
+                                    pointerWindow,
+                                    Handle(m_osd.volumeLevel),
+                                    Handle(m_osd.volume),
+                                    Handle(m_osd.message),
+                                    Handle(m_osd.windowButton),
+                                    Handle(m_osd.controlBar),
+                                    Handle(m_osd.loading),
+                                    m_guide.m_hWnd,
+                                    m_window};
+        for (const ui::Hwnd window : windows) {
+            if (ui::IsWindow(window)) {
+                ui::PostMessage(window, ui::WM_CLOSE, 0, 0);
+                ui::PostMessage(window, ui::WM_DESTROY, 0, 0);
+            }
+        }
+    }
+    if (ui::IsWindow(m_parent)) {
+        ui::SetFocus(m_parent);
     }
     ui::PostQuitMessage(0);
 }
@@ -122,6 +184,13 @@ void CTunedeckView::Close(bool destroyWindow) {
 ui::LResult CTunedeckView::HandleMessage(ui::MessageId message, ui::WParam wParam,
                                          ui::LParam lParam) {
     switch (message) {
+        case ui::WM_SIZE:
+            OnSize(ui::LoWord(static_cast<uintptr_t>(lParam)),
+                   ui::HiWord(static_cast<uintptr_t>(lParam)));
+            return 1;
+        case ui::WM_TIMER:
+            OnTimer(wParam);
+            return 0;
         case WM_PLAYER_CLOSE:
             Close(true);
             return 0;

@@ -13,6 +13,10 @@
 #include <string>
 
 #include "callback_table.h"
+#include "guide_window.h"
+#include "loading_window.h"
+#include "message_window.h"
+#include "osd_window.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/unknown.h"
 #include "platform/ui/message.h"
@@ -20,6 +24,9 @@
 
 class CTunedeckView {
 public:
+    static constexpr uintptr_t kPointerHideTimer = 1;  // every 3 s
+    static constexpr uintptr_t kPointerBackTimer = 2;  // every 200 ms
+    static constexpr uintptr_t kProbeTimer = 80;       // every second
     explicit CTunedeckView(PlayerCallBackTable& callbacks);
     ~CTunedeckView();
     CTunedeckView(const CTunedeckView&) = delete;
@@ -38,8 +45,33 @@ public:
     void SetChannelName(std::string name) { m_channelName = std::move(name); }
 
     // Runs the player's message loop until the view has closed; the close
-    // result.
+    // result. Every message of the thread passes the dispatcher first.
     int32_t RunLoop();
+
+    // The dispatcher of keys, pointer and the view's own messages, for every
+    // message of the player's loop whatever window it is for: 1 consumed,
+    // 0 translated and dispatched as usual.
+    int32_t PreTranslateMessage(const plat::ui::Msg& msg);
+    // Asks the player thread, through the queue, to close the view: 0 when a
+    // question window is up (nothing sent), else 1.
+    int32_t RequestExit(int32_t reason);
+    // Escape: hide what is shown, or close when nothing is.
+    int32_t OnBack();
+    // Arrows and Enter go to the first shown window that takes them.
+    int32_t OnKeyLeft();
+    int32_t OnKeyRight();
+    int32_t OnKeyUp();
+    int32_t OnKeyDown();
+    int32_t OnKeyEnter();
+    // 1 when the sampled pixels of the view on the display are all black;
+    // 0 as well without a shown view window.
+    int32_t IsBlackScreen();
+    void OnTimer(uintptr_t id);
+    void OnSize(int32_t width, int32_t height);
+    bool oldSystem() const { return m_oldSystem; }
+    int32_t blackScreen() const { return m_blackScreen; }
+    int32_t loading() const { return m_loading; }
+    void SetLoading(int32_t loading) { m_loading = loading; }
 
     // Moves the view to a rectangle of the parent's client area; fits it to
     // the parent's client area.
@@ -65,6 +97,24 @@ public:
     bool PlayState() const { return m_playState; }
     plat::com::IDispatch* control() const { return m_control.Get(); }
 
+    // The on-screen windows over the video, each null until that kind is
+    // made; a missing one counts as neither existing nor shown.
+    struct OsdWindows {
+        COSDWindow* confirm = nullptr;
+        COSDWindow* shutDown = nullptr;
+        COSDWindow* volumeLevel = nullptr;
+        COSDWindow* volume = nullptr;
+        COSDWindow* message = nullptr;
+        COSDWindow* windowButton = nullptr;
+        COSDWindow* controlBar = nullptr;
+        COSDWindow* loading = nullptr;
+    };
+    OsdWindows& osd() { return m_osd; }
+    CVEMKEPGWindow& guide() { return m_guide; }
+    // The channel guide over the view, owned by the parent, hidden; the
+    // pointer is hidden as the guide brings the parent to the front.
+    void CreateGuide();
+
 private:
     static plat::ui::LResult ViewProc(plat::ui::Hwnd hwnd, plat::ui::MessageId message,
                                       plat::ui::WParam wParam, plat::ui::LParam lParam);
@@ -74,6 +124,17 @@ private:
     // the window and end the loop. Runs once, from the close message or, when
     // the window goes by other means, from its destruction.
     void Close(bool destroyWindow);
+    bool KeyDown(const plat::ui::Msg& msg, bool control, bool alt, bool shift);
+    bool SystemKeyDown(const plat::ui::Msg& msg, bool alt, bool shift);
+    void PointerMove(const plat::ui::Msg& msg);
+    void ViewMessage(const plat::ui::Msg& msg);
+    // Hides the bar, volume and shut-down windows and a question; false
+    // when none of them was shown.
+    bool HideShownWindows();
+    void ForwardToParent(const plat::ui::Msg& msg);
+    void Post(plat::ui::MessageId message, plat::ui::WParam wParam = 0);
+    void Notice(int32_t id);
+    void ShowLoadingIfBlack();
     int32_t CallForInt(plat::com::DispId member);
     void Call(plat::com::DispId member);
     void Put(plat::com::DispId member, const plat::com::Variant& value);
@@ -90,5 +151,14 @@ private:
     bool m_seekSent = false;
     bool m_live = false;
     bool m_playState = false;
+    bool m_oldSystem = false;
+    int32_t m_loading = 0;
+    int32_t m_blackScreen = 1;
+    plat::ui::Point m_lastPointer{-1, -1};
+    bool m_firstMove = false;
+    OsdWindows m_osd;
+    CVEMKLoadingWindow m_loadingWindow;
+    CVEMKTopMessageWindow m_messageWindow;
+    CVEMKEPGWindow m_guide;
     CPlayerThread m_playerThread;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "deck_test_support.h"
+#include "host_scenario.h"
 #include "platform/process.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
@@ -20,9 +21,6 @@ namespace fs = std::filesystem;
 namespace ui = plat::ui;
 
 namespace {
-
-// Generous: the host is a real process on a shared, busy machine.
-constexpr unsigned kWaitMs = 30000;
 
 constexpr const char* kExportSuffixes[] = {"Show",
                                            "Destroy",
@@ -78,93 +76,6 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& library) {
     pclose(pipe);
     return names;
 }
-
-class HostScenario : public ::testing::Test {
-protected:
-    void SetUp() override {
-        root_ = std::getenv("VXT_ROOT");
-        app_ = root_ / "app";
-        players_ = root_ / "players";  // not the host's own folder
-        fs::create_directories(app_);
-        fs::create_directories(players_);
-        fs::copy_file(BinFolder() + "/VextoraTV.exe", app_ / "VextoraTV.exe");
-        for (const char* library : {"Tunedeck.dll", "Castdeck.dll"}) {
-            fs::copy_file(BinFolder() + "/" + library, players_ / library);
-        }
-        setenv("LD_LIBRARY_PATH", BinFolder().c_str(), 1);
-        ASSERT_TRUE(RegisterFakeVireon());
-        ClearVireonLog();
-
-        plat::StartOptions options;
-        options.program = (app_ / "VextoraTV.exe").string();
-        const plat::StartResult started = plat::StartProcess(options);
-        ASSERT_TRUE(started);
-        pid_ = started.pid;
-        ASSERT_TRUE(PumpUntil([] { return static_cast<bool>(HostWindow()); }, kWaitMs));
-        Tell("load " + (players_ / "Tunedeck.dll").string());
-        Tell("load " + (players_ / "Castdeck.dll").string());
-        ASSERT_TRUE(WaitLogged("loaded Castdeck"));
-    }
-
-    void TearDown() override {
-        if (pid_ != 0) {
-            plat::TerminateProcess(pid_);
-            plat::WaitForProcessExit(pid_, 5000);
-        }
-    }
-
-    static ui::Hwnd HostWindow() { return ui::FindWindow("VextoraTV", "VextoraTV"); }
-
-    void Tell(const std::string& command) {
-        ui::CopyData data;
-        data.size = static_cast<uint32_t>(command.size());
-        data.bytes = command.data();
-        ui::SendTimeoutOptions options;
-        options.timeoutMs = 5000;
-        ui::LResult accepted = 0;
-        ASSERT_TRUE(ui::SendMessageTimeout(HostWindow(), ui::WM_COPYDATA, 0,
-                                           reinterpret_cast<ui::LParam>(&data), options, &accepted))
-            << command;
-    }
-
-    std::string HostLog() const {
-        std::string text = "host log:\n";
-        for (const std::string& line : FileLines((app_ / "VextoraTV.exe.log").string())) {
-            text += line + "\n";
-        }
-        return text;
-    }
-
-    size_t CountLogged(const std::string& event) const {
-        size_t count = 0;
-        for (const std::string& line : FileLines((app_ / "VextoraTV.exe.log").string())) {
-            if (line.size() > event.size() &&
-                line.compare(line.size() - event.size() - 1, std::string::npos, " " + event) == 0) {
-                ++count;
-            }
-        }
-        return count;
-    }
-
-    bool WaitLogged(const std::string& event, size_t count = 1) {
-        return PumpUntil([&] { return CountLogged(event) >= count; }, kWaitMs);
-    }
-
-    // Runs one export and expects its logged result.
-    void Expect(const std::string& call, long long result) {
-        const std::string name = call.substr(0, call.find(' '));
-        const std::string event = "result " + name + " " + std::to_string(result);
-        const size_t before = CountLogged(event);
-        Tell("call " + call);
-        EXPECT_TRUE(WaitLogged(event, before + 1)) << call << " should give " << result << "\n"
-                                                   << HostLog();
-    }
-
-    fs::path root_;
-    fs::path app_;
-    fs::path players_;
-    plat::ProcessId pid_ = 0;
-};
 
 TEST(DeckExportsTest, EachBuildExportsExactlyItsNames) {
     for (const std::string word : {"Tunedeck", "Castdeck"}) {

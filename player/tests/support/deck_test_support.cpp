@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 // The shared code's flavour inside the test programs.
 const DeckFlavour& ThisDeck() {
     static const DeckFlavour flavour{"Testdeck", "language\\Chinese (Simple)\\strings.xml",
-                                     "VIREON.VireonCtrl.1"};
+                                     "VIREON.VireonCtrl.1", true};
     return flavour;
 }
 

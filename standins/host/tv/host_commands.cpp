@@ -164,6 +164,7 @@ const Verb kVerbs[] = {
     {"call", CallPlayerExport},
     {"call-thread", CallPlayerExportOnThread},
     {"volume", SetHostVolume},
+    {"press", PressKey},
     {"sleep",
      [](std::string_view argument) {
          const std::optional<unsigned> ms = Number(argument);

@@ -14,6 +14,7 @@
 #include "host_log.h"
 #include "host_window.h"
 #include "platform/library.h"
+#include "platform/ui/message.h"
 #include "player/deck_exports.h"
 
 namespace host {
@@ -240,6 +241,18 @@ bool CallPlayerExportOnThread(std::string_view line) {
 bool SetHostVolume(std::string_view value) {
     State().volume = std::atoi(std::string(value).c_str());
     return true;
+}
+
+bool PressKey(std::string_view line) {
+    std::istringstream words{std::string(line)};
+    std::string kind;
+    unsigned key = 0;
+    if (!(words >> kind >> key) || (kind != "key" && kind != "syskey")) {
+        return false;
+    }
+    // As the keyboard would: to the main window, through whatever loop runs.
+    return plat::ui::PostMessage(
+        MainWindow(), kind == "key" ? plat::ui::WM_KEYDOWN : plat::ui::WM_SYSKEYDOWN, key, 0);
 }
 
 }  // namespace host

@@ -9,6 +9,8 @@
 //                        meanwhile run inside the player's loop)
 //   call-thread EXPORT [ARGS]  the same on a new thread
 //   volume N             the volume the host answers (0 mutes)
+//   press key|syskey VK  a key press (virtual-key code) posted to the main
+//                        window, so a running show's loop takes it
 //
 // Arguments by export: Show "main|0 CHANNEL|- URL|-"; Play "URL|-";
 // ShowWindow and ShowOSDWindow a number; SetPos "-" or "L T R B";
@@ -27,5 +29,6 @@ bool LoadPlayer(std::string_view path);
 bool CallPlayerExport(std::string_view line);
 bool CallPlayerExportOnThread(std::string_view line);
 bool SetHostVolume(std::string_view value);
+bool PressKey(std::string_view line);
 
 }  // namespace host
