@@ -76,4 +76,27 @@ private:
     std::atomic<int32_t> waiting_{0};
 };
 
+// Holds a section for a scope: entered when made, left when it goes. A null
+// section is held by nobody and guards nothing (IsHeld() answers false).
+class CriticalSectionLock {
+public:
+    explicit CriticalSectionLock(CriticalSection* section) : section_(section) {
+        if (section_ != nullptr) {
+            section_->Enter();
+        }
+    }
+    ~CriticalSectionLock() {
+        if (section_ != nullptr) {
+            section_->Leave();
+        }
+    }
+    CriticalSectionLock(const CriticalSectionLock&) = delete;
+    CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
+
+    bool IsHeld() const { return section_ != nullptr; }
+
+private:
+    CriticalSection* section_;
+};
+
 }  // namespace plat
