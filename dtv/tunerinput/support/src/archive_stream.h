@@ -1,7 +1,7 @@
 // The byte streams the property archive is stored through: little-endian
 // fixed-width numbers, length-prefixed UTF-16LE texts and counted byte
-// arrays (docs/property_archive.md), over memory or a file read and written
-// through a 4,096-byte buffer.
+// arrays (dtv/tunerinput/support/docs/property_archive.md), over memory or a
+// file read and written through a 4,096-byte buffer.
 //
 // A reader checks every length against the bytes left before it allocates,
 // so a damaged or hostile input ends in an error, never in a huge

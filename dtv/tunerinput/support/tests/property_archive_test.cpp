@@ -31,6 +31,8 @@ CPropertyArchive Filled() {
     archive.SetValue(u"char", 'q');
     archive.SetValue(u"byte", uint8_t{200});
     archive.SetValue(u"short", int16_t{-1});
+    // Larger than the file buffer, so reading crosses its refills.
+    archive.SetValue(u"big", Bytes(10'000, 0x5A));
     return archive;
 }
 
@@ -38,6 +40,8 @@ void ExpectFilled(const CPropertyArchive& archive) {
     Bytes bytes;
     EXPECT_TRUE(archive.GetValue(u"bytes", bytes));
     EXPECT_EQ(bytes, (Bytes{0, 1, 2, 255}));
+    EXPECT_TRUE(archive.GetValue(u"big", bytes));
+    EXPECT_EQ(bytes, Bytes(10'000, 0x5A));
     plat::WString text;
     EXPECT_TRUE(archive.GetValue(u"text", text));
     EXPECT_EQ(text, u"频道 ① \U0001F4FA");

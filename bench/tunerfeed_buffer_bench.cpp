@@ -1,0 +1,102 @@
+// CShareBuffer at the plug-in's size: 100 MB written as 188-byte packets on
+// one thread while another reads 3,760 bytes at a time, against memcpy of
+// the same bytes through the same two steps (into a ring-sized area packet
+// by packet, out of it 20 packets at a time) on one thread, without locks.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "common_bench_ratio.h"
+#include "tunerinput/share_buffer.h"
+
+namespace {
+
+constexpr uint32_t kPacket = 188;
+constexpr uint32_t kChunk = 20 * kPacket;             // what the tuning library asks for
+constexpr size_t kTotal = size_t{kPacket} * 557'000;  // about 100 MB
+
+// One MiB of packets, written over and over.
+const std::vector<uint8_t>& Source() {
+    static const std::vector<uint8_t> source = [] {
+        std::vector<uint8_t> bytes(kPacket * 5'577);
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = i % kPacket == 0 ? 0x47 : static_cast<uint8_t>(i * 31);
+        }
+        return bytes;
+    }();
+    return source;
+}
+
+void BM_ShareBuffer(benchmark::State& state) {
+    ShareBlockPtr block = MakeShareBlock(kTsBufferCapacity);
+    CShareBuffer buffer;
+    buffer.SetLock(std::make_unique<plat::CriticalSection>());
+    buffer.SetBlock(block.get());
+    const std::vector<uint8_t>& source = Source();
+    size_t lost = 0;
+    for (auto _ : state) {
+        std::atomic<bool> written{false};
+        size_t read = 0;
+        std::thread reader([&] {
+            std::vector<uint8_t> chunk(kChunk);
+            for (;;) {
+                const bool last = written.load();
+                const uint32_t got = buffer.Read(chunk.data(), kChunk);
+                read += got;
+                if (got == 0 && last) {
+                    break;
+                }
+            }
+        });
+        size_t at = 0;
+        for (size_t done = 0; done < kTotal; done += kPacket) {
+            buffer.Write(source.data() + at, kPacket);
+            at = at + kPacket == source.size() ? 0 : at + kPacket;
+        }
+        written = true;
+        reader.join();
+        lost += kTotal - read;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTotal));
+    state.counters["lost"] = static_cast<double>(lost) / static_cast<double>(state.iterations());
+}
+
+void BM_Memcpy(benchmark::State& state) {
+    std::vector<uint8_t> ring(kTsBufferCapacity);
+    std::vector<uint8_t> chunk(kChunk);
+    const std::vector<uint8_t>& source = Source();
+    for (auto _ : state) {
+        size_t at = 0;
+        size_t in = 0;
+        size_t out = 0;
+        for (size_t done = 0; done < kTotal; done += kPacket) {
+            std::memcpy(ring.data() + in, source.data() + at, kPacket);
+            at = at + kPacket == source.size() ? 0 : at + kPacket;
+            in = in + kPacket == ring.size() ? 0 : in + kPacket;
+            if ((done / kPacket) % 20 == 19) {
+                out = out + kChunk > ring.size() ? 0 : out;
+                std::memcpy(chunk.data(), ring.data() + out, kChunk);
+                out += kChunk;
+                benchmark::DoNotOptimize(chunk.data());
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTotal));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ShareBuffer)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Memcpy)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({{"BM_ShareBuffer", "BM_Memcpy"}}, "bytes_per_second");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,92 @@
+// The recorder's producer: 100 MB of 188-byte CRecordThread::Write calls
+// while its writer thread puts the blocks into a file, against memcpy of the
+// same bytes into 470,000-byte blocks taken in turn from a pool-sized area.
+// Only the producer is timed: it never waits for the disk.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common_bench_ratio.h"
+#include "platform/codepage.h"
+#include "tunerinput/record_thread.h"
+
+namespace {
+
+constexpr uint32_t kPacket = 188;
+constexpr size_t kTotal = size_t{kPacket} * 557'000;  // about 100 MB
+
+const std::vector<uint8_t>& Source() {
+    static const std::vector<uint8_t> source = [] {
+        std::vector<uint8_t> bytes(kPacket * 5'577);
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = i % kPacket == 0 ? 0x47 : static_cast<uint8_t>(i * 29);
+        }
+        return bytes;
+    }();
+    return source;
+}
+
+void BM_RecorderWrite(benchmark::State& state) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tunerfeed-rec-XXXXXX").string();
+    const std::string folder = mkdtemp(pattern.data());
+    CRecordThread recorder;
+    recorder.SetPath(plat::Utf8ToUtf16(folder + "/record.ts"));
+    const std::vector<uint8_t>& source = Source();
+    for (auto _ : state) {
+        state.PauseTiming();
+        recorder.StartRecord();
+        state.ResumeTiming();
+        size_t at = 0;
+        for (size_t done = 0; done < kTotal; done += kPacket) {
+            benchmark::DoNotOptimize(recorder.Write(source.data() + at, kPacket));
+            at = at + kPacket == source.size() ? 0 : at + kPacket;
+        }
+        state.PauseTiming();
+        recorder.StopRecord(60'000);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTotal));
+    state.counters["pool_steps"] = static_cast<double>(recorder.GetPool().GetArrayCount());
+    std::filesystem::remove_all(folder);
+}
+
+void BM_Memcpy(benchmark::State& state) {
+    // One pool step of blocks, filled in turn as the recorder fills its own.
+    std::vector<uint8_t> blocks(size_t{100} * kRecordBlockBytes);
+    const std::vector<uint8_t>& source = Source();
+    size_t block = 0;
+    for (auto _ : state) {
+        size_t at = 0;
+        size_t used = 0;
+        for (size_t done = 0; done < kTotal; done += kPacket) {
+            if (used + kPacket > kRecordBlockBytes) {
+                block = (block + 1) % 100;
+                used = 0;
+            }
+            std::memcpy(blocks.data() + block * kRecordBlockBytes + used, source.data() + at,
+                        kPacket);
+            used += kPacket;
+            at = at + kPacket == source.size() ? 0 : at + kPacket;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTotal));
+}
+
+}  // namespace
+
+BENCHMARK(BM_RecorderWrite)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({{"BM_RecorderWrite", "BM_Memcpy"}}, "bytes_per_second");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
