@@ -10,32 +10,21 @@
 #include <vector>
 
 #include "common_bench_ratio.h"
+#include "tunerfeed_bench_packets.h"
 #include "tunerinput/share_buffer.h"
 
 namespace {
 
-constexpr uint32_t kPacket = 188;
-constexpr uint32_t kChunk = 20 * kPacket;             // what the tuning library asks for
-constexpr size_t kTotal = size_t{kPacket} * 557'000;  // about 100 MB
-
-// One MiB of packets, written over and over.
-const std::vector<uint8_t>& Source() {
-    static const std::vector<uint8_t> source = [] {
-        std::vector<uint8_t> bytes(kPacket * 5'577);
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            bytes[i] = i % kPacket == 0 ? 0x47 : static_cast<uint8_t>(i * 31);
-        }
-        return bytes;
-    }();
-    return source;
-}
+constexpr uint32_t kPacket = kBenchPacket;
+constexpr uint32_t kChunk = 20 * kPacket;  // what the tuning library asks for
+constexpr size_t kTotal = kBenchTotal;
 
 void BM_ShareBuffer(benchmark::State& state) {
     ShareBlockPtr block = MakeShareBlock(kTsBufferCapacity);
     CShareBuffer buffer;
     buffer.SetLock(std::make_unique<plat::CriticalSection>());
     buffer.SetBlock(block.get());
-    const std::vector<uint8_t>& source = Source();
+    const std::vector<uint8_t>& source = BenchPackets();
     size_t lost = 0;
     for (auto _ : state) {
         std::atomic<bool> written{false};
@@ -54,7 +43,7 @@ void BM_ShareBuffer(benchmark::State& state) {
         size_t at = 0;
         for (size_t done = 0; done < kTotal; done += kPacket) {
             buffer.Write(source.data() + at, kPacket);
-            at = at + kPacket == source.size() ? 0 : at + kPacket;
+            at = NextPacket(at);
         }
         written = true;
         reader.join();
@@ -67,14 +56,14 @@ void BM_ShareBuffer(benchmark::State& state) {
 void BM_Memcpy(benchmark::State& state) {
     std::vector<uint8_t> ring(kTsBufferCapacity);
     std::vector<uint8_t> chunk(kChunk);
-    const std::vector<uint8_t>& source = Source();
+    const std::vector<uint8_t>& source = BenchPackets();
     for (auto _ : state) {
         size_t at = 0;
         size_t in = 0;
         size_t out = 0;
         for (size_t done = 0; done < kTotal; done += kPacket) {
             std::memcpy(ring.data() + in, source.data() + at, kPacket);
-            at = at + kPacket == source.size() ? 0 : at + kPacket;
+            at = NextPacket(at);
             in = in + kPacket == ring.size() ? 0 : in + kPacket;
             if ((done / kPacket) % 20 == 19) {
                 out = out + kChunk > ring.size() ? 0 : out;

@@ -12,23 +12,13 @@
 
 #include "common_bench_ratio.h"
 #include "platform/codepage.h"
+#include "tunerfeed_bench_packets.h"
 #include "tunerinput/record_thread.h"
 
 namespace {
 
-constexpr uint32_t kPacket = 188;
-constexpr size_t kTotal = size_t{kPacket} * 557'000;  // about 100 MB
-
-const std::vector<uint8_t>& Source() {
-    static const std::vector<uint8_t> source = [] {
-        std::vector<uint8_t> bytes(kPacket * 5'577);
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            bytes[i] = i % kPacket == 0 ? 0x47 : static_cast<uint8_t>(i * 29);
-        }
-        return bytes;
-    }();
-    return source;
-}
+constexpr uint32_t kPacket = kBenchPacket;
+constexpr size_t kTotal = kBenchTotal;
 
 void BM_RecorderWrite(benchmark::State& state) {
     std::string pattern =
@@ -36,7 +26,7 @@ void BM_RecorderWrite(benchmark::State& state) {
     const std::string folder = mkdtemp(pattern.data());
     CRecordThread recorder;
     recorder.SetPath(plat::Utf8ToUtf16(folder + "/record.ts"));
-    const std::vector<uint8_t>& source = Source();
+    const std::vector<uint8_t>& source = BenchPackets();
     for (auto _ : state) {
         state.PauseTiming();
         recorder.StartRecord();
@@ -44,7 +34,7 @@ void BM_RecorderWrite(benchmark::State& state) {
         size_t at = 0;
         for (size_t done = 0; done < kTotal; done += kPacket) {
             benchmark::DoNotOptimize(recorder.Write(source.data() + at, kPacket));
-            at = at + kPacket == source.size() ? 0 : at + kPacket;
+            at = NextPacket(at);
         }
         state.PauseTiming();
         recorder.StopRecord(60'000);
@@ -58,7 +48,7 @@ void BM_RecorderWrite(benchmark::State& state) {
 void BM_Memcpy(benchmark::State& state) {
     // One pool step of blocks, filled in turn as the recorder fills its own.
     std::vector<uint8_t> blocks(size_t{100} * kRecordBlockBytes);
-    const std::vector<uint8_t>& source = Source();
+    const std::vector<uint8_t>& source = BenchPackets();
     size_t block = 0;
     for (auto _ : state) {
         size_t at = 0;
@@ -71,7 +61,7 @@ void BM_Memcpy(benchmark::State& state) {
             std::memcpy(blocks.data() + block * kRecordBlockBytes + used, source.data() + at,
                         kPacket);
             used += kPacket;
-            at = at + kPacket == source.size() ? 0 : at + kPacket;
+            at = NextPacket(at);
         }
         benchmark::ClobberMemory();
     }

@@ -76,8 +76,9 @@ private:
     std::atomic<int32_t> waiting_{0};
 };
 
-// Holds a section for a scope: entered when made, left when it goes. A null
-// section is held by nobody and guards nothing (IsHeld() answers false).
+// Holds a section for a scope: entered when made, left when it goes or at
+// Unlock(), whichever comes first. A null section is held by nobody and
+// guards nothing (IsHeld() answers false).
 class CriticalSectionLock {
 public:
     explicit CriticalSectionLock(CriticalSection* section) : section_(section) {
@@ -85,15 +86,18 @@ public:
             section_->Enter();
         }
     }
-    ~CriticalSectionLock() {
-        if (section_ != nullptr) {
-            section_->Leave();
-        }
-    }
+    ~CriticalSectionLock() { Unlock(); }
     CriticalSectionLock(const CriticalSectionLock&) = delete;
     CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
 
     bool IsHeld() const { return section_ != nullptr; }
+    // Leaves the section now; a second call and the destructor do nothing.
+    void Unlock() {
+        if (section_ != nullptr) {
+            section_->Leave();
+            section_ = nullptr;
+        }
+    }
 
 private:
     CriticalSection* section_;

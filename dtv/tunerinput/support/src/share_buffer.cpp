@@ -24,16 +24,12 @@ Header* AllocateBlock(uint64_t capacity, uint64_t spare) {
 
 }  // namespace
 
-void ShareBlockDeleter::operator()(ShareBlock* block) const {
+void ShareBlockFree::operator()(void* block) const {
     std::free(block);
 }
 
 ShareBlockPtr MakeShareBlock(uint32_t capacity) {
     return ShareBlockPtr(AllocateBlock<ShareBlock>(capacity, kShareBlockSpareBytes));
-}
-
-void ShareBlock64Deleter::operator()(ShareBlock64* block) const {
-    std::free(block);
 }
 
 ShareBlock64Ptr MakeShareBlock64(uint64_t capacity) {

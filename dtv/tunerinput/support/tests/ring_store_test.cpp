@@ -39,23 +39,18 @@ std::unique_ptr<plat::CriticalSection> NewLock() {
     return std::make_unique<plat::CriticalSection>();
 }
 
-struct MemoryRing {
-    explicit MemoryRing(uint32_t capacity) : block(MakeShareBlock(capacity)) {
+// A memory ring over a block of its own.
+template <typename Ring, auto kMakeBlock>
+struct BlockRingStore {
+    explicit BlockRingStore(uint32_t capacity) : block(kMakeBlock(capacity)) {
         ring.SetLock(NewLock());
         ring.SetBlock(block.get());
     }
-    ShareBlockPtr block;
-    CShareBuffer ring;
+    decltype(kMakeBlock(0)) block;
+    Ring ring;
 };
-
-struct Memory64Ring {
-    explicit Memory64Ring(uint32_t capacity) : block(MakeShareBlock64(capacity)) {
-        ring.SetLock(NewLock());
-        ring.SetBlock(block.get());
-    }
-    ShareBlock64Ptr block;
-    CShareBuffer64 ring;
-};
+using MemoryRing = BlockRingStore<CShareBuffer, &MakeShareBlock>;
+using Memory64Ring = BlockRingStore<CShareBuffer64, &MakeShareBlock64>;
 
 struct FileRing {
     explicit FileRing(uint32_t capacity) {

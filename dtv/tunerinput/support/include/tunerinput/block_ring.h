@@ -20,6 +20,11 @@
 #include "platform/critical_section.h"
 #include "tunerinput/ring_state.h"
 
+// Frees a block made by MakeShareBlock or MakeShareBlock64.
+struct ShareBlockFree {
+    void operator()(void* block) const;
+};
+
 // `Header` has the fields capacity, readPos, writePos and full, and the
 // data area follows it directly. With `kReportsSeek`, a seek writes its
 // outcome to the debug-output channel.

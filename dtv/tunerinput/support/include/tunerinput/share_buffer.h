@@ -32,10 +32,7 @@ inline constexpr uint32_t kTsBufferBlockBytes =
     sizeof(ShareBlock) + kTsBufferCapacity + kShareBlockSpareBytes;
 static_assert(kTsBufferBlockBytes == 14'981'551);
 
-struct ShareBlockDeleter {
-    void operator()(ShareBlock* block) const;
-};
-using ShareBlockPtr = std::unique_ptr<ShareBlock, ShareBlockDeleter>;
+using ShareBlockPtr = std::unique_ptr<ShareBlock, ShareBlockFree>;
 
 // A new block of `capacity` data bytes (plus the spare bytes), empty: both
 // positions 0, not full. The data area is zero and is not touched until it

@@ -20,10 +20,7 @@ struct ShareBlock64 {
 #pragma pack(pop)
 static_assert(sizeof(ShareBlock64) == 28);
 
-struct ShareBlock64Deleter {
-    void operator()(ShareBlock64* block) const;
-};
-using ShareBlock64Ptr = std::unique_ptr<ShareBlock64, ShareBlock64Deleter>;
+using ShareBlock64Ptr = std::unique_ptr<ShareBlock64, ShareBlockFree>;
 
 // A new, empty block of `capacity` data bytes; null when the memory cannot
 // be had.
