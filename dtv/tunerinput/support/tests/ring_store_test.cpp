@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -12,6 +13,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/debug_output.h"
@@ -256,6 +258,42 @@ TEST(TransportStreamBuffer, FullSizeKeepsTheNewestPackets) {
         }
     }
     EXPECT_EQ(expected, kPackets);
+}
+
+TEST(TransportStreamBuffer, AReaderOnAnotherThreadSeesWholePacketsInOrder) {
+    MemoryRing store(64 * kPacket);  // small, so the writer overtakes the reader
+    constexpr uint32_t kPackets = 200'000;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        uint8_t packet[kPacket];
+        for (uint32_t i = 1; i <= kPackets; ++i) {
+            std::memset(packet, static_cast<int>(i & 0xFF), kPacket);
+            std::memcpy(packet, &i, sizeof i);
+            store.ring.Write(packet, kPacket);
+        }
+        done = true;
+    });
+    std::vector<uint8_t> chunk(20 * kPacket);
+    uint32_t last = 0;
+    uint32_t seen = 0;
+    for (;;) {
+        const bool finished = done.load();
+        const uint32_t got = store.ring.Read(chunk.data(), static_cast<uint32_t>(chunk.size()));
+        ASSERT_EQ(got % kPacket, 0u);
+        for (uint32_t at = 0; at < got; at += kPacket, ++seen) {
+            uint32_t number = 0;
+            std::memcpy(&number, chunk.data() + at, sizeof number);
+            ASSERT_GT(number, last);
+            ASSERT_EQ(chunk[at + kPacket - 1], static_cast<uint8_t>(number & 0xFF));
+            last = number;
+        }
+        if (got == 0 && finished) {
+            break;
+        }
+    }
+    writer.join();
+    EXPECT_EQ(last, kPackets);  // the newest packet always survives
+    EXPECT_GT(seen, 0u);
 }
 
 TEST(TransportStreamBuffer, NothingHappensWithoutALockOrABlock) {
