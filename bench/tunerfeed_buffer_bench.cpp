@@ -1,10 +1,15 @@
 // CShareBuffer at the plug-in's size: 100 MB written as 188-byte packets on
-// one thread while another reads 3,760 bytes at a time, against memcpy of
-// the same bytes through the same two steps (into a ring-sized area packet
-// by packet, out of it 20 packets at a time) on one thread, without locks.
+// one thread while another reads 3,760 bytes at a time, as the tuning
+// library's device reader does (10 ms idle after an empty read), against
+// memcpy of the same bytes through the same two steps (into a ring-sized
+// area packet by packet, out of it 20 packets at a time) on one thread,
+// without locks. The writer runs flat out, far above a tuner's rate, so the
+// reader loses bytes ("lost", per 100 MB); the time is the writer's and the
+// reader's together.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -38,6 +43,9 @@ void BM_ShareBuffer(benchmark::State& state) {
                 if (got == 0 && last) {
                     break;
                 }
+                if (got == 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
             }
         });
         size_t at = 0;
@@ -51,6 +59,28 @@ void BM_ShareBuffer(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTotal));
     state.counters["lost"] = static_cast<double>(lost) / static_cast<double>(state.iterations());
+}
+
+// The same writes and reads taken in turn on one thread: the cost of the
+// lock and the ring's arithmetic without the two cores trading cache lines.
+void BM_ShareBufferOneThread(benchmark::State& state) {
+    ShareBlockPtr block = MakeShareBlock(kTsBufferCapacity);
+    CShareBuffer buffer;
+    buffer.SetLock(std::make_unique<plat::CriticalSection>());
+    buffer.SetBlock(block.get());
+    const std::vector<uint8_t>& source = BenchPackets();
+    std::vector<uint8_t> chunk(kChunk);
+    for (auto _ : state) {
+        size_t at = 0;
+        for (size_t done = 0; done < kTotal; done += kPacket) {
+            buffer.Write(source.data() + at, kPacket);
+            at = NextPacket(at);
+            if ((done / kPacket) % 20 == 19) {
+                benchmark::DoNotOptimize(buffer.Read(chunk.data(), kChunk));
+            }
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTotal));
 }
 
 void BM_Memcpy(benchmark::State& state) {
@@ -80,11 +110,14 @@ void BM_Memcpy(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ShareBuffer)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ShareBufferOneThread)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_Memcpy)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_ShareBuffer", "BM_Memcpy"}}, "bytes_per_second");
+    RatioReporter reporter(
+        {{"BM_ShareBuffer/", "BM_Memcpy/"}, {"BM_ShareBufferOneThread/", "BM_Memcpy/"}},
+        "bytes_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,7 +1,8 @@
 // The recorder's producer: 100 MB of 188-byte CRecordThread::Write calls
 // while its writer thread puts the blocks into a file, against memcpy of the
 // same bytes into 470,000-byte blocks taken in turn from a pool-sized area.
-// Only the producer is timed: it never waits for the disk.
+// Only the producer is timed: it never waits for the disk. Both sides are
+// warm: the recorder's blocks and the baseline's area were written before.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -20,29 +21,50 @@ namespace {
 constexpr uint32_t kPacket = kBenchPacket;
 constexpr size_t kTotal = kBenchTotal;
 
-void BM_RecorderWrite(benchmark::State& state) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tunerfeed-rec-XXXXXX").string();
-    const std::string folder = mkdtemp(pattern.data());
-    CRecordThread recorder;
-    recorder.SetPath(plat::Utf8ToUtf16(folder + "/record.ts"));
+// Writes the 100 MB once, as a recording does.
+void Record(CRecordThread& recorder) {
     const std::vector<uint8_t>& source = BenchPackets();
+    size_t at = 0;
+    for (size_t done = 0; done < kTotal; done += kPacket) {
+        benchmark::DoNotOptimize(recorder.Write(source.data() + at, kPacket));
+        at = NextPacket(at);
+    }
+}
+
+// One recorder for every run, warmed by a first recording: a steady
+// recording reuses its blocks, and the first touch of new blocks (page
+// faults) belongs to its start, not to its rate.
+CRecordThread& WarmRecorder(const std::string& path) {
+    static CRecordThread* recorder = [&] {
+        auto* made = new CRecordThread;
+        made->SetPath(plat::Utf8ToUtf16(path));
+        made->StartRecord();
+        Record(*made);
+        made->StopRecord(60'000);
+        return made;
+    }();
+    return *recorder;
+}
+
+void BM_RecorderWrite(benchmark::State& state) {
+    static const std::string folder = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tunerfeed-rec-XXXXXX").string();
+        return std::string(mkdtemp(pattern.data()));
+    }();
+    CRecordThread& recorder = WarmRecorder(folder + "/record.ts");
     for (auto _ : state) {
         state.PauseTiming();
         recorder.StartRecord();
         state.ResumeTiming();
-        size_t at = 0;
-        for (size_t done = 0; done < kTotal; done += kPacket) {
-            benchmark::DoNotOptimize(recorder.Write(source.data() + at, kPacket));
-            at = NextPacket(at);
-        }
+        Record(recorder);
         state.PauseTiming();
         recorder.StopRecord(60'000);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTotal));
     state.counters["pool_steps"] = static_cast<double>(recorder.GetPool().GetArrayCount());
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove(folder + "/record.ts");
 }
 
 void BM_Memcpy(benchmark::State& state) {

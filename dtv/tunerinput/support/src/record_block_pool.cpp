@@ -1,17 +1,8 @@
-// Record blocks and their pool.
+// The pool of record blocks.
 #include <algorithm>
 #include <new>
 
 #include "tunerinput/record_thread.h"
-
-uint32_t RecordBlock::Append(const uint8_t* bytes, uint32_t n) {
-    if (n > kRecordBlockBytes - used) {
-        return 0;
-    }
-    std::copy_n(bytes, n, data.get() + used);
-    used += n;
-    return n;
-}
 
 CRecordBlockPool::CRecordBlockPool(uint32_t growth) : m_growth(std::max<uint32_t>(growth, 1)) {}
 

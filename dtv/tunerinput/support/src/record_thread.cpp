@@ -1,4 +1,5 @@
 // The recorder: the producer's Write, the writer's loop and the file length.
+#include <thread>
 #include <utility>
 
 #include "platform/clock.h"
@@ -21,6 +22,24 @@ private:
     fs::FileHandle file_;
 };
 
+// Holds the busy flag of the block being filled for a scope. The other side
+// (the writer's hand-over at stop) holds it only to swap a pointer and a
+// queue, so waiting is a yield, never a sleep.
+class BusyHold {
+public:
+    explicit BusyHold(std::atomic_flag& flag) : flag_(flag) {
+        while (flag_.test_and_set(std::memory_order_acquire)) {
+            std::this_thread::yield();
+        }
+    }
+    ~BusyHold() { flag_.clear(std::memory_order_release); }
+    BusyHold(const BusyHold&) = delete;
+    BusyHold& operator=(const BusyHold&) = delete;
+
+private:
+    std::atomic_flag& flag_;
+};
+
 }  // namespace
 
 CRecordThread::CRecordThread() : m_pPool(std::make_unique<CRecordBlockPool>(100)) {}
@@ -35,7 +54,7 @@ uint32_t CRecordThread::Write(const uint8_t* bytes, uint32_t n) {
     if (n > kRecordBlockBytes) {
         return 0;  // no block can take it
     }
-    plat::CriticalSectionLock hold(&m_CurrentLock);
+    BusyHold hold(m_CurrentBusy);
     if (m_pCurrent == nullptr) {
         m_pCurrent = m_pPool->Acquire();
         if (m_pCurrent == nullptr) {
@@ -97,9 +116,9 @@ uint32_t CRecordThread::Run() {
 }
 
 std::vector<RecordBlock*> CRecordThread::TakeUnwritten() {
-    // Holding the producer's lock keeps its chunks out while the queue and
+    // Holding the producer's flag keeps its chunks out while the queue and
     // the block being filled change hands, so the file keeps their order.
-    plat::CriticalSectionLock hold(&m_CurrentLock);
+    BusyHold hold(m_CurrentBusy);
     std::vector<RecordBlock*> blocks;
     {
         plat::CriticalSectionLock queue(&m_QueueLock);

@@ -8,7 +8,7 @@
 // Threads: Write runs on the producer's thread, Run on the writer. The queue
 // lock guards only the queue and the pool's own lock its lists. The block
 // being filled belongs to the producer; Write and the writer's hand-over of
-// that block at stop are serialised by one more lock.
+// that block at stop are serialised by a busy flag.
 //
 // Stopping writes, in order, every queued block and then the block being
 // filled, so the file holds every chunk taken. While no writer runs (before
@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -36,8 +37,15 @@ struct RecordBlock {
     std::unique_ptr<uint8_t[]> data;
 
     // Copies n bytes after the used ones; 0 (nothing taken) when they do not
-    // fit.
-    uint32_t Append(const uint8_t* bytes, uint32_t n);
+    // fit. Inline: the producer calls it once per packet.
+    uint32_t Append(const uint8_t* bytes, uint32_t n) {
+        if (n > kRecordBlockBytes - used) {
+            return 0;
+        }
+        std::memcpy(data.get() + used, bytes, n);
+        used += n;
+        return n;
+    }
 };
 
 // Blocks handed out and taken back; blocks are allocated a pool step (100)
@@ -111,5 +119,8 @@ private:
     std::deque<RecordBlock*> m_queue;
     mutable plat::CriticalSection m_QueueLock;
     RecordBlock* m_pCurrent = nullptr;
-    plat::CriticalSection m_CurrentLock;
+    // Held by Write and by the writer's hand-over of the current block: a
+    // flag taken and cleared once per chunk, so the producer's path never
+    // enters the kernel.
+    std::atomic_flag m_CurrentBusy;
 };
