@@ -1,8 +1,11 @@
 // Console reporter that ends the run with the ratio of each measured rate to
-// its baseline's rate, both measured in this process.
+// its baseline's rate, both measured in this process (medians when the runs
+// are repeated).
 #pragma once
 
 #include <benchmark/benchmark.h>
+
+#include "bench_rows.h"
 
 #include <cstdio>
 #include <map>
@@ -21,16 +24,17 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            bool median = false;
             const auto it = run.counters.find(counter_);
-            if (run.error_occurred || it == run.counters.end()) {
+            if (it == run.counters.end() || !IsFigureRun(run, &median)) {
                 continue;
             }
-            // With repetitions, the median of the runs stands for them all.
-            if (run.run_type == Run::RT_Iteration && medians_.count(run.run_name.str()) == 0) {
-                rates_[run.benchmark_name()] = it->second.value;
-            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                rates_[run.run_name.str()] = it->second.value;
-                medians_.insert(run.run_name.str());
+            const std::string name = run.run_name.str();
+            if (median || medians_.count(name) == 0) {
+                rates_[name] = it->second.value;
+            }
+            if (median) {
+                medians_.insert(name);
             }
         }
     }
@@ -48,6 +52,7 @@ public:
                 if (base != rates_.end() && base->second > 0) {
                     std::printf("  %-44s %6.2f  (vs %s)\n", name.c_str(), rate / base->second,
                                 base->first.c_str());
+                    PrintBenchRow(name, rate, base->second, rate / base->second, counter_.c_str());
                 }
             }
         }

@@ -7,13 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "osd/panelkit.h"
 #include "platform/paths.h"
 #include "platform/ui/display.h"
+#include "platform_ui_ratio.h"
 #include "skin_painter.h"
 
 namespace {
@@ -21,13 +22,15 @@ namespace {
 constexpr int kWidth = 900;
 constexpr int kHeight = 450;
 
+// The run's scratch root (VXT_ROOT: the window system's folders and the
+// skin), removed when the run ends.
+std::string g_root;
+
 PanelkitHandle MessageBox() {
     static PanelkitHandle box = [] {
         plat::ui::SetScreenSize({1920, 1080});
-        std::string folder = (std::filesystem::temp_directory_path() / "osd-bench-XXXXXX").string();
-        if (mkdtemp(folder.data()) == nullptr) {
-            std::abort();
-        }
+        const std::string folder = g_root + "/skin";
+        std::filesystem::create_directories(folder);
         osd_skin::SkinOptions skin;
         skin.folder = folder;
         if (!osd_skin::PaintSkin(skin) ||
@@ -65,38 +68,22 @@ void BM_SurfaceMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_SurfaceMemcpy)->Unit(benchmark::kMicrosecond);
 
-// Console output plus the time per iteration of each benchmark, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                nanoseconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() * 1000.0;  // reported in microseconds
-            }
-        }
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("VXT_DISPLAY", "headless", 1);  // what is measured is drawing in memory
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto paint = reporter.nanoseconds.find("BM_MessageBoxRepaint");
-    const auto floor = reporter.nanoseconds.find("BM_SurfaceMemcpy");
-    if (paint != reporter.nanoseconds.end() && floor != reporter.nanoseconds.end() &&
-        floor->second > 0) {
-        std::printf(
-            "message box repaint: %.1f us per paint, memcpy of the %dx%d surface: %.2f us, "
-            "ratio %.1f\n",
-            paint->second / 1000.0, kWidth, kHeight, floor->second / 1000.0,
-            paint->second / floor->second);
+    std::string root = (std::filesystem::temp_directory_path() / "osd-bench-XXXXXX").string();
+    if (mkdtemp(root.data()) == nullptr) {
+        return 1;
     }
+    g_root = root;
+    setenv("VXT_DISPLAY", "headless", 1);  // what is measured is drawing in memory
+    setenv("VXT_ROOT", root.c_str(), 1);
+    benchmark::Initialize(&argc, argv);
+    PlatformUiRatioReporter reporter(
+        {std::make_pair(std::string("BM_MessageBoxRepaint"), std::string("BM_SurfaceMemcpy"))});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(g_root, ec);
     return 0;
 }

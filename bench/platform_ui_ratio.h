@@ -1,14 +1,15 @@
 // Console reporter for the window-system benchmarks: after the run it prints
 // each measured time per iteration beside its baseline's and their ratio,
-// both measured in this process. With repetitions (interleaved, so a load
-// that comes and goes falls on both) each side counts by its median.
+// both measured in this process.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include "bench_rows.h"
+
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,10 +23,18 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+            bool median = false;
+            if (!IsFigureRun(run, &median) || run.iterations <= 0) {
+                continue;
+            }
+            const std::string& name = run.run_name.function_name;
+            if (median || medians_.count(name) == 0) {
                 // Microseconds of wall-clock time per iteration.
-                micros_[run.run_name.function_name].push_back(run.real_accumulated_time * 1e6 /
-                                                              static_cast<double>(run.iterations));
+                micros_[name] = run.GetAdjustedRealTime() /
+                                benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
+            }
+            if (median) {
+                medians_.insert(name);
             }
         }
     }
@@ -36,25 +45,17 @@ public:
         for (const auto& [subject, baseline] : pairs_) {
             const auto s = micros_.find(subject);
             const auto b = micros_.find(baseline);
-            if (s == micros_.end() || b == micros_.end()) {
-                continue;
-            }
-            const double subjectMicros = Median(s->second);
-            const double baselineMicros = Median(b->second);
-            if (baselineMicros > 0) {
-                std::printf("  %-28s %10.1f us\n  %-28s %10.1f us\n  ratio %28.1f x\n",
-                            subject.c_str(), subjectMicros, baseline.c_str(), baselineMicros,
-                            subjectMicros / baselineMicros);
+            if (s != micros_.end() && b != micros_.end() && b->second > 0) {
+                std::printf("  %-28s %12.4f us\n  %-28s %12.4f us\n  ratio %30.1f x\n",
+                            subject.c_str(), s->second, baseline.c_str(), b->second,
+                            s->second / b->second);
+                PrintBenchRow(subject, s->second, b->second, s->second / b->second, "us");
             }
         }
     }
 
 private:
-    static double Median(std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-
     std::vector<std::pair<std::string, std::string>> pairs_;
-    std::map<std::string, std::vector<double>> micros_;
+    std::map<std::string, double> micros_;
+    std::set<std::string> medians_;
 };

@@ -1,30 +1,40 @@
-// Comparing two update descriptors of 100,000 items each (a tenth changed,
-// one in twenty removed, one in twenty new, in shuffled order): time and
-// peak memory of CUpdateXMLCompare::Compare, file reading and planning
-// included, against `sort | comm` over the same ids and versions as a floor.
+// Comparing two update descriptors of 1,000, 10,000 and 100,000 items each
+// (a tenth changed, one in twenty removed, one in twenty new, in shuffled
+// order): time of CUpdateXMLCompare::Compare, file reading and planning
+// included, against `sort | comm` over the same ids and versions as a floor;
+// and the peak of the heap it holds, against the size of the two files.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common_bench_ratio.h"
+#include "heap_counter.h"
 #include "updater/update_xml_compare.h"
 #include "updater_bench_support.h"
 
 namespace {
 
-constexpr int kItems = 100000;
+// Peak heap of the last compare per size, and the size of its two files.
+std::map<int, std::pair<int64_t, int64_t>> g_memory;
 
 std::string ItemId(int i) {
     return "dir" + std::to_string(i % 100) + "/file" + std::to_string(i) + ".dll";
 }
 
+std::string Folder(int items) {
+    return updater_bench::Root() + "/n" + std::to_string(items);
+}
+
 // Writes both descriptors and the id lists the shell baseline compares.
-void PrepareDescriptors() {
-    std::vector<int> order(kItems);
+void PrepareDescriptors(int items) {
+    std::vector<int> order(items);
     std::iota(order.begin(), order.end(), 0);
     std::mt19937 random(7);
     std::shuffle(order.begin(), order.end(), random);
@@ -55,24 +65,37 @@ void PrepareDescriptors() {
         "<action type=\"deletefile\"><params><files ref=\"files\"/></params></action></actions>";
     installed += "</list></compare><actions/></update>";
     downloaded += "</list></compare>" + actions + "</update>";
-    const std::string& root = updater_bench::Root();
+    const std::string root = Folder(items);
     updater_bench::WriteText(root + "/app/update.xml", installed);
     updater_bench::WriteText(root + "/cache/update.xml", downloaded);
     updater_bench::WriteText(root + "/ids/installed.txt", installedIds);
     updater_bench::WriteText(root + "/ids/downloaded.txt", downloadedIds);
-    CUpdateXMLCompare::GetInstance().SetXmlPaths(CTextString(root + "/app/update.xml"),
-                                                 CTextString(root + "/cache/update.xml"));
+    g_memory[items].second = static_cast<int64_t>(installed.size() + downloaded.size());
 }
 
 void BM_Compare(benchmark::State& state) {
-    const double before = updater_bench::PeakRssMiB();
+    const int items = static_cast<int>(state.range(0));
+    const std::string root = Folder(items);
+    CUpdateXMLCompare& compare = CUpdateXMLCompare::GetInstance();
+    compare.SetXmlPaths(CTextString(root + "/app/update.xml"),
+                        CTextString(root + "/cache/update.xml"));
+    int64_t peak = 0;
     for (auto _ : state) {
-        if (!CUpdateXMLCompare::GetInstance().Compare()) {
+        state.PauseTiming();
+        compare.Compare();  // the last run's lists go first: not part of the peak
+        const int64_t before = heap_counter::Live();
+        heap_counter::ResetPeak();
+        state.ResumeTiming();
+        if (!compare.Compare()) {
             state.SkipWithError("compare failed");
         }
+        peak = std::max(peak, heap_counter::Peak() - before);
     }
-    state.SetItemsProcessed(state.iterations() * 2 * kItems);
-    state.counters["peak_rss_growth_MiB"] = updater_bench::PeakRssMiB() - before;
+    state.SetItemsProcessed(state.iterations() * 2 * items);
+    g_memory[items].first = peak;
+    state.counters["peak_heap_MiB"] = static_cast<double>(peak) / (1 << 20);
+    state.counters["peak_x_files"] =
+        static_cast<double>(peak) / static_cast<double>(g_memory[items].second);
     const auto& lists = CUpdateXMLCompare::GetInstance().GetLists();
     if (!lists.empty()) {
         state.counters["changed"] = static_cast<double>(lists[0].changed.size());
@@ -81,7 +104,8 @@ void BM_Compare(benchmark::State& state) {
 }
 
 void BM_SortComm(benchmark::State& state) {
-    const std::string ids = updater_bench::Root() + "/ids";
+    const int items = static_cast<int>(state.range(0));
+    const std::string ids = Folder(items) + "/ids";
     const std::string command = "cd '" + ids +
                                 "' && LC_ALL=C sort installed.txt > i.s && LC_ALL=C sort "
                                 "downloaded.txt > d.s && LC_ALL=C comm -3 i.s d.s > /dev/null";
@@ -90,21 +114,40 @@ void BM_SortComm(benchmark::State& state) {
             state.SkipWithError("sort | comm failed");
         }
     }
-    state.SetItemsProcessed(state.iterations() * 2 * kItems);
+    state.SetItemsProcessed(state.iterations() * 2 * items);
 }
 
-BENCHMARK(BM_SortComm)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_Compare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+}
+
+BENCHMARK(BM_SortComm)->Apply(Sizes);
+BENCHMARK(BM_Compare)->Apply(Sizes);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     updater_bench::Root();
     updater_bench::SetUpUpdater("http://127.0.0.1:1/");
-    PrepareDescriptors();
+    for (int items : {1000, 10000, 100000}) {
+        PrepareDescriptors(items);
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"BM_Compare", "BM_SortComm"}}, "items_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nPeak heap of one compare against the size of the two files:\n");
+    for (const auto& [items, memory] : g_memory) {
+        if (memory.first > 0 && memory.second > 0) {
+            const double ratio =
+                static_cast<double>(memory.first) / static_cast<double>(memory.second);
+            std::printf("  BM_Compare/%-8d %8.1f MiB  files %6.1f MiB  %5.2f x\n", items,
+                        static_cast<double>(memory.first) / (1 << 20),
+                        static_cast<double>(memory.second) / (1 << 20), ratio);
+            PrintBenchRow("BM_Compare/" + std::to_string(items) + " peak heap",
+                          static_cast<double>(memory.first), static_cast<double>(memory.second),
+                          ratio, "bytes");
+        }
+    }
     benchmark::Shutdown();
     updater_bench::Cleanup();
     return 0;

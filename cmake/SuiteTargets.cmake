@@ -55,15 +55,27 @@ function(suite_add_gtest target)
     PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 300 ${ARG_PROPERTIES})
 endfunction()
 
-# suite_add_gtest_files(LABEL <label> PREFIX <prefix> [LIBS ...])
-# One test program per tests/*_test.cpp file of the calling module, so a
-# module's areas build and fail apart.
+# suite_add_gtest_files(LABEL <label> PREFIX <prefix> [LIBS ...] [FOLDER <dir>])
+# One test program per tests/*_test.cpp file of the calling module (or per
+# *_test.cpp in FOLDER), so a module's areas build and fail apart.
 function(suite_add_gtest_files)
-  cmake_parse_arguments(ARG "" "LABEL;PREFIX" "LIBS;PROPERTIES" ${ARGN})
-  file(GLOB test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  cmake_parse_arguments(ARG "" "LABEL;PREFIX;FOLDER" "LIBS;PROPERTIES" ${ARGN})
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  endif()
+  file(GLOB test_files CONFIGURE_DEPENDS ${ARG_FOLDER}/*_test.cpp)
   foreach(file ${test_files})
     get_filename_component(name ${file} NAME_WE)
     suite_add_gtest(${ARG_PREFIX}_${name} LABEL ${ARG_LABEL} SOURCES ${file}
                     LIBS ${ARG_LIBS} PROPERTIES ${ARG_PROPERTIES})
   endforeach()
 endfunction()
+
+# suite_add_hardening_tests(LABEL <label> PREFIX <prefix> [LIBS ...])
+# Called from a module's tests/hardening/CMakeLists.txt: one test program
+# per *_test.cpp there, labelled with the module's label and `hardening`
+# (the folder's own label).
+macro(suite_add_hardening_tests)
+  set_property(DIRECTORY PROPERTY LABELS hardening)
+  suite_add_gtest_files(${ARGN} FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
+endmacro()

@@ -1,3 +1,7 @@
 # The window system's PNG loader (images from skin folders are outside input).
 suite_add_fuzzer(platform_ui_png_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_ui_png_fuzz.cpp
                  LIBS vxt_ui)
+# Packets between processes on the window threads' sockets.
+suite_add_fuzzer(platform_ui_packets_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_ui_packets_fuzz.cpp LIBS vxt_ui)
+target_include_directories(platform_ui_packets_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/platform/ui/src)

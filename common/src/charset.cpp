@@ -43,12 +43,14 @@ int LocalToUtf8(std::string_view text, const std::string& charset, CTextString& 
 }
 
 int Utf8ToLocal(std::string_view text, const std::string& charset, CTextString& out) {
-    if (!IsValidUtf8(text.size(), text.data())) {
-        out.assign(text);
-    }
+    // One pass: iconv's UTF-8 reader refuses every sequence IsValidUtf8
+    // refuses (and more), and a refused text comes back unchanged. Only when
+    // nothing could be converted does validity still decide (a text that is
+    // not UTF-8 is kept).
     const ConvertOutcome outcome = Utf8ToLocalChannel().Convert(CharsetOrDefault(charset), "UTF-8",
                                                                 text, 1, text.size() + 1, out);
-    if (outcome == ConvertOutcome::Failed) {
+    if (outcome == ConvertOutcome::Failed ||
+        (outcome == ConvertOutcome::NothingDone && !IsValidUtf8(text.size(), text.data()))) {
         out.assign(text);
     }
     return 0;

@@ -1,16 +1,17 @@
 #include "common/event_queue.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/interprocess/ipc/message_queue.hpp>
 #include <boost/interprocess/permissions.hpp>
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <utility>
 
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "platform/user_names.h"
 
 namespace bip = boost::interprocess;
 
@@ -22,27 +23,18 @@ struct CEventQueue::Queue {
 
 namespace {
 
-uint64_t Fnv1a(const std::string& text) {
-    uint64_t hash = 1469598103934665603ull;
-    for (const unsigned char c : text) {
-        hash = (hash ^ c) * 1099511628211ull;
-    }
-    return hash;
+// Queue names are global on the machine: the per-user name carries a random
+// part only this user can read, so no other user can take the name first,
+// and parallel test roots (each with its own runtime folder) never meet.
+CTextString SystemNameOf(const CTextString& name) {
+    return CTextString(plat::PerUserObjectName(name));
 }
 
-// Queue names are global on the machine; scope them to this user and runtime
-// folder so other users (and parallel test roots) never meet the same queue.
-CTextString SystemNameOf(const CTextString& name) {
-    std::string word = name;
-    for (char& c : word) {
-        if (c == '/' || c == '\\') {
-            c = '_';
-        }
-    }
-    char prefix[64];
-    std::snprintf(prefix, sizeof(prefix), "vxt-%u-%016llx-", static_cast<unsigned>(getuid()),
-                  static_cast<unsigned long long>(Fnv1a(plat::NativeRuntimeFolder())));
-    return CTextString(prefix + word);
+// An existing queue object is used only when it is ours.
+bool IsOwnQueue(const CTextString& systemName) {
+    struct stat info {};
+    return lstat(("/dev/shm/" + systemName).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           info.st_uid == geteuid();
 }
 
 bip::permissions OwnerOnly() {
@@ -79,11 +71,11 @@ int32_t CEventQueue::Create(int32_t /*maxMessages*/) {
     const CTextString systemName = SystemNameOf(m_name);
     bip::message_queue::remove(systemName.c_str());
     m_maxMessages = kMaxMessages;
-    m_queue.reset();
+    m_queue.store(nullptr);
     try {
-        m_queue = std::make_shared<Queue>(bip::create_only, systemName.c_str(),
-                                          static_cast<bip::message_queue::size_type>(m_maxMessages),
-                                          kMessageSize, OwnerOnly());
+        Install(std::make_unique<Queue>(bip::create_only, systemName.c_str(),
+                                        static_cast<bip::message_queue::size_type>(m_maxMessages),
+                                        kMessageSize, OwnerOnly()));
     } catch (const std::exception&) {
         bip::message_queue::remove(systemName.c_str());
         return -1;
@@ -98,23 +90,27 @@ int32_t CEventQueue::Create(int32_t /*maxMessages*/) {
 
 int32_t CEventQueue::Open() {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_queue.reset();
+    m_queue.store(nullptr);
+    const CTextString systemName = SystemNameOf(m_name);
+    if (!IsOwnQueue(systemName)) {
+        return -1;
+    }
     try {
-        m_queue = std::make_shared<Queue>(bip::open_only, SystemNameOf(m_name).c_str());
+        Install(std::make_unique<Queue>(bip::open_only, systemName.c_str()));
     } catch (const std::exception&) {
         return -1;
     }
     return 0;
 }
 
-std::shared_ptr<CEventQueue::Queue> CEventQueue::CurrentQueue() const {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_queue;
+void CEventQueue::Install(std::unique_ptr<Queue> queue) {
+    m_queue.store(queue.get());
+    m_opened.push_back(std::move(queue));
 }
 
 int32_t CEventQueue::TrySend(const QueueMsg& message, uint32_t priority) {
-    const std::shared_ptr<Queue> queue = CurrentQueue();
-    if (!queue) {
+    Queue* const queue = m_queue.load(std::memory_order_acquire);
+    if (queue == nullptr) {
         return -1;
     }
     try {
@@ -128,8 +124,8 @@ int32_t CEventQueue::Receive(QueueMsg* buffer) {
     if (buffer == nullptr) {
         return -1;
     }
-    const std::shared_ptr<Queue> queue = CurrentQueue();
-    if (!queue) {
+    Queue* const queue = m_queue.load(std::memory_order_acquire);
+    if (queue == nullptr) {
         return -1;
     }
     bip::message_queue::size_type received = 0;
@@ -153,11 +149,11 @@ void CEventQueue::Remove() {
     if (systemName == m_createdSystemName) {
         m_createdSystemName.clear();
     }
-    m_queue.reset();
+    m_queue.store(nullptr);
 }
 
 bool CEventQueue::HasQueue() const {
-    return CurrentQueue() != nullptr;
+    return m_queue.load(std::memory_order_acquire) != nullptr;
 }
 
 void CEventQueue::RemoveCreatedAtExit() {

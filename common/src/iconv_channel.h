@@ -32,6 +32,9 @@ public:
                            size_t zeroBytes, size_t room, CTextString& out);
 
 private:
+    ConvertOutcome ConvertLocked(std::string_view text, size_t zeroBytes, size_t room,
+                                 CTextString& out);
+
     std::mutex mutex_;
     iconv_t descriptor_ = reinterpret_cast<iconv_t>(-1);
 };

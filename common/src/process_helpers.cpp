@@ -1,17 +1,18 @@
 #include "common/process_helpers.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/charset.h"
 #include "platform/clock.h"
 #include "platform/process.h"
+#include "program_line.h"
 
 namespace {
 
 constexpr int kMaxKillAttempts = 100;
 constexpr uint32_t kKillPauseMs = 1000;
-constexpr const char* kBlanks = " \t\n\v\f\r";
 
 CTextString ToLocal(const CTextString& utf8) {
     CTextString local;
@@ -75,31 +76,20 @@ int32_t KillProcessNoCase(const CTextString& exeName) {
 }
 
 bool RunProgram(const CTextString& commandLine) {
-    std::string command = ToLocal(commandLine);
-    const size_t first = command.find_first_not_of(kBlanks);
-    if (first == std::string::npos) {
-        return false;
+    return StartProgram(commandLine) != 0;
+}
+
+uint32_t StartProgram(const CTextString& commandLine) {
+    const std::optional<ProgramLine> line = SplitProgramLine(ToLocal(commandLine));
+    if (!line) {
+        return 0;
     }
-    command = command.substr(first, command.find_last_not_of(kBlanks) - first + 1);
-
-    // Program and arguments: a quoted program ends at the next quotation
-    // mark, an unquoted one at the first blank after its first character.
-    const size_t separator =
-        command[0] == '"' ? command.find('"', 1) : command.find_first_of(kBlanks, 1);
-    std::string program = command.substr(0, separator);
-    const std::string arguments =
-        separator == std::string::npos ? std::string() : command.substr(separator + 1);
-    std::erase(program, '"');
-
     plat::StartOptions options;
-    options.program = program;
-    options.parameters = arguments;
-    const size_t lastSeparator = program.find_last_of("/\\");
-    if (lastSeparator != std::string::npos) {
-        options.workingFolder = program.substr(0, lastSeparator + 1);
-    }
+    options.program = line->program;
+    options.parameters = line->arguments;
+    options.workingFolder = line->workingFolder;
     options.show = plat::ShowCommand::Show;
-    return static_cast<bool>(plat::StartProcess(options));
+    return plat::StartProcess(options).pid;
 }
 
 uint32_t RunCommand(const CTextString& commandLine) {

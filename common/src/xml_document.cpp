@@ -1,8 +1,10 @@
 #include "common/xml_document.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
+#include "xml_nesting.h"
 
 namespace {
 
@@ -12,33 +14,52 @@ constexpr size_t kPadding = 8;
 
 }  // namespace
 
-bool ParseXmlText(TiXmlDocument& document, std::string_view text, TiXmlEncoding encoding) {
-    std::string padded(text);
-    padded.append(kPadding, '\0');
+namespace {
+
+// Parses `padded` (the text followed by kPadding zero bytes) in place.
+bool ParsePadded(TiXmlDocument& document, const std::string& padded, TiXmlEncoding encoding) {
     document.Clear();
     document.ClearError();
+    if (CheckXmlNesting(padded.c_str(), encoding, kMaxXmlDepth) != XmlNesting::Within) {
+        document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, encoding);
+        return false;
+    }
     document.Parse(padded.c_str(), nullptr, encoding);
     return !document.Error();
 }
 
+}  // namespace
+
+bool ParseXmlText(TiXmlDocument& document, std::string_view text, TiXmlEncoding encoding) {
+    std::string padded;
+    padded.reserve(text.size() + kPadding);
+    padded.append(text);
+    padded.append(kPadding, '\0');
+    return ParsePadded(document, padded, encoding);
+}
+
 bool LoadXmlFile(TiXmlDocument& document, std::string_view path, TiXmlEncoding encoding) {
-    const auto content = plat::fs::ReadFile(path);
-    if (!content) {
+    const auto info = plat::fs::Stat(path);
+    std::optional<std::string> content =
+        info && info->size <= kMaxXmlFileBytes ? plat::fs::ReadFile(path) : std::nullopt;
+    if (!content || content->size() > kMaxXmlFileBytes) {
         document.Clear();
         return false;
     }
-    std::string text;
-    text.reserve(content->size());
-    for (size_t i = 0; i < content->size(); ++i) {
-        const char c = (*content)[i];
-        if (c == '\r') {
-            text += '\n';
-            if (i + 1 < content->size() && (*content)[i + 1] == '\n') {
+    // Line ends CR LF and CR become LF, in place.
+    std::string& text = *content;
+    size_t out = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            text[out++] = '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') {
                 ++i;
             }
         } else {
-            text += c;
+            text[out++] = text[i];
         }
     }
-    return ParseXmlText(document, text, encoding);
+    text.resize(out);
+    text.append(kPadding, '\0');
+    return ParsePadded(document, text, encoding);
 }

@@ -93,6 +93,15 @@ TEST(Charset, ConversionsAreAllOrNothing) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.convert(c.input, "gb2312"), c.expected) << c.name;
     }
+    // Whatever the validity table refuses, or passes without being a
+    // character, comes back unchanged too, inside a convertible text as well.
+    for (const std::string odd :
+         {"\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80",
+          "\xFC\x84\x80\x80\x80\x80", "\xFE", "\x80", "\xE4\xB8"}) {
+        EXPECT_EQ(ToLocal(odd), odd) << testing::PrintToString(odd);
+        EXPECT_EQ(ToLocal(kZhongWenUtf8 + odd + "a"), kZhongWenUtf8 + odd + "a")
+            << testing::PrintToString(odd);
+    }
     // An empty charset name means gb2312.
     EXPECT_EQ(ToLocal(kZhongWenUtf8, ""), kZhongWenGb);
     EXPECT_EQ(FromLocal(kZhongWenGb, ""), kZhongWenUtf8);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "name_index.h"
 #include "native_attributes.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -60,7 +61,11 @@ uint32_t GetAttributes(std::string_view path) {
 
 bool CreateFolder(std::string_view path, std::error_code* ec) {
     const auto native = NativeOrError(path);
-    return Report(native && mkdir(native->c_str(), 0777) == 0, ec);
+    const bool made = native && mkdir(native->c_str(), 0777) == 0;
+    if (made) {
+        detail::NoteEntryCreated(*native);
+    }
+    return Report(made, ec);
 }
 
 bool CreateFolder(WStringView path, std::error_code* ec) {
@@ -73,17 +78,27 @@ bool CreateFolder(WStringView path, std::error_code* ec) {
 
 bool RemoveFolder(std::string_view path, std::error_code* ec) {
     const auto native = NativeOrError(path);
-    return Report(native && rmdir(native->c_str()) == 0, ec);
+    const bool removed = native && rmdir(native->c_str()) == 0;
+    if (removed) {
+        detail::NoteEntryRemoved(*native);
+    }
+    return Report(removed, ec);
 }
 
 bool DeleteFile(std::string_view path, std::error_code* ec) {
     const auto native = NativeOrError(path);
-    return Report(native && unlink(native->c_str()) == 0, ec);
+    const bool removed = native && unlink(native->c_str()) == 0;
+    if (removed) {
+        detail::NoteEntryRemoved(*native);
+    }
+    return Report(removed, ec);
 }
 
-bool MoveNoReplace(std::string_view from, std::string_view to, std::error_code* ec) {
-    const auto source = NativeOrError(from);
-    const auto target = source ? NativeOrError(to) : std::nullopt;
+namespace {
+
+bool MoveNoReplaceNative(const std::optional<std::string>& source,
+                         const std::optional<std::string>& target, std::string_view from,
+                         std::string_view to, std::error_code* ec) {
     if (!source || !target) {
         return Report(false, ec);
     }
@@ -113,6 +128,19 @@ bool MoveNoReplace(std::string_view from, std::string_view to, std::error_code* 
         return Report(unlink(source->c_str()) == 0, ec);
     }
     return Report(false, ec);
+}
+
+}  // namespace
+
+bool MoveNoReplace(std::string_view from, std::string_view to, std::error_code* ec) {
+    const auto source = NativeOrError(from);
+    const auto target = source ? NativeOrError(to) : std::nullopt;
+    if (!MoveNoReplaceNative(source, target, from, to, ec)) {
+        return false;
+    }
+    detail::NoteEntryRemoved(*source);
+    detail::NoteEntryCreated(*target);
+    return true;
 }
 
 }  // namespace plat::fs

@@ -1,5 +1,7 @@
 #include "platform/file_handle.h"
 
+#include "name_index.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +62,9 @@ FileHandle OpenNative(const std::optional<std::string>& native, const FileOpenOp
     const int fd = open(native->c_str(), OpenFlags(options), 0666);
     if (fd < 0) {
         return kInvalidFileHandle;
+    }
+    if ((OpenFlags(options) & O_CREAT) != 0) {
+        detail::NoteEntryCreated(*native);
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

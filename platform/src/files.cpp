@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
+#include "name_index.h"
 #include "platform/paths.h"
 
 namespace plat::fs {
@@ -41,7 +43,11 @@ FILE* OpenNative(const std::string& native, const char* mode) {
             cleanMode += *m;
         }
     }
-    return std::fopen(native.c_str(), cleanMode.c_str());
+    FILE* file = std::fopen(native.c_str(), cleanMode.c_str());
+    if (file != nullptr && cleanMode.find_first_of("wa") != std::string::npos) {
+        detail::NoteEntryCreated(native);
+    }
+    return file;
 }
 
 std::optional<FileInfo> StatNative(const std::string& native) {
@@ -117,6 +123,7 @@ bool CopyFile(std::string_view from, std::string_view to, bool failIfExists, std
         SetError(ec, error);
         return false;
     }
+    detail::NoteEntryCreated(target);
     if (targetExists) {
         chmod(target.c_str(), targetStat.st_mode & 07777);  // the target keeps its mode
     }
@@ -125,29 +132,39 @@ bool CopyFile(std::string_view from, std::string_view to, bool failIfExists, std
 }
 
 bool Rename(std::string_view from, std::string_view to, std::error_code* ec) {
-    if (std::rename(Native(from).c_str(), Native(to).c_str()) != 0) {
+    const std::string source = Native(from);
+    const std::string target = Native(to);
+    if (std::rename(source.c_str(), target.c_str()) != 0) {
         SetError(ec, std::error_code(errno, std::generic_category()));
         return false;
     }
+    detail::NoteEntryRemoved(source);
+    detail::NoteEntryCreated(target);
     ClearError(ec);
     return true;
 }
 
 bool Remove(std::string_view path, std::error_code* ec) {
-    if (std::remove(Native(path).c_str()) != 0) {
+    const std::string native = Native(path);
+    if (std::remove(native.c_str()) != 0) {
         SetError(ec, std::error_code(errno, std::generic_category()));
         return false;
     }
+    detail::NoteEntryRemoved(native);
     ClearError(ec);
     return true;
 }
 
 int64_t RemoveAll(std::string_view path, std::error_code* ec) {
     std::error_code error;
-    const auto count = stdfs::remove_all(Native(path), error);
+    const std::string native = Native(path);
+    const auto count = stdfs::remove_all(native, error);
     if (error) {
         SetError(ec, error);
         return -1;
+    }
+    if (count > 0) {
+        detail::NoteEntryRemoved(native);
     }
     ClearError(ec);
     return static_cast<int64_t>(count);
@@ -156,10 +173,21 @@ int64_t RemoveAll(std::string_view path, std::error_code* ec) {
 bool CreateDirectories(std::string_view path, std::error_code* ec) {
     std::error_code error;
     const std::string native = Native(path);
+    // The levels that do not exist yet, deepest first.
+    std::vector<std::string> missing;
+    for (std::string level = native; !level.empty() && !stdfs::exists(level, error);) {
+        missing.push_back(level);
+        const size_t slash = level.rfind('/');
+        level.resize(slash == std::string::npos ? 0 : slash);
+    }
+    error.clear();
     stdfs::create_directories(native, error);
     if (error || !stdfs::is_directory(native)) {
         SetError(ec, error ? error : std::make_error_code(std::errc::not_a_directory));
         return false;
+    }
+    for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+        detail::NoteEntryCreated(*level);  // each new level is an entry of the one above
     }
     ClearError(ec);
     return true;
@@ -229,6 +257,7 @@ bool WriteNativeFileAtomic(const std::string& target, std::string_view content,
         unlink(temp.c_str());
         return false;
     }
+    detail::NoteEntryCreated(target);
     ClearError(ec);
     return true;
 }
@@ -239,6 +268,11 @@ std::optional<std::string> ReadFile(std::string_view path) {
         return std::nullopt;
     }
     std::string content;
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        // Room for the whole file and a little more (callers pad parsed texts).
+        content.reserve(static_cast<size_t>(info.st_size) + 16);
+    }
     char buffer[65536];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {

@@ -6,11 +6,15 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/paths.h"
 
@@ -29,6 +33,19 @@ std::string UserName() {
     return "user";
 }
 
+// Creates `path` and its missing parents (parents 0755, the folder itself
+// with `mode`). An existing folder is left as it is.
+void MakeFolders(const std::string& path, mode_t mode) {
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            const std::string partial = path.substr(0, i);
+            if (mkdir(partial.c_str(), i == path.size() ? mode : 0755) != 0 && errno != EEXIST) {
+                return;
+            }
+        }
+    }
+}
+
 // Creates `path` and its parents once per process (per distinct path).
 void EnsureFolder(const std::string& path, mode_t mode) {
     static std::mutex mutex;
@@ -37,16 +54,107 @@ void EnsureFolder(const std::string& path, mode_t mode) {
     if (made.count(path) != 0) {
         return;
     }
-    std::string partial;
-    for (size_t i = 0; i <= path.size(); ++i) {
-        if (i == path.size() || (path[i] == '/' && i > 0)) {
-            partial = path.substr(0, i);
-            if (mkdir(partial.c_str(), i == path.size() ? mode : 0755) != 0 && errno != EEXIST) {
-                return;
-            }
+    MakeFolders(path, mode);
+    made.insert(path);
+}
+
+void ReportFolder(const std::string& text) {
+    std::fprintf(stderr, "vextora: %s\n", text.c_str());
+}
+
+// Makes `path` (parents included) when missing and says whether it may serve
+// as this user's private folder: a real folder of ours that no other user
+// can write into. The mode of a folder of ours is narrowed to 0700.
+bool ClaimPrivateFolder(const std::string& path, std::string* why) {
+    MakeFolders(path, 0700);
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        *why = "cannot be made (" + std::string(std::strerror(errno)) + ")";
+        return false;
+    }
+    if (S_ISLNK(info.st_mode) || !S_ISDIR(info.st_mode)) {
+        *why = "is not a real folder";
+        return false;
+    }
+    if (info.st_uid != geteuid()) {
+        *why = "belongs to user " + std::to_string(info.st_uid);
+        return false;
+    }
+    if ((info.st_mode & 07777) != 0700 && chmod(path.c_str(), 0700) != 0) {
+        *why = "cannot be made private";
+        return false;
+    }
+    return true;
+}
+
+std::string HomeFolder() {
+    if (std::string home = Env("HOME"); !home.empty()) {
+        return home;
+    }
+    if (passwd* pw = getpwuid(geteuid()); pw != nullptr && pw->pw_dir != nullptr) {
+        return pw->pw_dir;
+    }
+    return {};
+}
+
+// The first candidate that is (or can be made) this user's private folder;
+// else `fallback` under the user's home; else a fresh folder only this
+// process knows. Every refusal is reported with its reason.
+std::string FirstPrivateFolder(const std::vector<std::string>& candidates,
+                               const std::string& fallback, const char* what) {
+    static std::mutex mutex;
+    static std::map<std::string, std::string> chosen;  // first candidate -> folder
+    std::lock_guard<std::mutex> lock(mutex);
+    const std::string key = candidates.empty() ? fallback : candidates.front();
+    if (auto known = chosen.find(key); known != chosen.end()) {
+        return known->second;
+    }
+    std::string why;
+    std::string folder;
+    for (const std::string& candidate : candidates) {
+        if (ClaimPrivateFolder(candidate, &why)) {
+            folder = candidate;
+            break;
+        }
+        ReportFolder(std::string(what) + " folder " + candidate + " " + why + ", not used");
+    }
+    if (folder.empty() && !fallback.empty()) {
+        if (ClaimPrivateFolder(fallback, &why)) {
+            folder = fallback;
+            ReportFolder(std::string("using ") + fallback + " as the " + what + " folder");
+        } else {
+            ReportFolder(std::string(what) + " folder " + fallback + " " + why + ", not used");
         }
     }
-    made.insert(path);
+    if (folder.empty()) {
+        std::string pattern = "/tmp/vxt-" + std::to_string(geteuid()) + "-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            folder = pattern;
+            ReportFolder(std::string("using ") + folder + " as the " + what +
+                         " folder of this process only");
+        }
+    }
+    chosen.emplace(key, folder);
+    return folder;
+}
+
+// Where the per-user fallbacks live: $XDG_CACHE_HOME/vextora or
+// ~/.cache/vextora.
+std::string CacheBase() {
+    std::string cache = Env("XDG_CACHE_HOME");
+    if (cache.empty()) {
+        const std::string home = HomeFolder();
+        if (home.empty()) {
+            return {};
+        }
+        cache = home + "/.cache";
+    }
+    return cache + "/vextora";
+}
+
+std::string UnderCacheBase(const char* child) {
+    const std::string base = CacheBase();
+    return base.empty() ? std::string() : base + "/" + child;
 }
 
 std::string UnderRootOr(const char* specific, const char* rootChild, const std::string& fallback) {
@@ -98,25 +206,38 @@ std::string NativeUserProfileFolder() {
 }
 
 std::string NativeTempFolder() {
-    std::string fallback = Env("TMPDIR");
-    if (fallback.empty()) {
-        fallback = "/tmp/vxt-temp-" + std::to_string(getuid());
+    const std::string uid = std::to_string(geteuid());
+    std::vector<std::string> candidates;
+    if (std::string own = UnderRootOr("VXT_TEMP_DIR", "temp", {}); !own.empty()) {
+        candidates.push_back(own);
+    } else if (std::string tmpdir = Env("TMPDIR"); !tmpdir.empty()) {
+        // A TMPDIR of our own serves as it is; a shared one such as /tmp
+        // gets a folder of ours inside it (its own mode is never changed).
+        candidates.push_back(IsPrivateFolder(tmpdir) ? tmpdir : tmpdir + "/vxt-temp-" + uid);
+    } else {
+        candidates.push_back("/tmp/vxt-temp-" + uid);
     }
-    std::string folder = UnderRootOr("VXT_TEMP_DIR", "temp", fallback);
-    EnsureFolder(folder, 0700);
-    return folder;
+    return FirstPrivateFolder(candidates, UnderCacheBase("temp"), "temp");
 }
 
 std::string NativeRuntimeFolder() {
-    std::string fallback;
-    if (std::string xdg = Env("XDG_RUNTIME_DIR"); !xdg.empty()) {
-        fallback = xdg + "/vextora";
+    const std::string uid = std::to_string(geteuid());
+    std::vector<std::string> candidates;
+    if (std::string own = UnderRootOr("VXT_RUNTIME_DIR", "run", {}); !own.empty()) {
+        candidates.push_back(own);
+    } else if (std::string xdg = Env("XDG_RUNTIME_DIR"); !xdg.empty() && IsPrivateFolder(xdg)) {
+        candidates.push_back(xdg + "/vextora");
     } else {
-        fallback = "/tmp/vxt-run-" + std::to_string(getuid());
+        const std::string tmpdir = Env("TMPDIR");
+        candidates.push_back((tmpdir.empty() ? std::string("/tmp") : tmpdir) + "/vxt-run-" + uid);
     }
-    std::string folder = UnderRootOr("VXT_RUNTIME_DIR", "run", fallback);
-    EnsureFolder(folder, 0700);
-    return folder;
+    return FirstPrivateFolder(candidates, UnderCacheBase("run"), "runtime");
+}
+
+bool IsPrivateFolder(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 std::string GetModuleFileNameA() {

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/files.h"
+#include "platform/folders.h"
 
 namespace plat {
 namespace {
@@ -23,17 +24,48 @@ DllDirectory& TheDllDirectory() {
     return *directory;
 }
 
-// A bare library name is looked for in the library folder first.
-std::string InDllDirectory(std::string_view name) {
-    if (name.find_first_of("/\\") != std::string_view::npos) {
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// A drive path ("C:\..."), a rooted one ("\..." or "/...") or a UNC name.
+bool IsFullPath(std::string_view path) {
+    if (!path.empty() && IsSeparator(path[0])) {
+        return true;
+    }
+    return path.size() >= 3 && path[1] == ':' && IsSeparator(path[2]);
+}
+
+std::string FolderOf(const std::string& file) {
+    const size_t cut = file.find_last_of("\\/");
+    return cut == std::string::npos ? std::string() : file.substr(0, cut + 1);
+}
+
+std::string WithSeparator(std::string folder) {
+    if (!folder.empty() && !IsSeparator(folder.back())) {
+        folder.push_back('\\');
+    }
+    return folder;
+}
+
+// The program's folder, the library folder (SetDllDirectory), then the
+// system folder; never the current folder. Empty when none has it.
+std::string SearchLibrary(std::string_view relative) {
+    if (relative.empty()) {
         return {};
     }
-    const std::string folder = GetDllDirectory();
-    if (folder.empty()) {
-        return {};
+    for (const std::string& folder : {FolderOf(GetModuleFileNameA()),
+                                      WithSeparator(GetDllDirectory()),
+                                      WithSeparator(GetSystemDirectoryA())}) {
+        if (folder.empty()) {
+            continue;
+        }
+        std::string candidate = folder + std::string(relative);
+        if (fs::Exists(candidate)) {
+            return candidate;
+        }
     }
-    const std::string candidate = fs::Native(folder + "\\" + std::string(name));
-    return fs::Exists(candidate) ? candidate : std::string();
+    return {};
 }
 
 }  // namespace
@@ -51,10 +83,15 @@ std::string GetDllDirectory() {
 }
 
 LibraryHandle LoadLibrary(std::string_view path) {
-    std::string native = InDllDirectory(path);
-    if (native.empty()) {
-        native = fs::Native(path);
+    std::string full(path);
+    if (!IsFullPath(path)) {
+        full = SearchLibrary(path);
+        if (full.empty()) {
+            t_lastError = "not in the program's or the system folder: " + std::string(path);
+            return nullptr;
+        }
     }
+    const std::string native = fs::Native(full);
     void* handle = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* error = dlerror();

@@ -1,6 +1,5 @@
 #include "platform/paths.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "name_index.h"
 #include "platform/folders.h"
 
 namespace plat {
@@ -15,19 +15,6 @@ namespace {
 
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';
-}
-
-bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool PathExists(const std::string& path) {
@@ -38,26 +25,13 @@ bool PathExists(const std::string& path) {
 // The entry of `folder` named `component`: the exact name when it exists,
 // else the first entry equal to it ignoring ASCII case, else nothing.
 std::optional<std::string> FindEntry(const std::string& folder, const std::string& component) {
-    const std::string dir = folder.empty() ? "." : folder;
     const std::string exact = folder.empty()  ? component
                               : folder == "/" ? "/" + component
                                               : folder + "/" + component;
     if (PathExists(exact)) {
         return component;
     }
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) {
-        return std::nullopt;
-    }
-    std::optional<std::string> found;
-    while (dirent* e = readdir(d)) {
-        if (EqualsNoCaseAscii(e->d_name, component)) {
-            found = e->d_name;
-            break;
-        }
-    }
-    closedir(d);
-    return found;
+    return detail::FindEntryNoCase(folder, component);
 }
 
 std::vector<std::string> SplitComponents(std::string_view rest) {
@@ -107,6 +81,24 @@ std::string Resolve(const std::string& base, const std::vector<std::string>& com
             continue;
         }
         kept.push_back(c);
+    }
+    // Most paths name something that exists, or a new entry of a folder that
+    // does: then one or two lookups of the whole path answer what the walk
+    // below would, component by component.
+    if (!kept.empty()) {
+        std::string parent = base;
+        for (size_t i = 0; i + 1 < kept.size(); ++i) {
+            parent = Join(parent, kept[i]);
+        }
+        const std::string& last = kept.back();
+        const std::string whole = Join(parent, last);
+        if (PathExists(whole) || last == "..") {
+            return whole;
+        }
+        if (kept.size() == 1 || PathExists(parent)) {
+            const auto entry = detail::FindEntryNoCase(parent, last);
+            return Join(parent, entry ? *entry : last);
+        }
     }
     std::string path = base;
     bool resolving = true;

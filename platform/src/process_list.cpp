@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -82,7 +83,8 @@ std::string ExecutableName(const char* pidText) {
     if (HasEnded(pidText)) {
         return {};
     }
-    // Another user's process: its command line is still readable.
+    // A process whose executable link cannot be read (not dumpable): its
+    // command line still can.
     std::snprintf(path, sizeof(path), "/proc/%s/cmdline", pidText);
     char buffer[PATH_MAX];
     const ssize_t m = ReadSmallFile(path, buffer, sizeof(buffer));
@@ -91,6 +93,37 @@ std::string ExecutableName(const char* pidText) {
     }
     const std::string_view argv0(buffer, strnlen(buffer, static_cast<size_t>(m)));
     return std::string(FileNameOf(argv0));
+}
+
+// A process is the caller's when it runs with the caller's user: Linux has
+// no session boundary between users as Windows has, so the user is the
+// boundary. /proc/PID belongs to the process's effective user, except that a
+// process that is not dumpable shows as root's: so for root, whose own
+// processes look the same, the status file decides (real and effective user
+// both root).
+bool IsCallersProcess(const char* pidText) {
+    const uid_t me = geteuid();
+    char path[300];
+    std::snprintf(path, sizeof(path), "/proc/%s", pidText);
+    struct stat info {};
+    if (stat(path, &info) != 0 || info.st_uid != me) {
+        return false;
+    }
+    if (me != 0) {
+        return true;
+    }
+    std::snprintf(path, sizeof(path), "/proc/%s/status", pidText);
+    char buffer[4096];
+    const ssize_t n = ReadSmallFile(path, buffer, sizeof(buffer) - 1);
+    if (n <= 0) {
+        return false;
+    }
+    buffer[n] = '\0';
+    const char* uid = std::strstr(buffer, "\nUid:");
+    unsigned long real = 1;
+    unsigned long effective = 1;
+    return uid != nullptr && std::sscanf(uid, "\nUid: %lu %lu", &real, &effective) == 2 &&
+           real == 0 && effective == 0;
 }
 
 bool IsPidText(const char* name) {
@@ -123,7 +156,7 @@ std::optional<std::vector<ProcessEntry>> ListProcesses() {
     }
     std::vector<ProcessEntry> entries;
     while (dirent* entry = readdir(proc)) {
-        if (!IsPidText(entry->d_name)) {
+        if (!IsPidText(entry->d_name) || !IsCallersProcess(entry->d_name)) {
             continue;
         }
         std::string name = ExecutableName(entry->d_name);
@@ -143,6 +176,9 @@ std::optional<std::vector<ProcessEntry>> ListProcesses() {
 bool TerminateProcess(ProcessId pid) {
     if (pid == 0 || pid > static_cast<ProcessId>(INT_MAX)) {
         return false;  // 0 and negative values would signal process groups
+    }
+    if (!IsCallersProcess(std::to_string(pid).c_str())) {
+        return false;
     }
     return kill(static_cast<pid_t>(pid), SIGKILL) == 0;
 }

@@ -45,15 +45,28 @@ inline constexpr int kLogError = 6;
 inline constexpr int kLogTrace = 7;
 
 // Row 0 holds the script lines, row 1 their results.
+// Empties a text between calls. Buffers up to kKeptTextCapacity stay with
+// it: the host calls again and again with pages of similar size, and handing
+// such buffers back to the system and faulting them in anew on every call
+// cost more than the whole script run. Larger ones are freed.
+inline constexpr size_t kKeptTextCapacity = 1u << 20;
+inline void ReleaseText(std::string& text) {
+    if (text.capacity() > kKeptTextCapacity) {
+        std::string().swap(text);
+    } else {
+        text.clear();
+    }
+}
+
 struct ScriptTable {
     std::array<std::string, kScriptLines> lines;
     std::array<std::string, kScriptLines> results;
 
     void Clear() {
         for (auto& s : lines)
-            std::string().swap(s);
+            ReleaseText(s);
         for (auto& s : results)
-            std::string().swap(s);
+            ReleaseText(s);
     }
 };
 

@@ -80,7 +80,7 @@ int RunRuleCall(const RuleRequest& request, CallOutput output, const FrameOption
         if (answer.find(kCallbackMarker) == std::string::npos)
             s.script.Clear();
         std::string().swap(s.inputAddress);
-        std::string().swap(s.document);
+        ReleaseText(s.document);
         s.busy = false;
         return s.resultCode;
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "updater/action_cache_copy.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "action_percent.h"
@@ -12,7 +13,20 @@
 namespace {
 constexpr const char* kFailureReport =
     "type=func&func=update&act=yse&code=launch_failed&reason=cachecopy_error";
+
+// The descriptors at the top of the cache record which version of every file
+// is installed: copied last, so that a copy cut short (a kill, a power cut)
+// never looks complete to the next run's comparison, which then fetches and
+// copies what is still missing.
+void CopyDescriptorsLast(const CTextString& cacheRoot, std::vector<CTextString>& sources) {
+    auto isDescriptor = [&](const CTextString& source) {
+        return source == cacheRoot + "/update.xml" || source == cacheRoot + "/autoupdate.xml";
+    };
+    std::stable_partition(sources.begin(), sources.end(),
+                          [&](const CTextString& source) { return !isDescriptor(source); });
 }
+
+}  // namespace
 
 CActionCacheCopy::CActionCacheCopy(const CTextString& cacheRoot, const CTextString& destRoot,
                                    std::vector<CTextString> excluded)
@@ -42,6 +56,7 @@ void CActionCacheCopy::Process() {
         m_targets.clear();
         if (ok) {
             ListFilesRecursive(cacheRoot, m_sources);  // a missing cache copies nothing
+            CopyDescriptorsLast(cacheRoot, m_sources);
             for (const CTextString& source : m_sources) {
                 m_targets.push_back(destRoot + source.substr(cacheRoot.size()));
             }

@@ -21,6 +21,7 @@ constexpr const char* kFailureReport =
 constexpr int32_t kStallSeconds = 80;
 constexpr int32_t kAttemptsPerEntry = 3;
 constexpr uint32_t kRetryPauseMs = 3000;
+constexpr long kReceiveBufferBytes = 512L * 1024;
 
 // Shared by every download; only one runs at a time.
 std::atomic<int32_t> g_fileTotal{0};
@@ -211,6 +212,9 @@ int32_t CActionDownLoad::DownloadFiles() {
         curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CActionDownLoad::OnProgress);
         curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
+        // Large reads from the socket: far fewer system calls and writes than
+        // libcurl's 16 KiB default, memory still flat.
+        curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
         ApplyCommonOptions(handle);
         const CURLcode performed = curl_easy_perform(handle);
 

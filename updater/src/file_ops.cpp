@@ -27,21 +27,30 @@ void SetFileMode(const CTextString& path, unsigned mode) {
 // the old file is never half overwritten, keeps its mode, and a running
 // program that maps it keeps its own copy.
 bool ReplaceFile(const CTextString& source, const CTextString& destination) {
-    const auto old = plat::fs::Stat(destination);
-    if (old && old->isDirectory) {
-        return false;
+    // Most files of an update are new: try the straight copy first; it
+    // refuses to touch an existing file, which then takes the safe way.
+    std::error_code error;
+    if (plat::fs::CopyFile(source, destination, true, &error)) {
+        return true;
     }
-    if (old && plat::fs::IsSameFile(source, destination)) {
-        return true;  // copying a file onto itself: nothing to do, nothing to lose
-    }
-    if (!old) {
-        // Nothing to protect: copy straight to the new file.
+    if (error == std::errc::no_such_file_or_directory) {
+        // The source, or the destination's folder, is missing.
         const CTextString parent = ParentOf(destination);
-        if (!parent.empty() && !plat::fs::IsDirectory(parent) &&
+        if (parent.empty() || !plat::fs::Exists(source) || plat::fs::IsDirectory(parent) ||
             !plat::fs::CreateDirectories(parent)) {
             return false;
         }
-        return plat::fs::CopyFile(source, destination, false);
+        return plat::fs::CopyFile(source, destination, true);
+    }
+    if (error != std::errc::file_exists) {
+        return false;
+    }
+    const auto old = plat::fs::Stat(destination);
+    if (!old || old->isDirectory) {
+        return false;
+    }
+    if (plat::fs::IsSameFile(source, destination)) {
+        return true;  // copying a file onto itself: nothing to do, nothing to lose
     }
     const CTextString temporary = destination + ".vxt-partial";
     if (!plat::fs::CopyFile(source, temporary, false)) {
@@ -86,9 +95,7 @@ int32_t ListFilesRecursive(const CTextString& folder, std::vector<CTextString>& 
 
 int32_t CopyOneFile(const CTextString& source, const CTextString& destination) {
     try {
-        if (!plat::fs::Exists(source)) {
-            return 1;
-        }
+        // A missing source fails the copy and leaves the destination as it is.
         return ReplaceFile(source, destination) ? 0 : 1;
     } catch (const std::exception&) {
         return 1;

@@ -116,7 +116,11 @@ int32_t CUpdateConfig::Init(const CTextString& path) {
 
 size_t CUpdateConfig::OnReplyData(char* data, size_t size, size_t count, void* self) {
     const size_t bytes = size * count;
-    static_cast<CUpdateConfig*>(self)->m_replyText.append(data, bytes);
+    CTextString& reply = static_cast<CUpdateConfig*>(self)->m_replyText;
+    if (bytes > kMaxReplyBytes - reply.size()) {
+        return 0;  // libcurl ends the transfer with a write error
+    }
+    reply.append(data, bytes);
     return bytes;
 }
 
@@ -134,7 +138,16 @@ bool CUpdateConfig::Query(const CTextString& address, const char* logPrefix) {
     ApplyCommonOptions(curl.get());
     // An unanswering server ends the check as a failed request.
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, GetTransferSettings().queryTimeoutSeconds);
-    if (curl_easy_perform(curl.get()) != CURLE_OK) {
+    curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(kMaxReplyBytes));
+    const CURLcode result = curl_easy_perform(curl.get());
+    if (result == CURLE_WRITE_ERROR || result == CURLE_FILESIZE_EXCEEDED) {
+        WriteLog(LOG_ERROR, "%s - ERROR ... reply longer than %zu bytes", logPrefix,
+                 kMaxReplyBytes);
+        m_replyText.clear();
+        return false;
+    }
+    if (result != CURLE_OK) {
         WriteLog(LOG_ERROR, "%s - ERROR ... curl_easy_perform has error", logPrefix);
         return false;
     }

@@ -20,6 +20,12 @@ const char* AttributeText(const TiXmlElement* element, const char* name) {
     return value != nullptr ? value : "";
 }
 
+// <update><compare> of a descriptor, or none.
+TiXmlElement* CompareElement(TiXmlDocument& document) {
+    TiXmlElement* update = document.FirstChildElement("update");
+    return update != nullptr ? update->FirstChildElement("compare") : nullptr;
+}
+
 }  // namespace
 
 struct CUpdateXMLCompare::RunState {
@@ -99,23 +105,31 @@ bool CUpdateXMLCompare::Compare() {
     m_actions.clear();
     m_lists.clear();
 
-    TiXmlDocument installed;
+    // One tree at a time: each descriptor is read into records and its items'
+    // tree is freed before the other is parsed.
+    std::vector<UpdateList> installedLists;
+    {
+        TiXmlDocument installed;
+        if (!LoadXmlFile(installed, m_oldXmlPath, TIXML_ENCODING_UNKNOWN)) {
+            return false;
+        }
+        const TiXmlElement* compare = CompareElement(installed);
+        if (compare == nullptr) {
+            return false;
+        }
+        installedLists = ReadLists(compare);
+    }
     TiXmlDocument downloaded;
-    if (!LoadXmlFile(installed, m_oldXmlPath, TIXML_ENCODING_UNKNOWN) ||
-        !LoadXmlFile(downloaded, m_newXmlPath, TIXML_ENCODING_UNKNOWN)) {
+    if (!LoadXmlFile(downloaded, m_newXmlPath, TIXML_ENCODING_UNKNOWN)) {
         return false;
     }
-    const TiXmlElement* installedUpdate = installed.FirstChildElement("update");
-    const TiXmlElement* downloadedUpdate = downloaded.FirstChildElement("update");
-    const TiXmlElement* installedCompare =
-        installedUpdate != nullptr ? installedUpdate->FirstChildElement("compare") : nullptr;
-    const TiXmlElement* downloadedCompare =
-        downloadedUpdate != nullptr ? downloadedUpdate->FirstChildElement("compare") : nullptr;
-    if (installedCompare == nullptr || downloadedCompare == nullptr) {
+    TiXmlElement* downloadedUpdate = downloaded.FirstChildElement("update");
+    TiXmlElement* downloadedCompare = CompareElement(downloaded);
+    if (downloadedCompare == nullptr) {
         return false;
     }
-    std::vector<UpdateList> installedLists = ReadLists(installedCompare);
     std::vector<UpdateList> downloadedLists = ReadLists(downloadedCompare);
+    downloadedUpdate->RemoveChild(downloadedCompare);  // only <actions> is still needed
     for (UpdateList& list : downloadedLists) {
         auto match = std::find_if(installedLists.begin(), installedLists.end(),
                                   [&](const UpdateList& other) { return other.id == list.id; });
@@ -126,6 +140,7 @@ bool CUpdateXMLCompare::Compare() {
         }
         m_lists.push_back(std::move(list));
     }
+    installedLists.clear();
     const TiXmlElement* actions = downloadedUpdate->FirstChildElement("actions");
     if (actions == nullptr) {
         return false;
@@ -139,6 +154,12 @@ std::vector<UpdateList> CUpdateXMLCompare::ReadLists(const TiXmlElement* compare
          listElement != nullptr; listElement = listElement->NextSiblingElement("list")) {
         UpdateList list;
         list.id = AttributeText(listElement, "id");
+        size_t count = 0;
+        for (const TiXmlElement* item = listElement->FirstChildElement("item"); item != nullptr;
+             item = item->NextSiblingElement("item")) {
+            ++count;
+        }
+        list.items.reserve(count);
         int32_t position = 0;
         for (const TiXmlElement* itemElement = listElement->FirstChildElement("item");
              itemElement != nullptr; itemElement = itemElement->NextSiblingElement("item")) {

@@ -4,10 +4,12 @@
 // one priority). Only the owner user can open a queue (mode 0600).
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "common/text_string.h"
 
@@ -38,7 +40,8 @@ public:
     void SetName(const CTextString& name);
     CTextString GetName() const;
     // Name of the shared-memory object behind the queue (in /dev/shm): the
-    // name, scoped to this user and runtime folder.
+    // name, scoped to this user and runtime folder by the user's random name
+    // part (platform/user_names.h), so no other user can take it first.
     CTextString GetSystemName() const;
 
     // Removes any queue of the name and creates a new, empty one for 1024
@@ -47,7 +50,8 @@ public:
     int32_t Create(int32_t maxMessages = kMaxMessages);
 
     // Opens the existing queue of the name without emptying it, for a sender
-    // in another process. 0 on success, -1 when there is none.
+    // in another process. 0 on success, -1 when there is none or it belongs
+    // to another user.
     int32_t Open();
 
     // Sends without waiting: 0 sent, 1 the queue is full (the message is
@@ -61,7 +65,8 @@ public:
     int32_t Receive(QueueMsg* buffer);
 
     // Removes the queue by its name and forgets it. A thread blocked in
-    // Receive keeps its (now nameless) queue until it returns.
+    // Receive keeps its (now nameless) queue until it returns: a queue this
+    // wrapper opened stays mapped until the process ends.
     void Remove();
 
     bool HasQueue() const;
@@ -70,15 +75,19 @@ public:
 
 private:
     CEventQueue() = default;
-    std::shared_ptr<Queue> CurrentQueue() const;
+    // Makes `queue` the current one and keeps it for the process's life.
+    void Install(std::unique_ptr<Queue> queue);
     void RemoveCreatedAtExit();
 
-    // The wrapper's fields are read by every sending thread, so they change
-    // under this lock; sends and receives run outside it.
+    // The wrapper's fields change under this lock. Sends and receives run
+    // outside it: they read the current queue with one atomic load, and no
+    // queue is ever freed while the process runs (a thread may still be
+    // inside one that Create or Remove replaced).
     mutable std::mutex m_lock;
     CTextString m_name = "kavel_queue";
     int32_t m_maxMessages = kMaxMessages;
-    std::shared_ptr<Queue> m_queue;
-    CTextString m_createdSystemName;  // removed when the process ends
+    std::atomic<Queue*> m_queue{nullptr};
+    std::vector<std::unique_ptr<Queue>> m_opened;  // every queue this wrapper opened
+    CTextString m_createdSystemName;               // removed when the process ends
     bool m_removalRegistered = false;
 };

@@ -6,6 +6,9 @@
 
 #include "common/text_string.h"
 
+// Only the calling user's processes are ever found or ended
+// (platform/process.h).
+
 // Id of the first running process whose executable file name (no folder)
 // equals `exeName` byte for byte, case-sensitive; 0 when none runs or the
 // process list cannot be read. `exeName` is in the local charset.
@@ -26,6 +29,10 @@ int32_t KillProcessNoCase(const CTextString& exeName);
 // path holds blanks, then its arguments. The program runs in its own folder.
 // True when it was started; false for a blank command or a failed start.
 bool RunProgram(const CTextString& commandLine);
+
+// RunProgram that tells which process it started: its id, 0 when nothing
+// was started. The id can be waited on with plat::WaitForProcessExit.
+uint32_t StartProgram(const CTextString& commandLine);
 
 // Starts a whole command line (UTF-8) as the simple program start does, shown
 // maximised; a result above 31 means success (platform/process.h).

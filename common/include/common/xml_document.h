@@ -5,11 +5,19 @@
 // its buffer. Every document of outside origin (language files, the
 // configuration, descriptors, server replies) is therefore parsed from a copy
 // padded with zero bytes.
+//
+// TinyXML parses (and frees) nested elements by recursion: a document nested
+// deeper than kMaxXmlDepth is refused before TinyXML sees it, as a document
+// that is not well-formed. So is a file larger than kMaxXmlFileBytes.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include <tinyxml.h>
+
+inline constexpr int kMaxXmlDepth = 256;
+inline constexpr size_t kMaxXmlFileBytes = 64 * 1024 * 1024;
 
 // Parses `text` into `document`; true when it is well-formed.
 bool ParseXmlText(TiXmlDocument& document, std::string_view text, TiXmlEncoding encoding);

@@ -40,6 +40,34 @@ inline constexpr HResult E_OUTOFMEMORY = static_cast<HResult>(0x8007000Eu);
 inline constexpr HResult E_INVALIDARG = static_cast<HResult>(0x80070057u);
 inline constexpr HResult CO_E_NOTINITIALIZED = static_cast<HResult>(0x800401F0u);
 
+// COM results of the component layer (platform/com).
+inline constexpr HResult E_NOTIMPL = static_cast<HResult>(0x80004001u);
+inline constexpr HResult E_UNEXPECTED = static_cast<HResult>(0x8000FFFFu);
+inline constexpr HResult RPC_E_CHANGED_MODE = static_cast<HResult>(0x80010106u);
+inline constexpr HResult DISP_E_UNKNOWNINTERFACE = static_cast<HResult>(0x80020001u);
+inline constexpr HResult DISP_E_MEMBERNOTFOUND = static_cast<HResult>(0x80020003u);
+inline constexpr HResult DISP_E_PARAMNOTFOUND = static_cast<HResult>(0x80020004u);
+inline constexpr HResult DISP_E_TYPEMISMATCH = static_cast<HResult>(0x80020005u);
+inline constexpr HResult DISP_E_UNKNOWNNAME = static_cast<HResult>(0x80020006u);
+inline constexpr HResult DISP_E_NONAMEDARGS = static_cast<HResult>(0x80020007u);
+inline constexpr HResult DISP_E_BADVARTYPE = static_cast<HResult>(0x80020008u);
+inline constexpr HResult DISP_E_EXCEPTION = static_cast<HResult>(0x80020009u);
+inline constexpr HResult DISP_E_OVERFLOW = static_cast<HResult>(0x8002000Au);
+inline constexpr HResult DISP_E_BADPARAMCOUNT = static_cast<HResult>(0x8002000Eu);
+inline constexpr HResult OLE_E_NOT_INPLACEACTIVE = static_cast<HResult>(0x80040010u);
+inline constexpr HResult DV_E_DVASPECT = static_cast<HResult>(0x8004006Bu);
+inline constexpr HResult CLASS_E_NOAGGREGATION = static_cast<HResult>(0x80040110u);
+inline constexpr HResult CLASS_E_CLASSNOTAVAILABLE = static_cast<HResult>(0x80040111u);
+inline constexpr HResult REGDB_E_CLASSNOTREG = static_cast<HResult>(0x80040154u);
+inline constexpr HResult CONNECT_E_NOCONNECTION = static_cast<HResult>(0x80040200u);
+inline constexpr HResult CONNECT_E_ADVISELIMIT = static_cast<HResult>(0x80040201u);
+inline constexpr HResult CONNECT_E_CANNOTCONNECT = static_cast<HResult>(0x80040202u);
+inline constexpr HResult SELFREG_E_TYPELIB = static_cast<HResult>(0x80040200u);
+inline constexpr HResult SELFREG_E_CLASS = static_cast<HResult>(0x80040201u);
+inline constexpr HResult CO_E_CLASSSTRING = static_cast<HResult>(0x800401F3u);
+inline constexpr HResult CO_E_DLLNOTFOUND = static_cast<HResult>(0x800401F8u);
+inline constexpr HResult CO_E_ERRORINDLL = static_cast<HResult>(0x800401F9u);
+
 constexpr bool Succeeded(HResult hr) {
     return hr >= 0;
 }

@@ -9,6 +9,10 @@ namespace plat {
 
 using LibraryHandle = void*;
 
+// Loads a library by full path, or by a relative one ("x.dll" or
+// "system\players\x.dll"), which is looked for in the running program's
+// folder, then in the system folder (C:\Windows\system32), and never in the
+// current folder, where anyone may have put a library of that name.
 // nullptr when the library cannot be loaded; LastLibraryError() says why.
 LibraryHandle LoadLibrary(std::string_view path);
 void* GetProcAddress(LibraryHandle library, const char* name);

@@ -42,12 +42,15 @@ struct ProcessEntry {
     std::string exeFile;
 };
 
-// The running processes in /proc order; zombies and kernel threads are left
-// out. nullopt when the list cannot be read.
+// The caller's running processes in /proc order: those running with the
+// caller's user (for root: real and effective user root). Windows lists the
+// processes of a session; here the user is the boundary, so no other user's
+// program is ever found or ended by name. Zombies and kernel threads are left out. nullopt when the
+// list cannot be read.
 std::optional<std::vector<ProcessEntry>> ListProcesses();
 
-// Ends a process at once and unconditionally (SIGKILL). False when it cannot
-// be signalled (gone, or not ours to end).
+// Ends one of the caller's processes at once and unconditionally (SIGKILL).
+// False when it cannot be signalled (gone, or another user's, even for root).
 bool TerminateProcess(ProcessId pid);
 
 // What to start, shell-execute style.

@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "automation_wire.h"
 #include "directory.h"
 #include "input_internal.h"
 #include "ipc.h"
@@ -34,9 +35,6 @@ enum class Op : uint32_t {
     SaveWindowPng = 7,
     SaveScreenPng = 8,
 };
-
-constexpr uint32_t kVisible = 1, kMinimized = 2, kEnabled = 4, kTopmost = 8, kLayered = 16,
-                   kPrompt = 32;
 
 void CollectLocked(const Window& w, const std::set<uint32_t>& prompts, uint32_t pid,
                    std::vector<WindowInfo>& out) {
@@ -76,103 +74,6 @@ std::vector<WindowInfo> ListLocalWindows() {
         CollectLocked(*w, prompts, pid, out);
     }
     return out;
-}
-
-void WriteWindows(WireWriter& w, const std::vector<WindowInfo>& list) {
-    w.U32(static_cast<uint32_t>(list.size()));
-    for (const WindowInfo& i : list) {
-        w.U32(i.hwnd.value);
-        w.U32(i.processId);
-        w.U32(i.threadId);
-        w.U32(i.parent.value);
-        w.U32(i.owner.value);
-        w.Bytes(i.className);
-        w.Bytes(i.title);
-        w.I32(i.rect.left);
-        w.I32(i.rect.top);
-        w.I32(i.rect.right);
-        w.I32(i.rect.bottom);
-        w.U32((i.visible ? kVisible : 0) | (i.minimized ? kMinimized : 0) |
-              (i.enabled ? kEnabled : 0) | (i.topmost ? kTopmost : 0) | (i.layered ? kLayered : 0) |
-              (i.prompt ? kPrompt : 0));
-        w.U32(static_cast<uint32_t>(i.texts.size()));
-        for (const std::string& t : i.texts) {
-            w.Bytes(t);
-        }
-    }
-}
-
-bool ReadWindows(WireReader& r, std::vector<WindowInfo>* list) {
-    uint32_t count = 0;
-    if (!r.U32(&count) || count > 100000) {
-        return false;
-    }
-    for (uint32_t n = 0; n < count; ++n) {
-        WindowInfo i;
-        uint32_t flags = 0;
-        uint32_t texts = 0;
-        if (!r.U32(&i.hwnd.value) || !r.U32(&i.processId) || !r.U32(&i.threadId) ||
-            !r.U32(&i.parent.value) || !r.U32(&i.owner.value) || !r.Bytes(&i.className) ||
-            !r.Bytes(&i.title) || !r.I32(&i.rect.left) || !r.I32(&i.rect.top) ||
-            !r.I32(&i.rect.right) || !r.I32(&i.rect.bottom) || !r.U32(&flags) || !r.U32(&texts) ||
-            texts > 10000) {
-            return false;
-        }
-        i.visible = (flags & kVisible) != 0;
-        i.minimized = (flags & kMinimized) != 0;
-        i.enabled = (flags & kEnabled) != 0;
-        i.topmost = (flags & kTopmost) != 0;
-        i.layered = (flags & kLayered) != 0;
-        i.prompt = (flags & kPrompt) != 0;
-        for (uint32_t t = 0; t < texts; ++t) {
-            std::string text;
-            if (!r.Bytes(&text)) {
-                return false;
-            }
-            i.texts.push_back(std::move(text));
-        }
-        list->push_back(std::move(i));
-    }
-    return true;
-}
-
-void WritePrompts(WireWriter& w, const std::vector<PromptInfo>& list) {
-    w.U32(static_cast<uint32_t>(list.size()));
-    for (const PromptInfo& p : list) {
-        w.U32(p.window.value);
-        w.Bytes(p.caption);
-        w.Bytes(p.text);
-        w.I32(p.defaultButton);
-        w.U32(static_cast<uint32_t>(p.buttons.size()));
-        for (const PromptButton& b : p.buttons) {
-            w.I32(b.id);
-            w.Bytes(b.label);
-        }
-    }
-}
-
-bool ReadPrompts(WireReader& r, std::vector<PromptInfo>* list) {
-    uint32_t count = 0;
-    if (!r.U32(&count) || count > 100000) {
-        return false;
-    }
-    for (uint32_t n = 0; n < count; ++n) {
-        PromptInfo p;
-        uint32_t buttons = 0;
-        if (!r.U32(&p.window.value) || !r.Bytes(&p.caption) || !r.Bytes(&p.text) ||
-            !r.I32(&p.defaultButton) || !r.U32(&buttons) || buttons > 64) {
-            return false;
-        }
-        for (uint32_t b = 0; b < buttons; ++b) {
-            PromptButton button;
-            if (!r.I32(&button.id) || !r.Bytes(&button.label)) {
-                return false;
-            }
-            p.buttons.push_back(std::move(button));
-        }
-        list->push_back(std::move(p));
-    }
-    return true;
 }
 
 LParam PackPoint(Point p) {
@@ -352,6 +253,110 @@ void SetAutomationTexts(Hwnd window, std::vector<std::string> texts) {
 }
 
 namespace detail {
+
+namespace {
+
+constexpr uint32_t kVisible = 1, kMinimized = 2, kEnabled = 4, kTopmost = 8, kLayered = 16,
+                   kPrompt = 32;
+
+}  // namespace
+
+void WriteWindows(WireWriter& w, const std::vector<WindowInfo>& list) {
+    w.U32(static_cast<uint32_t>(list.size()));
+    for (const WindowInfo& i : list) {
+        w.U32(i.hwnd.value);
+        w.U32(i.processId);
+        w.U32(i.threadId);
+        w.U32(i.parent.value);
+        w.U32(i.owner.value);
+        w.Bytes(i.className);
+        w.Bytes(i.title);
+        w.I32(i.rect.left);
+        w.I32(i.rect.top);
+        w.I32(i.rect.right);
+        w.I32(i.rect.bottom);
+        w.U32((i.visible ? kVisible : 0) | (i.minimized ? kMinimized : 0) |
+              (i.enabled ? kEnabled : 0) | (i.topmost ? kTopmost : 0) | (i.layered ? kLayered : 0) |
+              (i.prompt ? kPrompt : 0));
+        w.U32(static_cast<uint32_t>(i.texts.size()));
+        for (const std::string& t : i.texts) {
+            w.Bytes(t);
+        }
+    }
+}
+
+bool ReadWindows(WireReader& r, std::vector<WindowInfo>* list) {
+    uint32_t count = 0;
+    if (!r.U32(&count) || count > 100000) {
+        return false;
+    }
+    for (uint32_t n = 0; n < count; ++n) {
+        WindowInfo i;
+        uint32_t flags = 0;
+        uint32_t texts = 0;
+        if (!r.U32(&i.hwnd.value) || !r.U32(&i.processId) || !r.U32(&i.threadId) ||
+            !r.U32(&i.parent.value) || !r.U32(&i.owner.value) || !r.Bytes(&i.className) ||
+            !r.Bytes(&i.title) || !r.I32(&i.rect.left) || !r.I32(&i.rect.top) ||
+            !r.I32(&i.rect.right) || !r.I32(&i.rect.bottom) || !r.U32(&flags) || !r.U32(&texts) ||
+            texts > 10000) {
+            return false;
+        }
+        i.visible = (flags & kVisible) != 0;
+        i.minimized = (flags & kMinimized) != 0;
+        i.enabled = (flags & kEnabled) != 0;
+        i.topmost = (flags & kTopmost) != 0;
+        i.layered = (flags & kLayered) != 0;
+        i.prompt = (flags & kPrompt) != 0;
+        for (uint32_t t = 0; t < texts; ++t) {
+            std::string text;
+            if (!r.Bytes(&text)) {
+                return false;
+            }
+            i.texts.push_back(std::move(text));
+        }
+        list->push_back(std::move(i));
+    }
+    return true;
+}
+
+void WritePrompts(WireWriter& w, const std::vector<PromptInfo>& list) {
+    w.U32(static_cast<uint32_t>(list.size()));
+    for (const PromptInfo& p : list) {
+        w.U32(p.window.value);
+        w.Bytes(p.caption);
+        w.Bytes(p.text);
+        w.I32(p.defaultButton);
+        w.U32(static_cast<uint32_t>(p.buttons.size()));
+        for (const PromptButton& b : p.buttons) {
+            w.I32(b.id);
+            w.Bytes(b.label);
+        }
+    }
+}
+
+bool ReadPrompts(WireReader& r, std::vector<PromptInfo>* list) {
+    uint32_t count = 0;
+    if (!r.U32(&count) || count > 100000) {
+        return false;
+    }
+    for (uint32_t n = 0; n < count; ++n) {
+        PromptInfo p;
+        uint32_t buttons = 0;
+        if (!r.U32(&p.window.value) || !r.Bytes(&p.caption) || !r.Bytes(&p.text) ||
+            !r.I32(&p.defaultButton) || !r.U32(&buttons) || buttons > 64) {
+            return false;
+        }
+        for (uint32_t b = 0; b < buttons; ++b) {
+            PromptButton button;
+            if (!r.I32(&button.id) || !r.Bytes(&button.label)) {
+                return false;
+            }
+            p.buttons.push_back(std::move(button));
+        }
+        list->push_back(std::move(p));
+    }
+    return true;
+}
 
 Reply ServeAutomation(const Request& request) {
     LocalAutomationImpl local;

@@ -91,15 +91,6 @@ std::string LockFileName(uint32_t pid, uint64_t start) {
     return "p-" + std::to_string(pid) + "-" + std::to_string(start) + ".lock";
 }
 
-// A folder is ours when it is owned by this user and closed to others.
-bool IsPrivateFolder(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        return false;
-    }
-    return st.st_uid == getuid() && (st.st_mode & 077) == 0;
-}
-
 }  // namespace
 
 struct Directory::Table {
@@ -193,14 +184,14 @@ Directory::Table* Directory::table() const {
 
 bool Directory::Open() {
     const std::string runtime = plat::NativeRuntimeFolder();
-    if (runtime.empty() || !IsPrivateFolder(runtime)) {
+    if (runtime.empty() || !plat::IsPrivateFolder(runtime)) {
         return false;
     }
     folder_ = runtime + "/ui";
     if (mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST) {
         return false;
     }
-    if (!IsPrivateFolder(folder_)) {
+    if (!plat::IsPrivateFolder(folder_)) {
         return false;
     }
     const std::string path = folder_ + "/windows.table";

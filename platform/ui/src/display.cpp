@@ -111,26 +111,48 @@ std::shared_ptr<DisplayBackend> CurrentBackend() {
 
 enum class LayerMode { Opaque, PerPixel, ConstAlpha };
 
+// A window region placed on the screen: the layer and every child of the
+// window are clipped to it.
+struct Shape {
+    std::shared_ptr<const Region> region;
+    Point origin;  // screen position of the region's 0, 0
+};
+using Shapes = std::vector<Shape>;
+
 struct Layer {
     BitmapPtr surface;
     Rect screen;  // where the surface goes
     Rect clip;    // visible part
+    Shapes shapes;
     LayerMode mode = LayerMode::Opaque;
     double alpha = 1.0;
     std::optional<ColorRef> key;
 };
 
+// A layered child has no image of its own: it shows what is painted into it.
 bool HasImageLocked(const Window& w) {
-    return w.surface && (!w.IsLayered() || w.layeredByUpdate || w.layeredAttributes);
+    return w.surface && (!w.IsLayered() || w.layeredByUpdate || w.layeredAttributes || w.IsChild());
 }
 
-Layer LayerOfLocked(const Window& w, const Rect& clip) {
+// The shapes that clip a window: its ancestors' and its own.
+Shapes ShapesOfLocked(const Window& w, Shapes inherited) {
+    if (w.shape) {
+        const Rect r = ScreenRectLocked(w);
+        inherited.push_back(Shape{w.shape, Point{r.left, r.top}});
+    }
+    return inherited;
+}
+
+Layer LayerOfLocked(const Window& w, const Rect& clip, const Shapes& shapes) {
     Layer layer;
     layer.surface = w.surface;
     const Rect r = ScreenRectLocked(w);
     layer.screen = Rect{r.left, r.top, r.left + w.surface->Width(), r.top + w.surface->Height()};
     layer.clip = Intersect(clip, r);
-    if (w.IsLayered() && w.layeredByUpdate) {
+    layer.shapes = shapes;
+    if (w.IsLayered() && w.IsChild() && !w.layeredByUpdate && !w.layeredAttributes) {
+        layer.mode = LayerMode::PerPixel;
+    } else if (w.IsLayered() && w.layeredByUpdate) {
         layer.mode =
             (w.blend.alphaFormat & AC_SRC_ALPHA) != 0 ? LayerMode::PerPixel : LayerMode::ConstAlpha;
         layer.alpha = w.blend.constantAlpha / 255.0;
@@ -143,17 +165,19 @@ Layer LayerOfLocked(const Window& w, const Rect& clip) {
     return layer;
 }
 
-void CollectChildrenLocked(const Window& parent, const Rect& clip, std::vector<Layer>& out) {
+void CollectChildrenLocked(const Window& parent, const Rect& clip, const Shapes& shapes,
+                           std::vector<Layer>& out) {
     const Rect parentRect = Intersect(clip, ScreenRectLocked(parent));
     for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it) {
         const Window* child = FindLocked(*it);
         if (child == nullptr || !child->visible) {
             continue;
         }
+        const Shapes childShapes = ShapesOfLocked(*child, shapes);
         if (HasImageLocked(*child)) {
-            out.push_back(LayerOfLocked(*child, parentRect));
+            out.push_back(LayerOfLocked(*child, parentRect, childShapes));
         }
-        CollectChildrenLocked(*child, parentRect, out);
+        CollectChildrenLocked(*child, parentRect, childShapes, out);
     }
 }
 
@@ -196,6 +220,11 @@ void DrawLayer(cairo_t* cr, const Layer& layer, Point offset, bool first) {
     cairo_rectangle(cr, layer.clip.left - offset.x, layer.clip.top - offset.y, layer.clip.Width(),
                     layer.clip.Height());
     cairo_clip(cr);
+    for (const Shape& shape : layer.shapes) {
+        Region placed = *shape.region;
+        placed.Offset(shape.origin.x - offset.x, shape.origin.y - offset.y);
+        ClipToRegion(cr, placed);
+    }
     cairo_set_source_surface(cr, source, layer.screen.left - offset.x, layer.screen.top - offset.y);
     if (first || layer.mode == LayerMode::Opaque) {
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -279,8 +308,9 @@ BitmapPtr ComposeScreen() {
             if (!w.visible || w.minimized || !HasImageLocked(w)) {
                 continue;
             }
-            layers.push_back(LayerOfLocked(w, all));
-            CollectChildrenLocked(w, all, layers);
+            const Shapes shapes = ShapesOfLocked(w, {});
+            layers.push_back(LayerOfLocked(w, all, shapes));
+            CollectChildrenLocked(w, all, shapes, layers);
         }
     }
     std::lock_guard<std::mutex> lock(MutexOf(*screen));
@@ -308,12 +338,13 @@ BitmapPtr ComposeWindow(Hwnd hwnd) {
             return nullptr;
         }
         rect = ScreenRectLocked(*w);
+        const Shapes shapes = ShapesOfLocked(*w, {});
         if (w->surface) {
             rect.right = rect.left + w->surface->Width();
             rect.bottom = rect.top + w->surface->Height();
-            layers.push_back(LayerOfLocked(*w, rect));
+            layers.push_back(LayerOfLocked(*w, rect, shapes));
         }
-        CollectChildrenLocked(*w, rect, layers);
+        CollectChildrenLocked(*w, rect, shapes, layers);
     }
     auto canvas = Bitmap::Create(rect.Width(), rect.Height());
     if (!canvas) {

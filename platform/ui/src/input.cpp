@@ -323,7 +323,7 @@ bool InjectMouse(const MouseInput& input) {
     }
     Hwnd target = GetCapture();
     if (!target) {
-        target = WindowFromPoint(input.screen);
+        target = MouseTargetAt(input.screen);
     }
     if (!target) {
         return false;

@@ -257,39 +257,10 @@ Hwnd FindWindowW(WStringView className, WStringView title) {
     return FindWindow(Utf16ToUtf8(className), Utf16ToUtf8(title));
 }
 
-namespace {
-
-Hwnd ChildAtLocked(Window& w, Point clientPoint) {
-    for (Hwnd c : w.children) {
-        Window* child = FindLocked(c);
-        if (child == nullptr || !child->visible) {
-            continue;
-        }
-        if (child->rect.Contains(clientPoint)) {
-            const Point inner{clientPoint.x - child->rect.left, clientPoint.y - child->rect.top};
-            return ChildAtLocked(*child, inner);
-        }
-    }
-    return w.handle;
-}
-
-}  // namespace
-
 Hwnd WindowFromPoint(Point screenPoint) {
     std::lock_guard<std::mutex> lock(Wm().mutex);
-    for (Window* w : TopLevelOrderLocked()) {
-        if (!IsShownLocked(*w) || (w->exStyle & WS_EX_TRANSPARENT) != 0) {
-            continue;
-        }
-        if (w->IsLayered() && !w->layeredByUpdate && !w->layeredAttributes) {
-            continue;  // a layered window without an image is not on the screen
-        }
-        if (w->rect.Contains(screenPoint)) {
-            return ChildAtLocked(*w,
-                                 Point{screenPoint.x - w->rect.left, screenPoint.y - w->rect.top});
-        }
-    }
-    return kNoWindow;
+    const std::vector<Hwnd> under = WindowsAtPointLocked(screenPoint);
+    return under.empty() ? kNoWindow : under.front();
 }
 
 Hwnd ChildWindowFromPoint(Hwnd parent, Point clientPoint) {
@@ -298,12 +269,17 @@ Hwnd ChildWindowFromPoint(Hwnd parent, Point clientPoint) {
     if (w == nullptr) {
         return kNoWindow;
     }
-    const Hwnd hit =
-        FirstChildLocked(*w, [&](const Window& child) { return child.rect.Contains(clientPoint); });
+    const Hwnd hit = FirstChildLocked(*w, [&](const Window& child) {
+        return child.rect.Contains(clientPoint) &&
+               InShapeLocked(
+                   child, Point{clientPoint.x - child.rect.left, clientPoint.y - child.rect.top});
+    });
     if (hit) {
         return hit;
     }
-    return Rect{0, 0, w->rect.Width(), w->rect.Height()}.Contains(clientPoint) ? parent : kNoWindow;
+    const bool inside = Rect{0, 0, w->rect.Width(), w->rect.Height()}.Contains(clientPoint) &&
+                        InShapeLocked(*w, clientPoint);
+    return inside ? parent : kNoWindow;
 }
 
 }  // namespace plat::ui

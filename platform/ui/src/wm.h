@@ -69,6 +69,10 @@ struct Window {
     uint8_t constantAlpha = 255;
     std::optional<ColorRef> colorKey;
 
+    // Window region (window coordinates), owned by the window; null: the
+    // whole rectangle. Composition, pixel reads and hit tests honour it.
+    std::shared_ptr<const Region> shape;
+
     std::vector<std::string> automationTexts;
     bool snapshotPending = false;
     bool published = false;
@@ -265,5 +269,15 @@ void UnpublishLocked(Window& w);
 
 // Copies for automation.
 std::vector<std::string> DrawnTextsOf(const Window& w);
+
+// Window shapes (wm/hit_test.cpp): a point in window coordinates inside the
+// window's region, and the windows under a screen point, top-most first
+// (a child before the siblings below it, then its parent).
+bool InShapeLocked(const Window& w, Point windowPoint);
+std::vector<Hwnd> WindowsAtPointLocked(Point screenPoint);
+// The window that mouse input at a screen point goes to: the first window
+// under it whose WM_NCHITTEST does not answer HTTRANSPARENT, looking past a
+// transparent one only at windows of its own thread.
+Hwnd MouseTargetAt(Point screenPoint);
 
 }  // namespace plat::ui::detail

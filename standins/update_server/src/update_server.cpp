@@ -54,6 +54,13 @@ Reply Reply::Content(std::string body) {
     return reply;
 }
 
+Reply Reply::Chunked(std::string body) {
+    Reply reply;
+    reply.body = std::move(body);
+    reply.chunked = true;
+    return reply;
+}
+
 Reply Reply::StallAfter(uint64_t bytes, std::optional<std::string> body) {
     Reply reply;
     reply.stallAfter = bytes;
@@ -161,6 +168,24 @@ struct UpdateServer::State {
         res.status = reply.status;
         if (source->size == 0 && !reply.stallAfter && !reply.dropAfter) {
             res.set_content("", "application/octet-stream");
+            return;
+        }
+        if (reply.chunked && !source->filePath.empty()) {
+            res.status = 500;  // only scripted bodies are sent in chunks
+            return;
+        }
+        if (reply.chunked) {
+            const size_t block = options.blockSize;
+            res.set_chunked_content_provider(
+                "application/octet-stream",
+                [source, block](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= source->size) {
+                        sink.done();
+                        return true;
+                    }
+                    const size_t count = std::min<size_t>(block, source->size - offset);
+                    return sink.write(source->text.data() + offset, count);
+                });
             return;
         }
         std::shared_ptr<FILE> file;

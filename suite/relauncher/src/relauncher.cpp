@@ -5,6 +5,7 @@
 
 #include "common/process_helpers.h"
 #include "platform/clock.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 #include "tree_copy.h"
 
@@ -32,7 +33,7 @@ int CopyUpdate(const RelaunchFolders& folders) {
     if (!std::filesystem::exists(*cache, ec)) {
         return kRelaunchOk;  // nothing downloaded: just restart
     }
-    if (!IsPrivateFolder(*cache)) {
+    if (!plat::IsPrivateFolder(cache->string())) {
         return kRelaunchCacheUnsafe;
     }
     TreeCopyOptions copy;

@@ -58,12 +58,3 @@ TreeCopyResult CopyTree(const TreeCopyOptions& options) {
     return CopyFolder(options.source, options.target, options.skip) ? TreeCopyResult::Copied
                                                                     : TreeCopyResult::Failed;
 }
-
-bool IsPrivateFolder(const fs::path& folder) {
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0) {
-        return false;
-    }
-    return S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}

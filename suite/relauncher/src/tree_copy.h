@@ -21,7 +21,3 @@ enum class TreeCopyResult {
 // Creates missing target folders, replaces existing files, ignores entries
 // that are neither folders nor regular files.
 TreeCopyResult CopyTree(const TreeCopyOptions& options);
-
-// True when `folder` is a real folder (not a link) of this user that no other
-// user can write into, so its files may be copied over the application.
-bool IsPrivateFolder(const std::filesystem::path& folder);

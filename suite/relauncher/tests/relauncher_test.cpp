@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/folders.h"
 #include "relaunch_options.h"
 #include "relauncher.h"
 #include "tree_copy.h"
@@ -128,16 +129,16 @@ TEST(PrivateFolder, OnlyOwnFoldersNoOtherUserCanWrite) {
     const fs::path folder = Root() / "private";
     fs::create_directories(folder);
     chmod(folder.c_str(), 0755);
-    EXPECT_TRUE(IsPrivateFolder(folder));
+    EXPECT_TRUE(plat::IsPrivateFolder(folder));
     chmod(folder.c_str(), 0777);
-    EXPECT_FALSE(IsPrivateFolder(folder));
+    EXPECT_FALSE(plat::IsPrivateFolder(folder));
     chmod(folder.c_str(), 0775);
-    EXPECT_FALSE(IsPrivateFolder(folder));
+    EXPECT_FALSE(plat::IsPrivateFolder(folder));
     chmod(folder.c_str(), 0700);
     const fs::path link = Root() / "link";
     fs::create_directory_symlink(folder, link);
-    EXPECT_FALSE(IsPrivateFolder(link));
-    EXPECT_FALSE(IsPrivateFolder(Root() / "missing"));
+    EXPECT_FALSE(plat::IsPrivateFolder(link));
+    EXPECT_FALSE(plat::IsPrivateFolder(Root() / "missing"));
 }
 
 }  // namespace

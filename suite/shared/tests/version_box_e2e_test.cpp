@@ -7,9 +7,9 @@
 #include <string>
 
 #include "helper_app.h"
-#include "platform/com_thread.h"
+#include "platform/com/apartment.h"
+#include "platform/com/shell_link.h"
 #include "platform/paths.h"
-#include "platform/shell_link.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST_F(VersionBoxTest, ShowsTheVersionThenWorks) {
     MakeApp();
     const fs::path desktop = root_ / "desktop";
     fs::create_directories(desktop);
-    ASSERT_EQ(plat::CoInitialize(), plat::S_OK);
+    ASSERT_EQ(plat::com::CoInitialize(), plat::S_OK);
     struct Case {
         const char* program;
         const char* text;
@@ -74,7 +74,7 @@ TEST_F(VersionBoxTest, ShowsTheVersionThenWorks) {
         EXPECT_EQ(Wait(pid), std::optional<int>(0));
         c.check();
     }
-    plat::CoUninitialize();
+    plat::com::CoUninitialize();
 }
 
 }  // namespace

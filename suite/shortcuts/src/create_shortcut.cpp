@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/codepage.h"
-#include "platform/com_thread.h"
-#include "platform/shell_link.h"
+#include "platform/com/apartment.h"
+#include "platform/com/shell_link.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ plat::HResult FillAndSave(plat::ShellLink& link, const std::string& shortcutPath
 
 plat::HResult CreateShortcut(const std::string& shortcutPath, const std::string& target,
                              const std::string& folder) {
-    plat::HResult hr = plat::CoInitialize();
+    plat::HResult hr = plat::com::CoInitialize();
     if (plat::Failed(hr)) {
         return hr;
     }
@@ -37,6 +37,6 @@ plat::HResult CreateShortcut(const std::string& shortcutPath, const std::string&
         hr = FillAndSave(*link, shortcutPath, target, folder);
         link.reset();
     }
-    plat::CoUninitialize();
+    plat::com::CoUninitialize();
     return hr;
 }

@@ -8,9 +8,9 @@
 
 #include "helper_app.h"
 #include "platform/codepage.h"
-#include "platform/com_thread.h"
+#include "platform/com/apartment.h"
+#include "platform/com/shell_link.h"
 #include "platform/paths.h"
-#include "platform/shell_link.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ class LinksmithTest : public HelperApp {
 protected:
     void SetUp() override {
         HelperApp::SetUp();
-        ASSERT_EQ(plat::CoInitialize(), plat::S_OK);
+        ASSERT_EQ(plat::com::CoInitialize(), plat::S_OK);
     }
-    void TearDown() override { plat::CoUninitialize(); }
+    void TearDown() override { plat::com::CoUninitialize(); }
 
     fs::path Folder(const Place& place) const { return root_ / place.folder; }
     fs::path Shortcut(const Place& place) const {

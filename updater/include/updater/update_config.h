@@ -55,6 +55,9 @@ public:
     static int32_t ParseTextReply(const CTextString& reply, CTextString& version,
                                   CTextString& flag);
 
+    // A version reply is a few hundred bytes: a longer one fails the request.
+    static constexpr size_t kMaxReplyBytes = 1024 * 1024;
+
 private:
     CUpdateConfig();
     CUpdateConfig(const CUpdateConfig&) = delete;

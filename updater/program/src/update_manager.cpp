@@ -148,7 +148,8 @@ int32_t CUpdateManager::ProcessDownloadUpdateExeOver() {
     WriteLog(LOG_DEBUG, "CUpdateManager::ProcessDownloadUpdateExeOver - OK, run program = %s",
              command.c_str());
     CloseLog();
-    return RunProgram(command) ? 0 : -1;
+    m_helperPid = StartProgram(command);
+    return m_helperPid != 0 ? 0 : -1;
 }
 
 void CUpdateManager::Stop() {

@@ -47,6 +47,7 @@ public:
                               int32_t percent) const;
 
 private:
+    friend struct UpdateManagerProbe;  // the queue-dispatch fuzz target
     CUpdateManager() = default;
 
     const CTextString& Text(int32_t id) const;
@@ -76,6 +77,7 @@ private:
     std::vector<CActionBase*> m_plan;
     int32_t m_status = 255;
     CTextString m_configPath;
+    uint32_t m_helperPid = 0;  // the restart helper this run started
     std::thread m_managerThread;
     COSDProgressWindow m_progressWindow;
     COSDMessageWindow m_messageWindow;

@@ -7,6 +7,7 @@
 #include "manager_states.h"
 #include "osd/panelkit.h"
 #include "platform/clock.h"
+#include "platform/process.h"
 #include "update_manager.h"
 #include "updater/action_base.h"
 #include "updater/update_config.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr uint32_t kMainIdleMs = 500;
 constexpr uint32_t kSelfUpdateIdleMs = 200;
 constexpr uint32_t kHelperPollMs = 500;
+// Longest wait for the restart helper to end this process: it ends the
+// updater first thing, so a helper still running after this has hung.
+constexpr uint32_t kHelperWaitMs = 120000;
 // Longest wait for a comparison that an ended stage left running.
 constexpr uint32_t kCompareSettleMs = 30000;
 // Longest wait for a stopped action's worker (a transfer in progress ends
@@ -150,13 +154,23 @@ void CUpdateManager::EndWithFailedUpdate() {
 }
 
 void CUpdateManager::WaitForRestartHelper() {
-    const CTextString helper = "Relauncher.exe";
-    while (FindProcessId(helper.c_str()) != 0) {
+    // Only the helper this run started counts (another process of that name
+    // may run or hang), and only for a while.
+    const uint64_t deadline = plat::GetTickCount64() + kHelperWaitMs;
+    bool ended = false;
+    while (!(ended = plat::WaitForProcessExit(m_helperPid, 0).has_value()) &&
+           plat::GetTickCount64() < deadline) {
         plat::Sleep(kHelperPollMs);
     }
-    WriteLog(LOG_WARNING,
-             "CUpdateManager::ProcessCheckSelfUpdate - Relauncher ended without ending the "
-             "updater, go on with the main check");
+    if (ended) {
+        WriteLog(LOG_WARNING,
+                 "CUpdateManager::ProcessCheckSelfUpdate - Relauncher ended without ending the "
+                 "updater, go on with the main check");
+    } else {
+        WriteLog(LOG_WARNING,
+                 "CUpdateManager::ProcessCheckSelfUpdate - Relauncher did not end the updater in "
+                 "time, go on with the main check");
+    }
 }
 
 void CUpdateManager::RunEventLoop(const CTextString& descriptor, const char* prefix,

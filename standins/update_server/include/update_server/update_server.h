@@ -30,9 +30,12 @@ struct Reply {
     std::optional<uint64_t> dropAfter;
     // Real time waited before the answer starts.
     std::chrono::milliseconds delay{0};
+    // Sent in chunks, without a Content-Length (a body is needed).
+    bool chunked = false;
 
     static Reply Status(int status, std::string body = {});
     static Reply Content(std::string body);
+    static Reply Chunked(std::string body);
     // Without a body these send the served file.
     static Reply StallAfter(uint64_t bytes, std::optional<std::string> body = std::nullopt);
     static Reply DropAfter(uint64_t bytes, std::optional<std::string> body = std::nullopt);

@@ -36,4 +36,11 @@ std::string MainUpdateActions(const std::string& runProgram) {
     return actions;
 }
 
+std::string SelfUpdateActions() {
+    return "    <action type=\"download\"><params>\n"
+           "      <downloadroot>${server}self/</downloadroot><savedir>${cache}</savedir>\n"
+           "      <files ref=\"files\"/>\n"
+           "    </params></action>\n";
+}
+
 }  // namespace e2e

@@ -20,4 +20,8 @@ std::string Descriptor(const std::vector<DescriptorItem>& items, const std::stri
 // removed files, then run `runProgram` (empty: no run action).
 std::string MainUpdateActions(const std::string& runProgram);
 
+// Actions of a self-update: download the changed files of the list from the
+// server's "self/" folder into the cache.
+std::string SelfUpdateActions();
+
 }  // namespace e2e

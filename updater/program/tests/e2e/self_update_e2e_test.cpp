@@ -19,11 +19,7 @@ TEST_F(SelfUpdate, RelauncherCompletesItAndTheNewUpdaterDoesTheMainUpdate) {
     StartServer();
     MakeApp();
     WriteConfig(Config{});
-    const std::string selfActions =
-        "    <action type=\"download\"><params>\n"
-        "      <downloadroot>${server}self/</downloadroot><savedir>${cache}</savedir>\n"
-        "      <files ref=\"files\"/>\n"
-        "    </params></action>\n";
+    const std::string selfActions = SelfUpdateActions();
     WriteAppFile("autoupdate.xml",
                  Descriptor({{"Skylift.exe", "1", "exe"}, {"selfnote.txt", "1", ""}}, selfActions));
     WriteAppFile("update.xml", Descriptor({{"data/readme.txt", "1", ""}}, MainUpdateActions("")));

@@ -91,6 +91,7 @@ inline constexpr LResult MA_ACTIVATE = 1;
 inline constexpr LResult MA_NOACTIVATE = 3;
 
 // WM_NCHITTEST answers used by the layer.
+inline constexpr LResult HTTRANSPARENT = -1;  // look at the window below (same thread)
 inline constexpr LResult HTNOWHERE = 0;
 inline constexpr LResult HTCLIENT = 1;
 

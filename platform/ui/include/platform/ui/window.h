@@ -314,6 +314,18 @@ bool IsChild(Hwnd parent, Hwnd hwnd);
 Hwnd GetDlgItem(Hwnd parent, int id);
 int GetDlgCtrlID(Hwnd hwnd);
 
+// Moves a window of this process under another parent, keeping its
+// position numbers (now relative to the new parent's client area, or to the
+// screen) and its children. With a parent, the window becomes a child
+// (WS_CHILD set, WS_POPUP cleared) at the top of the new parent's children;
+// with kNoWindow it becomes a top-level pop-up (WS_CHILD cleared, WS_POPUP
+// set) at the top of the z-order, listed in the window directory. Returns
+// the previous parent (kNoWindow when it was top-level) with last error
+// kErrorSuccess; kNoWindow with kErrorInvalidWindowHandle for an unknown
+// window or parent, or kErrorInvalidParameter when the new parent is the
+// window itself or lies inside it.
+Hwnd SetParent(Hwnd hwnd, Hwnd newParent);
+
 // Top-level windows of all the user's processes, top of the z-order first
 // (top-most band above the rest). Return false from the callback to stop.
 using EnumWindowsCallback = std::function<bool(Hwnd)>;
@@ -326,7 +338,8 @@ bool EnumThreadWindows(uint32_t threadId, const EnumWindowsCallback& callback);
 Hwnd FindWindow(std::string_view className, std::string_view title);
 Hwnd FindWindowW(WStringView className, WStringView title);
 
-// Top-most visible window under a screen point (children resolved).
+// Top-most visible window under a screen point (children resolved; window
+// regions honoured, so a point outside a window's region is not in it).
 Hwnd WindowFromPoint(Point screenPoint);
 Hwnd ChildWindowFromPoint(Hwnd parent, Point clientPoint);
 

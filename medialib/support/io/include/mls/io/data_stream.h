@@ -6,9 +6,16 @@
 //
 // Values are read and written in the machine's little-endian order; layouts
 // in big-endian order go through SwapBytes32 and SwapBytes16.
+//
+// Two sets of reads share the class. The media readers' reads (ReadByte ..
+// ReadBytes) are tried even after a failure and give their fail values; the
+// field reads of message-bus payloads (ReadInt32 .. TakeWindow) first check
+// the ok flag, so after any failure they yield 0 or empty and move nothing.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 class CDataStream {
 public:
@@ -26,6 +33,39 @@ public:
     void WriteWord(uint16_t value);
     void WriteDword(uint32_t value);
 
+    // Payload fields: little-endian numbers (an int64 low 32 bits first, a
+    // float as IEEE single precision), texts with their terminator.
+    int32_t ReadInt32();
+    int64_t ReadInt64();
+    float ReadFloat();
+    uint16_t ReadUInt16();
+    uint8_t ReadUInt8();
+    // The UTF-16 units before the first zero unit among the remaining whole
+    // units; the cursor moves past that zero. Without one the read fails.
+    std::u16string ReadText();
+    // The bytes before the first zero byte, the same way.
+    std::string ReadAsciiText();
+    // Copies `count` bytes out; false, with nothing copied, when they are
+    // not all there.
+    bool ReadBytesInto(void* target, int count);
+    // Moves past `count` bytes; false when they are not all there.
+    bool Skip(int count);
+    // The next `size` bytes as a stream of their own; this stream's cursor
+    // moves past them at once. When they are not all there, this stream
+    // fails and the window is empty and failed.
+    CDataStream TakeWindow(int size);
+    // Clears the ok flag: a reader that finds a record it cannot take.
+    void MarkFailed() { m_ok = false; }
+
+    void WriteInt32(int32_t value);
+    void WriteInt64(int64_t value);
+    void WriteFloat(float value);
+    void WriteUInt16(uint16_t value);
+    void WriteUInt8(uint8_t value);
+    // The units (or bytes) and a terminating zero, all or nothing.
+    void WriteText(std::u16string_view text);
+    void WriteAsciiText(std::string_view text);
+
     int GetRemaining() const;
     // Cursor back to the start; a zero is written into the first byte, when
     // there is one.
@@ -37,6 +77,12 @@ private:
     bool Fits(int count);
     template <class Value>
     Value ReadValue(Value failValue);
+    // A payload field: nothing at all once the stream has failed.
+    template <class Value>
+    Value ReadField();
+    // Where the next `unitSize`-byte zero unit lies, in units from the
+    // cursor; -1 when none is there.
+    int FindTerminator(int unitSize) const;
 
     bool m_ok = true;
     uint8_t* m_start;

@@ -1,0 +1,4 @@
+// A library that loads but has no DllGetOrvObject.
+extern "C" __attribute__((visibility("default"))) int NoBusHere() {
+    return 0;
+}
