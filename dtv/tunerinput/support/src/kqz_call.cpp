@@ -6,43 +6,44 @@ namespace tunerinput_detail {
 namespace {
 
 // Addresses travel in slots as wide as a pointer.
-constexpr kqz::VarType kAddressType = sizeof(void*) == 8 ? kqz::VT_I8 : kqz::VT_I4;
+constexpr plat::com::VarType kAddressType =
+    sizeof(void*) == 8 ? plat::com::VT_I8 : plat::com::VT_I4;
 
 bool TakesArgument(char code) {
     return code == 'i' || code == 't' || code == 'd' || code == 'b' || code == 'a' || code == 'x' ||
            code == 'D';
 }
 
-void Fill(kqz::Variant& slot, char code, const SlotArg* arg) {
+void Fill(plat::com::Variant& slot, char code, const SlotArg* arg) {
     switch (code) {
         case 'i':
         case 'x':
-            slot.vt = kqz::VT_I4;
+            slot.vt = plat::com::VT_I4;
             slot.lVal = std::get<int32_t>(*arg);
             break;
         case 'I':
-            slot.vt = kqz::VT_I4;
+            slot.vt = plat::com::VT_I4;
             slot.lVal = 0;
             break;
         case 't':
-            slot.vt = kqz::VT_BSTR;
-            slot.bstrVal = kqz::SysAllocString(std::get<plat::WStringView>(*arg));
+            slot.vt = plat::com::VT_BSTR;
+            slot.bstrVal = plat::com::BstrFromUtf16(std::get<plat::WStringView>(*arg));
             break;
         case 'T':
-            slot.vt = kqz::VT_BSTR;
+            slot.vt = plat::com::VT_BSTR;
             slot.bstrVal = nullptr;
             break;
         case 'd':
         case 'D':
-            slot.vt = kqz::VT_DATE;
-            slot.date = std::get<kqz::DATE>(*arg);
+            slot.vt = plat::com::VT_DATE;
+            slot.date = std::get<plat::com::DATE>(*arg);
             break;
         case 'b':
-            slot.vt = kqz::VT_BOOL;
+            slot.vt = plat::com::VT_BOOL;
             slot.boolVal = std::get<bool>(*arg) ? 1 : 0;  // the argument's low byte
             break;
         case 'B':
-            slot.vt = kqz::VT_BOOL;
+            slot.vt = plat::com::VT_BOOL;
             slot.boolVal = 0;
             break;
         case 'a':
@@ -75,25 +76,25 @@ KqzCall::KqzCall(CKqzHost* host, KqzCommandId id, std::initializer_list<SlotArg>
 }
 
 KqzCall::~KqzCall() {
-    for (kqz::Variant& slot : slots_) {
-        kqz::VariantClear(&slot);
+    for (plat::com::Variant& slot : slots_) {
+        plat::com::VariantClear(&slot);
     }
 }
 
-int32_t KqzCall::IntOf(const kqz::Variant& slot) {
+int32_t KqzCall::IntOf(const plat::com::Variant& slot) {
     switch (slot.vt) {
-        case kqz::VT_I4:
+        case plat::com::VT_I4:
             return slot.lVal;
-        case kqz::VT_BOOL:
+        case plat::com::VT_BOOL:
             return slot.boolVal;
-        case kqz::VT_I8:
+        case plat::com::VT_I8:
             return static_cast<int32_t>(slot.llVal);
         default:
             return 0;
     }
 }
 
-const void* KqzCall::AddressOf(const kqz::Variant& slot) {
+const void* KqzCall::AddressOf(const plat::com::Variant& slot) {
     if (slot.vt != kAddressType) {
         return nullptr;
     }
@@ -143,22 +144,18 @@ bool KqzCall::Bool() const {
 
 plat::WString KqzCall::Text() const {
     assert(command_.convention == Convention::Text);
-    if (!Answered() || Answer().vt != kqz::VT_BSTR) {
+    if (!Answered() || Answer().vt != plat::com::VT_BSTR) {
         return {};
     }
-    return plat::WString(kqz::BstrView(Answer().bstrVal));
+    return plat::WString(plat::com::BstrView(Answer().bstrVal));
 }
 
-kqz::DATE KqzCall::Date() const {
+plat::com::DATE KqzCall::Date() const {
     assert(command_.convention == Convention::Date);
-    if (!Answered() || Answer().vt != kqz::VT_DATE) {
-        return UnixEpochDate();
+    if (!Answered() || Answer().vt != plat::com::VT_DATE) {
+        return kUnixEpochDate;
     }
     return Answer().date;
-}
-
-kqz::DATE UnixEpochDate() {
-    return kqz::DateFromCalendar(1970, 1, 1);
 }
 
 }  // namespace tunerinput_detail

@@ -15,7 +15,7 @@ namespace tunerinput_detail {
 
 // What a wrapper puts into its argument slots, in slot order: integers,
 // texts, dates, booleans, addresses.
-using SlotArg = std::variant<int32_t, plat::WStringView, kqz::DATE, bool, const void*>;
+using SlotArg = std::variant<int32_t, plat::WStringView, plat::com::DATE, bool, const void*>;
 
 inline constexpr int32_t kNoHostStatus = -10;
 
@@ -31,35 +31,35 @@ public:
     int32_t Int() const;
     bool Bool() const;
     plat::WString Text() const;
-    kqz::DATE Date() const;
+    plat::com::DATE Date() const;
 
     // True when a host ran the command and its status is not negative.
     bool Answered() const { return hasHost_ && status_ >= 0; }
-    const kqz::Variant& Slot(size_t index) const { return slots_[index]; }
+    const plat::com::Variant& Slot(size_t index) const { return slots_[index]; }
 
     // A slot read as an integer: its 32-bit value, a boolean's value, the
     // low half of a pointer-sized value; 0 for other types.
-    static int32_t IntOf(const kqz::Variant& slot);
+    static int32_t IntOf(const plat::com::Variant& slot);
     // A slot's date; `fallback` when it holds no date.
-    static kqz::DATE DateOf(const kqz::Variant& slot, kqz::DATE fallback) {
-        return slot.vt == kqz::VT_DATE ? slot.date : fallback;
+    static plat::com::DATE DateOf(const plat::com::Variant& slot, plat::com::DATE fallback) {
+        return slot.vt == plat::com::VT_DATE ? slot.date : fallback;
     }
     // A slot read as an address (pointer-sized slots only, else null).
-    static const void* AddressOf(const kqz::Variant& slot);
+    static const void* AddressOf(const plat::com::Variant& slot);
 
     static constexpr size_t kMaxSlots = 4;
 
 private:
     int32_t StatusOrValue() const;
-    const kqz::Variant& Answer() const { return slots_[command_.AnswerIndex()]; }
+    const plat::com::Variant& Answer() const { return slots_[command_.AnswerIndex()]; }
 
     const KqzCommand& command_;
     bool hasHost_ = false;
     int32_t status_ = kNoHostStatus;
-    std::array<kqz::Variant, kMaxSlots> slots_{};
+    std::array<plat::com::Variant, kMaxSlots> slots_{};
 };
 
 // 1970-01-01 00:00:00, the date a date wrapper answers without an answer.
-kqz::DATE UnixEpochDate();
+inline constexpr plat::com::DATE kUnixEpochDate = 25569.0;
 
 }  // namespace tunerinput_detail

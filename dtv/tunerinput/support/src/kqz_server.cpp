@@ -86,11 +86,11 @@ int32_t CKqzServer::SvrDropFiles(int32_t value) {
     return KqzCall(Host(), Id::SvrDropFiles, {static_cast<const void*>(&value)}).Int();
 }
 
-kqz::DATE CKqzServer::SvrGetSystemTime() {
-    return KqzCall(Host(), Id::SvrGetSystemTime, {tunerinput_detail::UnixEpochDate()}).Date();
+plat::com::DATE CKqzServer::SvrGetSystemTime() {
+    return KqzCall(Host(), Id::SvrGetSystemTime, {tunerinput_detail::kUnixEpochDate}).Date();
 }
 
-bool CKqzServer::SvrGetBeginAndEndTime(kqz::DATE& begin, kqz::DATE& end) {
+bool CKqzServer::SvrGetBeginAndEndTime(plat::com::DATE& begin, plat::com::DATE& end) {
     const KqzCall call(Host(), Id::SvrGetBeginAndEndTime, {begin, end});
     if (call.Answered()) {
         begin = KqzCall::DateOf(call.Slot(0), begin);

@@ -642,7 +642,7 @@ int32_t CKqzServer::SvrProgramStopFour(plat::WStringView text1, plat::WStringVie
     return KqzCall(Host(), Id::SvrProgramStopFour, {text1, text2, value}).Int();
 }
 
-int32_t CKqzServer::SvrSetSystemTime(kqz::DATE date) {
+int32_t CKqzServer::SvrSetSystemTime(plat::com::DATE date) {
     return KqzCall(Host(), Id::SvrSetSystemTime, {date}).Int();
 }
 

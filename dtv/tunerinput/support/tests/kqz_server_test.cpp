@@ -34,19 +34,19 @@ std::string Show(double date) {
 
 // One slot as the host sees it: "I4 7", "BSTR \"x\"", "BSTR null",
 // "DATE 25569", "BOOL 1", "I8 &" (an address).
-std::string Describe(const kqz::Variant& slot) {
+std::string Describe(const plat::com::Variant& slot) {
     switch (slot.vt) {
-        case kqz::VT_I4:
+        case plat::com::VT_I4:
             return "I4 " + std::to_string(slot.lVal);
-        case kqz::VT_BSTR:
+        case plat::com::VT_BSTR:
             return slot.bstrVal == nullptr
                        ? "BSTR null"
-                       : "BSTR " + Show(plat::WString(kqz::BstrView(slot.bstrVal)));
-        case kqz::VT_DATE:
+                       : "BSTR " + Show(plat::WString(plat::com::BstrView(slot.bstrVal)));
+        case plat::com::VT_DATE:
             return "DATE " + Show(slot.date);
-        case kqz::VT_BOOL:
+        case plat::com::VT_BOOL:
             return "BOOL " + std::to_string(slot.boolVal);
-        case kqz::VT_I8:
+        case plat::com::VT_I8:
             return slot.llVal != 0 ? "I8 &" : "I8 null";
         default:
             return "vt " + std::to_string(slot.vt);
@@ -75,9 +75,9 @@ public:
     }
 };
 
-void SetInt(kqz::Variant* slot, int32_t value) {
-    kqz::VariantClear(slot);
-    slot->vt = kqz::VT_I4;
+void SetInt(plat::com::Variant* slot, int32_t value) {
+    plat::com::VariantClear(slot);
+    slot->vt = plat::com::VT_I4;
     slot->lVal = value;
 }
 
@@ -99,7 +99,7 @@ TEST(KqzServer, TheTableHoldsOneRecordPerWrapper) {
 
 TEST(KqzServer, EveryWrapperAnswersAtOnceWithoutAHost) {
     plat::ui::Rect rect{1, 2, 3, 4};
-    kqz::DATE date = 5.0;
+    plat::com::DATE date = 5.0;
     int32_t code = 6;
     const struct {
         const char* name;
@@ -507,19 +507,19 @@ TEST(KqzServer, EveryWrapperAnswersAtOnceWithoutAHost) {
 }
 
 // The host's answers in the slots.
-void SetText(kqz::Variant* slot, const char16_t* text) {
-    kqz::VariantClear(slot);
-    slot->vt = kqz::VT_BSTR;
-    slot->bstrVal = kqz::SysAllocString(text);
+void SetText(plat::com::Variant* slot, const char16_t* text) {
+    plat::com::VariantClear(slot);
+    slot->vt = plat::com::VT_BSTR;
+    slot->bstrVal = plat::com::SysAllocString(text);
 }
-void SetDate(kqz::Variant* slot, kqz::DATE date) {
-    kqz::VariantClear(slot);
-    slot->vt = kqz::VT_DATE;
+void SetDate(plat::com::Variant* slot, plat::com::DATE date) {
+    plat::com::VariantClear(slot);
+    slot->vt = plat::com::VT_DATE;
     slot->date = date;
 }
-void SetBool(kqz::Variant* slot, int16_t value) {
-    kqz::VariantClear(slot);
-    slot->vt = kqz::VT_BOOL;
+void SetBool(plat::com::Variant* slot, int16_t value) {
+    plat::com::VariantClear(slot);
+    slot->vt = plat::com::VT_BOOL;
     slot->boolVal = value;
 }
 std::function<void(const std::string&, CKqzArgs&)> IntInto(size_t slot, int32_t value) {
@@ -606,8 +606,8 @@ TEST(KqzServer, WrappersThatDifferFromTheirGroup) {
     static const plat::ui::Rect hostRect{10, 20, 30, 40};
     plat::ui::Rect seenByHost;
     int32_t dropped = 0;
-    kqz::DATE begin = 1.5;
-    kqz::DATE end = 2.5;
+    plat::com::DATE begin = 1.5;
+    plat::com::DATE end = 2.5;
     int32_t code = 9;
     auto answerAddress = [](const void* address) {
         return [address](const std::string&, CKqzArgs& slots) {
@@ -764,21 +764,6 @@ TEST(KqzServer, OneInstancePerProcessUntilTheModuleDeletesIt) {
     CKqzServer::DeleteInstance();
     EXPECT_EQ(CKqzServer::GetInstance()->GetHost(), nullptr);  // a new one, without a host
     CKqzServer::DeleteInstance();
-}
-
-TEST(KqzDates, DaysSinceTheEndOf1899) {
-    struct Case {
-        int year, month, day, hour;
-        double date;
-    } cases[] = {
-        {1899, 12, 30, 0, 0.0},   {1899, 12, 29, 6, -1.25},   {1900, 1, 1, 0, 2.0},
-        {1970, 1, 1, 0, 25569.0}, {2000, 2, 29, 12, 36585.5},
-    };
-    for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(kqz::DateFromCalendar(c.year, c.month, c.day, c.hour), c.date)
-            << c.year << "-" << c.month << "-" << c.day;
-    }
-    EXPECT_NEAR(kqz::DateFromCalendar(2006, 11, 21, 16, 0, 0), 39042.6666667, 1e-6);
 }
 
 }  // namespace

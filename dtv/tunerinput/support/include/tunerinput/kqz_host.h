@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "tunerinput/kqz_variant.h"
+#include "platform/com/variant.h"
 
-using CKqzArgs = std::vector<kqz::Variant*>;
+using CKqzArgs = std::vector<plat::com::Variant*>;
 
 class CKqzHost {
 public:

@@ -22,7 +22,6 @@
 #include "platform/codepage.h"
 #include "platform/ui/types.h"
 #include "tunerinput/kqz_host.h"
-#include "tunerinput/kqz_variant.h"
 
 class CKqzServer {
 public:
@@ -235,8 +234,8 @@ public:
 
     // One date slot.
     // The host's date, else 1970-01-01 00:00:00.
-    kqz::DATE SvrGetSystemTime();
-    int32_t SvrSetSystemTime(kqz::DATE date);
+    plat::com::DATE SvrGetSystemTime();
+    int32_t SvrSetSystemTime(plat::com::DATE date);
 
     // An integer argument and a text argument; the answer in the text slot.
     bool SvrAddSystemHelpID(int32_t value, plat::WStringView text);
@@ -257,7 +256,7 @@ public:
     // to 511 characters. Without a host nothing is formatted.
     void SvrLogMessage(int32_t level, const wchar_t* format, ...);
     // Both dates go in and are replaced by the answer.
-    bool SvrGetBeginAndEndTime(kqz::DATE& begin, kqz::DATE& end);
+    bool SvrGetBeginAndEndTime(plat::com::DATE& begin, plat::com::DATE& end);
     int32_t SvrCASetProgramPlay(int32_t value1, int32_t value2, int32_t value3);
     int32_t SvrProgramPlayItemEx(int32_t value);
     int32_t SvrProgramTVFour(int32_t value1, int32_t value2);
