@@ -24,11 +24,19 @@ constexpr uint32_t kPacket = kBenchPacket;
 constexpr uint32_t kChunk = 20 * kPacket;  // what the tuning library asks for
 constexpr size_t kTotal = kBenchTotal;
 
-void BM_ShareBuffer(benchmark::State& state) {
+// The buffer as the plug-in makes it: its own lock, a block of full size.
+struct PluginBuffer {
+    PluginBuffer() {
+        buffer.SetLock(std::make_unique<plat::CriticalSection>());
+        buffer.SetBlock(block.get());
+    }
     ShareBlockPtr block = MakeShareBlock(kTsBufferCapacity);
     CShareBuffer buffer;
-    buffer.SetLock(std::make_unique<plat::CriticalSection>());
-    buffer.SetBlock(block.get());
+};
+
+void BM_ShareBuffer(benchmark::State& state) {
+    PluginBuffer plugin;
+    CShareBuffer& buffer = plugin.buffer;
     const std::vector<uint8_t>& source = BenchPackets();
     size_t lost = 0;
     for (auto _ : state) {
@@ -64,10 +72,8 @@ void BM_ShareBuffer(benchmark::State& state) {
 // The same writes and reads taken in turn on one thread: the cost of the
 // lock and the ring's arithmetic without the two cores trading cache lines.
 void BM_ShareBufferOneThread(benchmark::State& state) {
-    ShareBlockPtr block = MakeShareBlock(kTsBufferCapacity);
-    CShareBuffer buffer;
-    buffer.SetLock(std::make_unique<plat::CriticalSection>());
-    buffer.SetBlock(block.get());
+    PluginBuffer plugin;
+    CShareBuffer& buffer = plugin.buffer;
     const std::vector<uint8_t>& source = BenchPackets();
     std::vector<uint8_t> chunk(kChunk);
     for (auto _ : state) {
