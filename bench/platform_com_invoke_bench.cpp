@@ -4,33 +4,10 @@
 // none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "counting_new.h"
 #include "platform/com/dispatch_table.h"
 #include "platform/com/object.h"
 #include "platform_ui_ratio.h"
-
-namespace {
-
-std::atomic<uint64_t> g_allocations{0};
-
-}  // namespace
-
-void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -74,7 +51,7 @@ void BM_DispatchInvoke(benchmark::State& state) {
     ComPtr<IDispatch> object(new Object(MakeHandler()));
     ComVariant result;
     ComVariant argument = ComVariant::I4(0);
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = vxt_testing::NewCalls();
     for (auto _ : state) {
         if (CallMethod(object.Get(), 1, Args(argument), &result) != S_OK) {
             state.SkipWithError("invoke failed");
@@ -83,7 +60,7 @@ void BM_DispatchInvoke(benchmark::State& state) {
         argument.lVal = result.lVal;
     }
     state.counters["allocations_per_call"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+        benchmark::Counter(static_cast<double>(vxt_testing::NewCalls() - before) /
                            static_cast<double>(state.iterations()));
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/interprocess/ipc/message_queue.hpp>
 #include <boost/interprocess/permissions.hpp>
 #include <exception>
@@ -120,18 +121,24 @@ int32_t CEventQueue::TrySend(const QueueMsg& message, uint32_t priority) {
     }
 }
 
-int32_t CEventQueue::Receive(QueueMsg* buffer) {
-    if (buffer == nullptr) {
-        return -1;
-    }
-    Queue* const queue = m_queue.load(std::memory_order_acquire);
-    if (queue == nullptr) {
+namespace {
+
+// One receive from `queue`, waiting until `deadline` when one is given;
+// the results of CEventQueue::Receive.
+int32_t ReceiveFrom(CEventQueue::Queue* queue, QueueMsg* buffer,
+                    const boost::posix_time::ptime* deadline) {
+    if (buffer == nullptr || queue == nullptr) {
         return -1;
     }
     bip::message_queue::size_type received = 0;
     unsigned int priority = 0;
     try {
-        queue->queue.receive(buffer, sizeof(QueueMsg), received, priority);
+        if (deadline == nullptr) {
+            queue->queue.receive(buffer, sizeof(QueueMsg), received, priority);
+        } else if (!queue->queue.timed_receive(buffer, sizeof(QueueMsg), received, priority,
+                                               *deadline)) {
+            return CEventQueue::kNothingArrived;
+        }
     } catch (const std::exception&) {
         received = 0;
     }
@@ -140,6 +147,18 @@ int32_t CEventQueue::Receive(QueueMsg* buffer) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int32_t CEventQueue::Receive(QueueMsg* buffer) {
+    return ReceiveFrom(m_queue.load(std::memory_order_acquire), buffer, nullptr);
+}
+
+int32_t CEventQueue::Receive(QueueMsg* buffer, uint32_t timeoutMs) {
+    const boost::posix_time::ptime deadline = boost::posix_time::microsec_clock::universal_time() +
+                                              boost::posix_time::milliseconds(timeoutMs);
+    return ReceiveFrom(m_queue.load(std::memory_order_acquire), buffer, &deadline);
 }
 
 void CEventQueue::Remove() {

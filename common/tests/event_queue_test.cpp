@@ -202,3 +202,34 @@ TEST_F(EventQueueTest, CreatedQueueIsRemovedWhenTheProcessEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EventQueueTimedTest, TimedReceiveTellsNothingArrivedFromErrorsAndMessages) {
+    CEventQueue& queue = CEventQueue::GetInstance();
+    queue.SetName("timed_queue");
+    QueueMsg received;
+    queue.Remove();
+    EXPECT_EQ(queue.Receive(&received, 10), -1);  // no queue
+    ASSERT_EQ(queue.Create(), 0);
+    EXPECT_EQ(queue.Receive(nullptr, 10), -1);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(queue.Receive(&received, 30), CEventQueue::kNothingArrived);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(25));
+
+    QueueMsg message;
+    message.event = 10000;
+    message.value = 2;
+    ASSERT_EQ(queue.TrySend(message, 0), 0);
+    ASSERT_EQ(queue.Receive(&received, 1000), 0);
+    EXPECT_EQ(received.event, 10000);
+    EXPECT_EQ(received.value, 2);
+
+    bip::message_queue raw(bip::open_only, queue.GetSystemName().c_str());
+    const int32_t shortMessage = 7;
+    ASSERT_TRUE(raw.try_send(&shortMessage, sizeof(shortMessage), 0));
+    EXPECT_EQ(queue.Receive(&received, 1000), 1);
+}
+
+}  // namespace

@@ -1,7 +1,10 @@
 // Named pipes over Unix stream sockets. A server holds an flock on its
 // name's lock file for as long as it lives, so "is the name held" never
 // depends on a socket file that a crashed server may have left: whoever
-// takes the lock owns the name and replaces the socket file.
+// takes the lock owns the name and replaces the socket file. It also holds
+// an open-file-description write lock on that file, which a client can test
+// without taking it: that tells "busy" (a live server that does not listen
+// right now) from "no server".
 #include "platform/named_pipe.h"
 
 #include <fcntl.h>
@@ -14,6 +17,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -215,6 +219,27 @@ struct Connection {
     }
 };
 
+// The server's whole-file lock that clients test (see the top of the file).
+bool HoldLiveMark(int fd) {
+    struct flock mark {};
+    mark.l_type = F_WRLCK;
+    mark.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_SETLK, &mark) == 0;
+}
+
+bool ServerIsLive(const std::string& lockPath) {
+    const int fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return false;
+    }
+    struct flock probe {};
+    probe.l_type = F_RDLCK;
+    probe.l_whence = SEEK_SET;
+    const bool live = fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    close(fd);
+    return live;
+}
+
 // What both ends share for Close() from another thread: a wake descriptor
 // that ends every wait, and a flag.
 struct Waker {
@@ -254,12 +279,49 @@ struct NamedPipeServer::State {
     int listenFd = -1;
     Waker waker;
     Connection client;
-    std::mutex closeMutex;  // Close() from two threads at once
+    // Close() from two threads at once, and Close() against the listening
+    // socket that a server of one instance closes and opens again.
+    std::mutex closeMutex;
 
     ~State() {
         CloseFd(client.fd);
         CloseFd(listenFd);
         CloseFd(lockFd);
+    }
+
+    bool OneInstance() const { return options.maxInstances == 1; }
+
+    // Binds the socket file anew and listens; as many clients as the server
+    // has instances may wait. Under closeMutex once the server exists.
+    PipeStatus Listen() {
+        sockaddr_un address{};
+        if (!FillLocalAddress(files.socket, &address)) {
+            return PipeStatus::BadName;
+        }
+        unlink(files.socket.c_str());  // left by a server that died, or by us
+        listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listenFd < 0 ||
+            bind(listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            chmod(files.socket.c_str(), 0600) != 0 ||
+            listen(listenFd, static_cast<int>(options.maxInstances) - 1) != 0) {
+            const PipeStatus status = FromErrno(errno);
+            CloseFd(listenFd);
+            unlink(files.socket.c_str());
+            return status;
+        }
+        return PipeStatus::Ok;
+    }
+
+    // What a write may leave unread with the system; see PipeServerOptions.
+    void SizeSendBuffer(int fd) const {
+        if (options.access == PipeAccess::Inbound) {
+            return;
+        }
+        const int size =
+            options.outBufferSize == 0
+                ? 1  // the system raises it to its smallest
+                : static_cast<int>(std::min<uint32_t>(options.outBufferSize, 1u << 30));
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     }
 };
 
@@ -302,28 +364,17 @@ std::unique_ptr<NamedPipeServer> NamedPipeServer::Create(std::string_view pipeNa
     }
     // The lock file tells clients the server's default time-out.
     const std::string timeout = std::to_string(options.defaultTimeoutMs);
-    if (ftruncate(state->lockFd, 0) != 0 || pwrite(state->lockFd, timeout.data(), timeout.size(),
-                                                   0) != static_cast<ssize_t>(timeout.size())) {
+    if (ftruncate(state->lockFd, 0) != 0 ||
+        pwrite(state->lockFd, timeout.data(), timeout.size(), 0) !=
+            static_cast<ssize_t>(timeout.size()) ||
+        !HoldLiveMark(state->lockFd)) {
         result = PipeStatus::Failed;
         return nullptr;
     }
-
-    sockaddr_un address{};
-    if (!FillLocalAddress(files->socket, &address)) {
-        result = PipeStatus::BadName;
+    result = state->Listen();
+    if (result != PipeStatus::Ok) {
         return nullptr;
     }
-    unlink(files->socket.c_str());  // left by a server that died
-    state->listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (state->listenFd < 0 ||
-        bind(state->listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        chmod(files->socket.c_str(), 0600) != 0 ||
-        listen(state->listenFd, static_cast<int>(options.maxInstances)) != 0) {
-        result = FromErrno(errno);
-        unlink(files->socket.c_str());
-        return nullptr;
-    }
-    result = PipeStatus::Ok;
     return std::unique_ptr<NamedPipeServer>(new NamedPipeServer(std::move(state)));
 }
 
@@ -335,10 +386,18 @@ PipeStatus NamedPipeServer::WaitForClient() {
     if (s.client.fd >= 0) {
         return PipeStatus::Ok;  // one is connected already
     }
+    int listenFd = -1;
+    {
+        std::lock_guard<std::mutex> lock(s.closeMutex);
+        listenFd = s.listenFd;
+    }
+    if (listenFd < 0) {
+        return s.waker.closed ? PipeStatus::Closed : PipeStatus::Failed;
+    }
     for (;;) {
-        // Blocks until a client comes; Close() ends the wait by shutting the
-        // listening socket down.
-        const int fd = accept4(s.listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        // Blocks until a client comes (one that came before counts); Close()
+        // ends the wait by shutting the listening socket down.
+        const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) {
                 continue;
@@ -349,8 +408,16 @@ PipeStatus NamedPipeServer::WaitForClient() {
             close(fd);  // another user's process: not served
             continue;
         }
+        s.SizeSendBuffer(fd);
         s.client.fd = fd;
         s.client.peerGone = false;
+        if (s.OneInstance()) {
+            // The one instance is taken: nobody else connects until it is
+            // free again (Disconnect). A client that slipped in meanwhile
+            // loses its connection.
+            std::lock_guard<std::mutex> lock(s.closeMutex);
+            CloseFd(s.listenFd);
+        }
         return PipeStatus::Ok;
     }
 }
@@ -396,6 +463,12 @@ PipeStatus NamedPipeServer::Disconnect() {
     }
     CloseFd(s.client.fd);
     s.client.peerGone = false;
+    if (s.OneInstance()) {
+        std::lock_guard<std::mutex> lock(s.closeMutex);
+        if (!s.waker.closed && s.listenFd < 0) {
+            return s.Listen();
+        }
+    }
     return PipeStatus::Ok;
 }
 
@@ -415,7 +488,9 @@ void NamedPipeServer::Close() {
     }
     // No new client reaches us; the socket file goes while the name is still
     // ours, then the name is free.
-    shutdown(s.listenFd, SHUT_RDWR);
+    if (s.listenFd >= 0) {
+        shutdown(s.listenFd, SHUT_RDWR);
+    }
     unlink(s.files.socket.c_str());
     CloseFd(s.lockFd);
 }
@@ -487,15 +562,16 @@ std::unique_ptr<NamedPipeClient> NamedPipeClient::Connect(std::string_view pipeN
         }
         const int error = errno;
         close(fd);
-        if (error == ENOENT || error == ECONNREFUSED) {
+        if ((error == ENOENT || error == ECONNREFUSED) && !ServerIsLive(files->lock)) {
             result = PipeStatus::NotFound;  // no server, or one that died
             return nullptr;
         }
-        if (error != EAGAIN && error != EINTR) {
+        if (error != EAGAIN && error != EINTR && error != ENOENT && error != ECONNREFUSED) {
             result = FromErrno(error);
             return nullptr;
         }
-        // The server's queue is full: wait for room until the time-out.
+        // The server's queue is full, or its one instance is taken: wait for
+        // room until the time-out.
         if (GetTickCount64() >= deadline) {
             result = PipeStatus::Busy;
             return nullptr;
@@ -519,6 +595,10 @@ PipeStatus NamedPipeClient::Read(void* buffer, size_t size, size_t* bytesRead) {
         return PipeStatus::AccessDenied;
     }
     return s.closed ? PipeStatus::Closed : s.server.Read(buffer, size, bytesRead, -1);
+}
+
+bool NamedPipeClient::IsPeerGone() const {
+    return state_->server.peerGone;
 }
 
 void NamedPipeClient::Close() {

@@ -3,9 +3,12 @@
 #include "platform/thread.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -236,6 +239,27 @@ bool SuspendThread(ThreadHandle handle) {
 uint32_t GetCurrentThreadId() {
     thread_local const uint32_t id = static_cast<uint32_t>(syscall(SYS_gettid));
     return id;
+}
+
+bool SetThreadPriority(ThreadHandle handle, ThreadPriority priority) {
+    const auto block = Find(handle);
+    if (!block) {
+        return false;
+    }
+    const int level = static_cast<int>(priority);
+    errno = 0;
+    const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));  // the main thread's
+    if (base == -1 && errno != 0) {
+        return false;
+    }
+    const int nice = priority == ThreadPriority::Idle ? 19 : std::clamp(base - 2 * level, -20, 19);
+    // Under the block's lock the thread cannot finish ending, so its kernel
+    // id is still its own and not one the kernel gave to a newer thread.
+    std::lock_guard<std::mutex> lock(block->mutex);
+    if (block->ended || !block->idKnown) {
+        return false;
+    }
+    return setpriority(PRIO_PROCESS, block->threadId, nice) == 0;
 }
 
 uint32_t GetProcessorCount() {

@@ -64,6 +64,11 @@ public:
     // queue or buffer.
     int32_t Receive(QueueMsg* buffer);
 
+    // Receive that gives up after `timeoutMs` (real time): as Receive, and
+    // kNothingArrived when no message came within the time.
+    static constexpr int32_t kNothingArrived = 2;
+    int32_t Receive(QueueMsg* buffer, uint32_t timeoutMs);
+
     // Removes the queue by its name and forgets it. A thread blocked in
     // Receive keeps its (now nameless) queue until it returns: a queue this
     // wrapper opened stays mapped until the process ends.

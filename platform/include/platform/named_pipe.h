@@ -4,10 +4,13 @@
 // A name (compared ignoring case) is one socket file in the per-user runtime
 // folder (0700). One server object serves a name: it waits for a client,
 // talks to it, disconnects it and waits for the next; clients that connect
-// meanwhile queue until it gets to them. While a server lives, its name
-// cannot be created again, by this process or another; the socket file a
-// dead server left behind is taken over by the next one. Both ends check
-// that the peer runs as the same user, on every connection.
+// meanwhile queue until it gets to them, as many as the server has
+// instances. A server of one instance takes one client at a time: while it
+// is connected, a second client is refused (Busy once its time-out has
+// passed), and the server listens again when it disconnects. While a server
+// lives, its name cannot be created again, by this process or another; the
+// socket file a dead server left behind is taken over by the next one. Both
+// ends check that the peer runs as the same user, on every connection.
 //
 // Threads: each object is used by one thread at a time, except Close(),
 // which any thread may call to end the waits of the one using it.
@@ -48,8 +51,12 @@ struct PipeServerOptions {
     // Clients that may wait for the server at once (1 to 255). The server
     // itself talks to one client at a time.
     uint32_t maxInstances = 1;
-    // Kept for callers; the system's socket buffers are used.
+    // Bytes a write may leave with the system for a client that has not read
+    // them yet (outbound and duplex servers). 0 asks for the smallest buffer
+    // the system gives, a few KiB: a write then completes once its bytes
+    // fit there, not only when the client has read them, as on Windows.
     uint32_t outBufferSize = 0;
+    // Kept for callers; the system's own buffer is used.
     uint32_t inBufferSize = 0;
     // The time-out a client's connect uses when it asks for the default.
     uint32_t defaultTimeoutMs = 50;
@@ -71,8 +78,8 @@ public:
     NamedPipeServer& operator=(const NamedPipeServer&) = delete;
 
     // Waits for the next client of the same user (others are turned away) and
-    // takes it. Ok also when a client was already waiting. Closed once Close()
-    // was called.
+    // takes it. Ok also when a client was already waiting, or is connected.
+    // Closed once Close() was called.
     PipeStatus WaitForClient();
     // Bytes the connected client has written and nobody read yet;
     // NotConnected while no client is connected.
@@ -81,9 +88,11 @@ public:
     // most `size` bytes. A client that closed its end before sending anything
     // reads as Ok with 0 bytes and IsPeerGone() true.
     PipeStatus Read(void* buffer, size_t size, size_t* bytesRead);
-    // Writes all bytes to the connected client.
+    // Writes all bytes to the connected client; blocks while the client's
+    // buffer is full. Closed when the client has gone (never a signal).
     PipeStatus Write(const void* data, size_t size);
-    // Lets the connected client go (its unread bytes are dropped).
+    // Lets the connected client go (its unread bytes are dropped); a server
+    // of one instance takes new clients again from here on.
     PipeStatus Disconnect();
     bool IsConnected() const;
     // True when the connected client has closed its end and nothing is left
@@ -106,7 +115,8 @@ public:
     static constexpr uint32_t kDefaultTimeout = 0;
 
     // Connects to the server of a name, waiting at most `timeoutMs` (platform
-    // clock) while it is busy; NotFound at once when no server holds the name.
+    // clock) while it is busy (its queue is full, or its one instance is
+    // connected): Busy then. NotFound at once when no server holds the name.
     // `access` is what the client means to do: Inbound to write, Outbound to
     // read, Duplex for both. nullptr with the reason in *status.
     static std::unique_ptr<NamedPipeClient> Connect(std::string_view pipeName, uint32_t timeoutMs,
@@ -119,9 +129,12 @@ public:
     // Writes all bytes in one piece, so one read of the server sees them
     // together.
     PipeStatus Write(const void* data, size_t size);
-    // Reads once, as the server's Read does.
+    // Reads once, as the server's Read does: Ok with 0 bytes and IsPeerGone()
+    // true once the server has let this client go and nothing is left.
     PipeStatus Read(void* buffer, size_t size, size_t* bytesRead);
-    // Closes this end; also done by the destructor.
+    bool IsPeerGone() const;
+    // Closes this end; also done by the destructor. Any thread may call it
+    // to end a Read of another.
     void Close();
 
 private:

@@ -84,6 +84,24 @@ bool SuspendThread(ThreadHandle handle);
 // process list know it.
 uint32_t GetCurrentThreadId();
 
+// Priorities relative to the process, with the Windows values.
+enum class ThreadPriority : int {
+    Idle = -15,
+    Lowest = -2,
+    BelowNormal = -1,
+    Normal = 0,
+    AboveNormal = 1,
+    Highest = 2,
+    TimeCritical = 15,
+};
+
+// Best effort: sets the thread's nice value relative to the process's (two
+// steps per level; Idle is the weakest). Raising a thread above the process
+// needs a right the user may not have: false then, and the thread runs on
+// as before. False also for a handle that is not open or a thread that has
+// ended.
+bool SetThreadPriority(ThreadHandle handle, ThreadPriority priority);
+
 // Number of processors the system reports, unless overridden: by
 // SetProcessorCountOverride, else by the environment variable
 // VXT_PROCESSOR_COUNT.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "host_log.h"
+#include "host_player.h"
 #include "host_window.h"
 #include "platform/named_pipe.h"
 #include "platform/process.h"
@@ -159,6 +160,10 @@ const Verb kVerbs[] = {
          CloseMainWindow();
          plat::ExitProcess(static_cast<int>(*code));
      }},
+    {"load", LoadPlayer},
+    {"call", CallPlayerExport},
+    {"call-thread", CallPlayerExportOnThread},
+    {"volume", SetHostVolume},
     {"sleep",
      [](std::string_view argument) {
          const std::optional<unsigned> ms = Number(argument);

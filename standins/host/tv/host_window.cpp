@@ -93,12 +93,15 @@ ui::LResult MainProc(ui::Hwnd hwnd, ui::MessageId message, ui::WParam wParam, ui
         case ui::WM_PAINT:
             Paint(hwnd);
             return 0;
+        case kRunQueued:
+            RunQueued();
+            return 0;
         default:
             return ui::DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
-ui::Hwnd MakeWindow(const char* name, ui::ColorRef background, int x) {
+ui::Hwnd MakeWindow(const char* name, ui::ColorRef background, int x, int width, int height) {
     ui::WindowClassOptions cls;
     cls.name = name;
     cls.procedure = MainProc;
@@ -110,8 +113,8 @@ ui::Hwnd MakeWindow(const char* name, ui::ColorRef background, int x) {
     options.style = ui::WS_OVERLAPPEDWINDOW | ui::WS_VISIBLE;
     options.x = x;
     options.y = 40;
-    options.width = 640;
-    options.height = 360;
+    options.width = width;
+    options.height = height;
     return ui::CreateWindowEx(options);
 }
 
@@ -120,7 +123,7 @@ ui::Hwnd MakeWindow(const char* name, ui::ColorRef background, int x) {
 bool CreateMainWindow(int startNumber) {
     g_caption = "VextoraTV (stand-in host), start " + std::to_string(startNumber);
     g_loopThread = ui::GetCurrentThreadId();
-    g_mainWindow = MakeWindow(kWindowName, ui::Rgb(16, 24, 40), 40);
+    g_mainWindow = MakeWindow(kWindowName, ui::Rgb(16, 24, 40), 40, 1280, 720);
     return static_cast<bool>(g_mainWindow);
 }
 
@@ -133,8 +136,11 @@ void QueueCommand(std::string line, bool wait) {
     std::unique_lock<std::mutex> lock(queue.mutex);
     queue.lines.push_back(std::move(line));
     const uint64_t mine = ++queue.queued;
-    // Posted to the loop thread itself: the main window may be gone.
-    ui::PostThreadMessage(g_loopThread, kRunQueued, 0, 0);
+    // Posted to the main window, so a player's loop running on this thread
+    // dispatches it too; to the loop thread itself once the window is gone.
+    if (!ui::IsWindow(g_mainWindow) || !ui::PostMessage(g_mainWindow, kRunQueued, 0, 0)) {
+        ui::PostThreadMessage(g_loopThread, kRunQueued, 0, 0);
+    }
     if (wait) {
         queue.done.wait(lock, [&] { return queue.finished >= mine; });
     }
@@ -158,7 +164,7 @@ void CloseMainWindow() {
 }
 
 void OpenOtherWindow() {
-    const ui::Hwnd other = MakeWindow(kOtherWindowName, ui::Rgb(60, 60, 60), 200);
+    const ui::Hwnd other = MakeWindow(kOtherWindowName, ui::Rgb(60, 60, 60), 200, 640, 360);
     ui::SetForegroundWindow(other);
 }
 

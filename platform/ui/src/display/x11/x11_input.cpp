@@ -266,7 +266,9 @@ void Backend::SyncHotKeys() {
     const std::vector<HotKeyCombination> held = LocalHotKeys();
     std::lock_guard<std::mutex> lock(inputMutex_);
     std::vector<HotKeyCombination> gone;
-    for (const auto& [combination, keycodes] : grabs_) {
+    for (const auto& grab : grabs_) {
+        // A named reference: clang 14 cannot capture a structured binding.
+        const HotKeyCombination& combination = grab.first;
         const bool kept = std::any_of(held.begin(), held.end(), [&](const HotKeyCombination& h) {
             return !(h < combination) && !(combination < h);
         });

@@ -1,0 +1,13 @@
+# Player libraries: a paint of a full-view on-screen window against a memcpy
+# of its surface, and the player message test against an empty call.
+if(TARGET player_test_support)
+  add_executable(player_osd_paint_bench ${CMAKE_CURRENT_LIST_DIR}/player_osd_paint_bench.cpp)
+  target_link_libraries(player_osd_paint_bench PRIVATE
+    player_test_support vxt_com vxt_ui benchmark::benchmark)
+endif()
+if(TARGET Tunedeck)
+  add_executable(player_message_test_bench ${CMAKE_CURRENT_LIST_DIR}/player_message_test_bench.cpp)
+  target_include_directories(player_message_test_bench PRIVATE ${CMAKE_SOURCE_DIR}/player/include
+                             ${CMAKE_SOURCE_DIR}/platform/testing)
+  target_link_libraries(player_message_test_bench PRIVATE Tunedeck benchmark::benchmark)
+endif()

@@ -1,0 +1,152 @@
+// The state block's host calls in one process: the client-filter slots, two
+// host threads creating filters at once, a reset that meets a switch in
+// progress, and the library's threads ending before what they use is freed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "dtv_testing/ts_generator.h"
+#include "in_process.h"
+#include "platform/named_pipe.h"
+#include "thread_test_support.h"
+
+namespace {
+
+using airtuner_test::InProcess;
+
+TEST(Context, ClientFilterSlotsAreTakenInIndexOrder) {
+    InProcess tuner;
+    CDVBContext& dtv = *tuner.context;
+    uint8_t buffer[188];
+    // Before the first init there are no filters.
+    EXPECT_EQ(dtv.FilterCreate(0, 0, 0, nullptr), -1);
+    EXPECT_EQ(dtv.FilterRead(0, buffer, 188), 0);
+    EXPECT_EQ(dtv.FilterEnable(0), 0);
+    EXPECT_EQ(dtv.FilterClose(0), 0);
+
+    ASSERT_EQ(dtv.Init(), 0);
+    for (int expected = 0; expected < 32; ++expected) {
+        ASSERT_EQ(dtv.FilterCreate(0, 0, 0, nullptr), expected);
+    }
+    EXPECT_EQ(dtv.FilterCreate(0, 0, 0, nullptr), -1);
+    EXPECT_EQ(dtv.FilterRead(7, buffer, 188), -1);  // created, not enabled
+
+    // A closed slot is taken again, with the enabled flag it had.
+    EXPECT_EQ(dtv.FilterEnable(5), 0);
+    EXPECT_EQ(dtv.FilterClose(5), 0);
+    EXPECT_EQ(dtv.FilterCreate(0, 0, 0, nullptr), 5);
+    EXPECT_EQ(dtv.FilterRead(5, buffer, 188), 0);
+
+    // Indexes above 31 do nothing.
+    EXPECT_EQ(dtv.FilterRead(32, buffer, 188), 0);
+    EXPECT_EQ(dtv.FilterClose(40), 0);
+    EXPECT_EQ(dtv.FilterEnable(40), 0);
+    EXPECT_EQ(dtv.FilterCreate(0, 0, 0, nullptr), -1);
+}
+
+TEST(Context, TwoHostThreadsNeverGetTheSameIndex) {
+    InProcess tuner;
+    CDVBContext& dtv = *tuner.context;
+    ASSERT_EQ(dtv.Init(), 0);
+    for (int round = 0; round < 50; ++round) {
+        std::vector<int> first;
+        std::vector<int> second;
+        std::atomic<bool> go{false};
+        const auto take = [&](std::vector<int>& taken) {
+            while (!go) {
+            }
+            for (int i = 0; i < 16; ++i) {
+                taken.push_back(dtv.FilterCreate(0, 0, 0, nullptr));
+            }
+        };
+        std::thread a(take, std::ref(first));
+        std::thread b(take, std::ref(second));
+        go = true;
+        a.join();
+        b.join();
+        std::set<int> all(first.begin(), first.end());
+        all.insert(second.begin(), second.end());
+        ASSERT_EQ(all.size(), 32u) << "round " << round;
+        ASSERT_EQ(*all.begin(), 0);
+        ASSERT_EQ(*all.rbegin(), 31);
+        for (unsigned index = 0; index < 32; ++index) {
+            dtv.FilterClose(index);
+        }
+    }
+}
+
+// The host's reset waits for a switch that is still tuning; the module is
+// deleted only after the switch has finished with it.
+TEST(Context, ResetWaitsForASwitchInProgress) {
+    InProcess tuner;
+    std::promise<void> tuning;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> tunes{0};
+    tuner.Config().onTune = [&] {
+        if (tunes++ == 0) {
+            tuning.set_value();
+            released.wait();
+        }
+    };
+    CDVBContext& dtv = *tuner.context;
+    ASSERT_EQ(dtv.Init(), 0);
+
+    std::thread host(
+        [&] { dtv.SwitchChannel(474000000, 0x101, 0, 0, 2, 0x111, 0x112, 0x110, 0x113); });
+    tuning.get_future().wait();
+    std::atomic<bool> resetDone{false};
+    std::thread other([&] {
+        dtv.Reset();
+        resetDone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(resetDone);
+    const auto calls = tuner.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "~CKqzModuleInput"), 0);
+
+    release.set_value();
+    host.join();
+    other.join();
+    EXPECT_TRUE(dtv.IsRemoved());
+    const auto after = tuner.Calls();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back(), "~CKqzModuleInput");
+    // The switch finished (its CA command came before the module went).
+    EXPECT_NE(
+        std::find(after.begin(), after.end(), "SendCACmd 9fa012 01 01 00 02 00 00 00 00 00 00"),
+        after.end());
+}
+
+// With the host connected but not reading, the pipe feed waits in a write;
+// shutting down still ends every thread before anything is freed.
+TEST(Context, ShutdownEndsTheThreadsEvenWhileAPipeWriteWaits) {
+    auto config = std::make_shared<fake_tunerfeed::FakeFeedConfig>();
+    dtv_testing::TsStreamOptions options;
+    options.packets = 20000;
+    config->stream = dtv_testing::GenerateTs(options);
+    config->loop = true;
+    InProcess tuner(config);
+    CDVBContext& dtv = *tuner.context;
+    ASSERT_EQ(dtv.Init(), 0);
+    auto host = plat::NamedPipeClient::Connect("\\\\.\\Pipe\\vxt_dtv_pipe", 2000,
+                                               plat::PipeAccess::Outbound);
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(vxt_test::Eventually([&] { return dtv.PipeOutput()->IsConnected(); }));
+    const auto pids = dtv_testing::ServiceLayout(0).SwitchPids();
+    dtv.SwitchChannel(474000000, 0x101, 0, 0, 2, pids[0], pids[1], pids[2], pids[3]);
+    // The pipe's small buffer fills; the feed then waits for the host.
+    ASSERT_TRUE(vxt_test::Eventually([] { return fake_tunerfeed::Served() > 20'000'000; }));
+    EXPECT_TRUE(dtv.Shutdown(5000));
+    const uint64_t served = fake_tunerfeed::Served();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(fake_tunerfeed::Served(), served);  // no device-read thread left
+    EXPECT_EQ(dtv.FilterCreate(0, 0, 0, nullptr), -1);
+}
+
+}  // namespace

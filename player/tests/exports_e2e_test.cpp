@@ -1,0 +1,255 @@
+// The two libraries in the stand-in host, real processes in the test's root.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "deck_test_support.h"
+#include "platform/process.h"
+#include "platform/ui/message.h"
+#include "platform/ui/window.h"
+
+namespace fs = std::filesystem;
+namespace ui = plat::ui;
+
+namespace {
+
+// Generous: the host is a real process on a shared, busy machine.
+constexpr unsigned kWaitMs = 30000;
+
+constexpr const char* kExportSuffixes[] = {"Show",
+                                           "Destroy",
+                                           "Stop",
+                                           "Play",
+                                           "ShowWindow",
+                                           "SetPos",
+                                           "GetWndHandle",
+                                           "GetParentHandle",
+                                           "SetChannel",
+                                           "EPGInit",
+                                           "EPGShow",
+                                           "EPGReSetPos",
+                                           "EPGHide",
+                                           "RegisterCallBackGetState",
+                                           "RegisterCallBackSetState",
+                                           "RegisterCallBackGetEPG",
+                                           "ShowOSDWindow",
+                                           "IsOCXRegisted",
+                                           "InitMsgVctor",
+                                           "InitManagerVctor",
+                                           "SetLocalizeStringPath"};
+
+std::set<std::string> ExpectedExports(const std::string& word) {
+    std::set<std::string> names;
+    for (const char* suffix : kExportSuffixes) {
+        names.insert(word + suffix);
+    }
+    for (const char* suffix : {"Msg", "Playing", "Visible"}) {
+        names.insert("is" + word + suffix);
+    }
+    return names;
+}
+
+std::set<std::string> DefinedDynamicSymbols(const std::string& library) {
+    std::set<std::string> names;
+    const std::string command = "nm -D --defined-only '" + library + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return names;
+    }
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+            text.pop_back();
+        }
+        const size_t blank = text.rfind(' ');
+        if (blank != std::string::npos) {
+            names.insert(text.substr(blank + 1));
+        }
+    }
+    pclose(pipe);
+    return names;
+}
+
+class HostScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::getenv("VXT_ROOT");
+        app_ = root_ / "app";
+        players_ = root_ / "players";  // not the host's own folder
+        fs::create_directories(app_);
+        fs::create_directories(players_);
+        fs::copy_file(BinFolder() + "/VextoraTV.exe", app_ / "VextoraTV.exe");
+        for (const char* library : {"Tunedeck.dll", "Castdeck.dll"}) {
+            fs::copy_file(BinFolder() + "/" + library, players_ / library);
+        }
+        setenv("LD_LIBRARY_PATH", BinFolder().c_str(), 1);
+        ASSERT_TRUE(RegisterFakeVireon());
+        ClearVireonLog();
+
+        plat::StartOptions options;
+        options.program = (app_ / "VextoraTV.exe").string();
+        const plat::StartResult started = plat::StartProcess(options);
+        ASSERT_TRUE(started);
+        pid_ = started.pid;
+        ASSERT_TRUE(PumpUntil([] { return static_cast<bool>(HostWindow()); }, kWaitMs));
+        Tell("load " + (players_ / "Tunedeck.dll").string());
+        Tell("load " + (players_ / "Castdeck.dll").string());
+        ASSERT_TRUE(WaitLogged("loaded Castdeck"));
+    }
+
+    void TearDown() override {
+        if (pid_ != 0) {
+            plat::TerminateProcess(pid_);
+            plat::WaitForProcessExit(pid_, 5000);
+        }
+    }
+
+    static ui::Hwnd HostWindow() { return ui::FindWindow("VextoraTV", "VextoraTV"); }
+
+    void Tell(const std::string& command) {
+        ui::CopyData data;
+        data.size = static_cast<uint32_t>(command.size());
+        data.bytes = command.data();
+        ui::SendTimeoutOptions options;
+        options.timeoutMs = 5000;
+        ui::LResult accepted = 0;
+        ASSERT_TRUE(ui::SendMessageTimeout(HostWindow(), ui::WM_COPYDATA, 0,
+                                           reinterpret_cast<ui::LParam>(&data), options, &accepted))
+            << command;
+    }
+
+    std::string HostLog() const {
+        std::string text = "host log:\n";
+        for (const std::string& line : FileLines((app_ / "VextoraTV.exe.log").string())) {
+            text += line + "\n";
+        }
+        return text;
+    }
+
+    size_t CountLogged(const std::string& event) const {
+        size_t count = 0;
+        for (const std::string& line : FileLines((app_ / "VextoraTV.exe.log").string())) {
+            if (line.size() > event.size() &&
+                line.compare(line.size() - event.size() - 1, std::string::npos, " " + event) == 0) {
+                ++count;
+            }
+        }
+        return count;
+    }
+
+    bool WaitLogged(const std::string& event, size_t count = 1) {
+        return PumpUntil([&] { return CountLogged(event) >= count; }, kWaitMs);
+    }
+
+    // Runs one export and expects its logged result.
+    void Expect(const std::string& call, long long result) {
+        const std::string name = call.substr(0, call.find(' '));
+        const std::string event = "result " + name + " " + std::to_string(result);
+        const size_t before = CountLogged(event);
+        Tell("call " + call);
+        EXPECT_TRUE(WaitLogged(event, before + 1)) << call << " should give " << result << "\n"
+                                                   << HostLog();
+    }
+
+    fs::path root_;
+    fs::path app_;
+    fs::path players_;
+    plat::ProcessId pid_ = 0;
+};
+
+TEST(DeckExportsTest, EachBuildExportsExactlyItsNames) {
+    for (const std::string word : {"Tunedeck", "Castdeck"}) {
+        EXPECT_EQ(DefinedDynamicSymbols(BinFolder() + "/" + word + ".dll"), ExpectedExports(word));
+    }
+}
+
+TEST_F(HostScenario, EveryExportWithoutAViewAnswersAsNoView) {
+    for (const std::string word : {"Tunedeck", "Castdeck"}) {
+        const std::string is = "is" + word;
+        struct Case {
+            std::string call;
+            long long result;
+        } const cases[] = {
+            {word + "Show 0 news -", -1},  // no parent
+            {word + "Destroy", -1},
+            {word + "Stop", -1},
+            {word + "Play http://vod.example/v", -1},
+            {word + "ShowWindow 5", -1},
+            {word + "SetPos", -1},
+            {word + "SetPos 0 0 100 100", -1},
+            {word + "GetWndHandle", 0},
+            {word + "GetParentHandle", 0},
+            {word + "SetChannel CCTV-5", 0},
+            {word + "EPGInit guide 5", -1},
+            {word + "EPGShow guide 5", -1},
+            {word + "EPGReSetPos", -1},
+            {word + "EPGHide", -1},
+            {word + "RegisterCallBackGetState host", 0},
+            {word + "RegisterCallBackSetState -", 0},
+            {word + "RegisterCallBackGetEPG host", 0},
+            {word + "ShowOSDWindow 0", 0},
+            {word + "IsOCXRegisted", 0},
+            {word + "InitMsgVctor", 0},
+            {word + "InitManagerVctor", 0},
+            {word + "SetLocalizeStringPath " + (root_ / "missing.xml").string(), -1},
+            {is + "Msg 260 87", 1},  // Alt+W
+            {is + "Msg 256 72", 0},
+            {is + "Playing", 0},
+            {is + "Visible", 0},
+        };
+        for (const Case& c : cases) {
+            Expect(c.call, c.result);
+        }
+    }
+}
+
+TEST_F(HostScenario, LanguageFileLoadsFromAnAnsiPathAndKeepsEarlierTexts) {
+    // A folder named in Chinese, handed over in the ANSI code page (GBK).
+    const fs::path folder = root_ / "\xE8\xAF\xAD\xE8\xA8\x80";  // "语言"
+    fs::create_directories(folder);
+    std::ofstream(folder / "a.xml") << "<strings><string id=\"70047\">Arial</string></strings>";
+    std::ofstream(folder / "b.xml")
+        << "<strings><string id=\"70047\">Other</string><string id=\"1\">x</string></strings>";
+    const std::string ansiFolder = root_.string() + "/\xD3\xEF\xD1\xD4";
+    Expect("TunedeckSetLocalizeStringPath " + ansiFolder + "/a.xml", 0);
+    Expect("TunedeckSetLocalizeStringPath " + ansiFolder + "/b.xml", 0);
+    Expect("CastdeckSetLocalizeStringPath " + ansiFolder + "/missing.xml", -1);
+}
+
+TEST_F(HostScenario, ShowRunsUntilClosedFromAnotherThreadOrProcess) {
+    Tell("call TunedeckShow main news http://vod.example/v?dur=100");
+    ASSERT_TRUE(PumpUntil([] { return VireonLog().size() >= 8; }, kWaitMs)) << HostLog();
+    EXPECT_EQ(VireonLog()[7], "6 method");
+
+    // Commands sent while the view runs are carried out inside its loop.
+    Expect("isTunedeckPlaying", 1);
+    Expect("isTunedeckVisible", 1);
+    Expect("isCastdeckPlaying", 0);  // the other library's state is its own
+    Expect("TunedeckGetWndHandle", 1);
+    Expect("TunedeckGetParentHandle", -2);
+    Expect("TunedeckShow main news -", -1);  // one view at a time
+    Expect("CastdeckShow 0 news -", -1);
+    Tell("call-thread TunedeckDestroy");
+    EXPECT_TRUE(WaitLogged("result TunedeckDestroy 0"));
+    ASSERT_TRUE(WaitLogged("result TunedeckShow 0"));
+    Expect("TunedeckGetWndHandle", 0);
+    Expect("isTunedeckPlaying", 0);
+
+    // A second view; a close event from another process ends it.
+    Tell("call TunedeckShow main news http://vod.example/v?dur=100");
+    Expect("isTunedeckPlaying", 1);
+    EXPECT_EQ(SendFromAnotherProcess("CASTDECK_QUEUE", {"10000:1"}), 0);
+    EXPECT_TRUE(WaitLogged("result TunedeckShow 0", 2));
+    Expect("isTunedeckPlaying", 0);
+}
+
+}  // namespace
