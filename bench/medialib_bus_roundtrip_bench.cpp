@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
     options.folder = root.Path();
     options.script = "rawecho " + g_echoPath + " " + std::to_string(g_requestBytes) + " " +
                      std::to_string(g_replyBytes) +
-                     "\nmodule orvclipcore\nquiet\nreply 5 6 hex:" + record_kinds::Hex(payload) + "\n";
+                     "\nmodule orvclipcore\nquiet\nreply 5 6 hex:" + record_kinds::Hex(payload) +
+                     "\n";
     BusPeerProcess peer;
     if (!peer.Start(options)) {
         std::fprintf(stderr, "buspeer did not start: %s\n", peer.Log().c_str());

@@ -3,10 +3,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
+
+#include "platform/text_case.h"
 
 namespace plat::detail {
 namespace {
@@ -15,11 +16,7 @@ namespace {
 constexpr size_t kMaxFolders = 256;
 
 std::string Folded(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return folded;
+    return LowerCaseUtf8(name);
 }
 
 struct Stamp {

@@ -1,7 +1,7 @@
 // The case-insensitive half of the path lookup: per folder, an index of its
-// entry names folded to lower case (ASCII), so that a name that does not
-// exist with its exact spelling is looked up without reading the whole
-// folder again.
+// entry names folded to lower case (every letter, as text_case.h maps it),
+// so that a name that does not exist with its exact spelling is looked up
+// without reading the whole folder again.
 //
 // An index is valid while its folder keeps the device, inode and change time
 // it was stamped with; any change to the folder (another process's too)
@@ -18,7 +18,7 @@
 namespace plat::detail {
 
 // The entry of `folder` ("" is the current folder) equal to `component`
-// ignoring ASCII case; nullopt when there is none or the folder cannot be read.
+// ignoring case; nullopt when there is none or the folder cannot be read.
 std::optional<std::string> FindEntryNoCase(const std::string& folder, const std::string& component);
 
 // The layer made (or replaced) the entry `path` names, or removed it.

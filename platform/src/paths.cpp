@@ -2,9 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "name_index.h"
@@ -23,7 +27,7 @@ bool PathExists(const std::string& path) {
 }
 
 // The entry of `folder` named `component`: the exact name when it exists,
-// else the first entry equal to it ignoring ASCII case, else nothing.
+// else the first entry equal to it ignoring case, else nothing.
 std::optional<std::string> FindEntry(const std::string& folder, const std::string& component) {
     const std::string exact = folder.empty()  ? component
                               : folder == "/" ? "/" + component
@@ -33,6 +37,49 @@ std::optional<std::string> FindEntry(const std::string& folder, const std::strin
     }
     return detail::FindEntryNoCase(folder, component);
 }
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Folders whose spelling differs from how callers name them ("d:\music\a"
+// for "D:\Music\A"), as they resolved last: a walk that names every file of
+// a folder in another case resolves the folder once, not component by
+// component for every file. An entry is used only while its folder exists.
+class FolderSpellings {
+public:
+    static FolderSpellings& Get() {
+        static FolderSpellings* cache = new FolderSpellings;  // threads may outlive statics
+        return *cache;
+    }
+    std::atomic<bool> enabled{true};
+
+    std::optional<std::string> Find(const std::string& asNamed) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = folders_.find(asNamed);
+        if (it == folders_.end()) {
+            return std::nullopt;
+        }
+        return it->second;
+    }
+    void Remember(const std::string& asNamed, const std::string& resolved) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (folders_.size() >= kMaxFolders) {
+            folders_.clear();
+        }
+        folders_[asNamed] = resolved;
+    }
+    void Forget(const std::string& asNamed) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        folders_.erase(asNamed);
+    }
+
+private:
+    static constexpr size_t kMaxFolders = 4096;
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::string> folders_;
+};
 
 std::vector<std::string> SplitComponents(std::string_view rest) {
     std::vector<std::string> parts;
@@ -99,6 +146,16 @@ std::string Resolve(const std::string& base, const std::vector<std::string>& com
             const auto entry = detail::FindEntryNoCase(parent, last);
             return Join(parent, entry ? *entry : last);
         }
+        FolderSpellings& spellings = FolderSpellings::Get();
+        if (spellings.enabled.load(std::memory_order_relaxed)) {
+            if (const auto folder = spellings.Find(parent)) {
+                if (IsFolder(*folder)) {
+                    const auto entry = FindEntry(*folder, last);
+                    return Join(*folder, entry ? *entry : last);
+                }
+                spellings.Forget(parent);
+            }
+        }
     }
     std::string path = base;
     bool resolving = true;
@@ -111,6 +168,18 @@ std::string Resolve(const std::string& base, const std::vector<std::string>& com
             resolving = false;  // nothing below a missing entry exists either
         }
         path = Join(path, c);
+    }
+    // The folder resolved whole: remember its spelling for its next files.
+    if (resolving && kept.size() >= 2 && std::find(kept.begin(), kept.end(), "..") == kept.end() &&
+        FolderSpellings::Get().enabled.load(std::memory_order_relaxed)) {
+        std::string parent = base;
+        for (size_t i = 0; i + 1 < kept.size(); ++i) {
+            parent = Join(parent, kept[i]);
+        }
+        const size_t cut = path.rfind('/');
+        if (cut != std::string::npos && cut > 0) {
+            FolderSpellings::Get().Remember(parent, path.substr(0, cut));
+        }
     }
     return path.empty() ? "." : path;
 }
@@ -130,6 +199,10 @@ bool IsValidUtf8Text(std::string_view text) {
 }
 
 }  // namespace
+
+void SetFolderSpellingCache(bool enabled) {
+    FolderSpellings::Get().enabled.store(enabled);
+}
 
 std::optional<std::string> DriveRoot(char letter) {
     const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));

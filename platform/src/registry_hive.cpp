@@ -1,31 +1,15 @@
 #include "registry_hive.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include <algorithm>
 
 #include "platform/registry.h"
+#include "platform/text_case.h"
 
 namespace plat::reg {
 namespace {
 
-// Upper-case mapping of the whole Basic Multilingual Plane, independent of
-// the process's own locale.
-locale_t CaseLocale() {
-    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-    return locale;
-}
-
 char16_t FoldUnit(char16_t unit) {
-    if (unit < 0x80) {
-        return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 0x20) : unit;
-    }
-    if ((unit >= 0xD800 && unit <= 0xDFFF) || CaseLocale() == locale_t{}) {
-        return unit;  // halves of a pair compare as they are
-    }
-    const wint_t upper = towupper_l(unit, CaseLocale());
-    return upper <= 0xFFFF ? static_cast<char16_t>(upper) : unit;
+    return UpperCaseUnit(unit);
 }
 
 bool EqualFolded(WStringView a, WStringView b) {

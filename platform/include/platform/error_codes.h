@@ -40,6 +40,13 @@ inline constexpr HResult E_OUTOFMEMORY = static_cast<HResult>(0x8007000Eu);
 inline constexpr HResult E_INVALIDARG = static_cast<HResult>(0x80070057u);
 inline constexpr HResult CO_E_NOTINITIALIZED = static_cast<HResult>(0x800401F0u);
 
+// Results of the Windows Media runtime (platform/wmvcore).
+inline constexpr HResult NS_E_FILE_OPEN_FAILED = static_cast<HResult>(0xC00D001Du);
+inline constexpr HResult NS_E_INVALID_REQUEST = static_cast<HResult>(0xC00D002Bu);
+inline constexpr HResult ASF_E_NOTFOUND = static_cast<HResult>(0xC00D07F0u);
+inline constexpr HResult NS_E_INVALID_INPUT_FORMAT = static_cast<HResult>(0xC00D0BB8u);
+inline constexpr HResult NS_E_SDK_BUFFERTOOSMALL = static_cast<HResult>(0xC00D0BD3u);
+
 // COM results of the component layer (platform/com).
 inline constexpr HResult E_NOTIMPL = static_cast<HResult>(0x80004001u);
 inline constexpr HResult E_UNEXPECTED = static_cast<HResult>(0x8000FFFFu);

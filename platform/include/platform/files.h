@@ -72,8 +72,11 @@ bool WriteFileAtomic(WStringView path, std::string_view content, std::error_code
 
 // File attributes, with the Windows values.
 inline constexpr uint32_t kAttributeReadOnly = 0x01;
+inline constexpr uint32_t kAttributeHidden = 0x02;
+inline constexpr uint32_t kAttributeSystem = 0x04;
 inline constexpr uint32_t kAttributeDirectory = 0x10;
 inline constexpr uint32_t kAttributeNormal = 0x80;
+inline constexpr uint32_t kAttributeTemporary = 0x100;
 inline constexpr uint32_t kAttributeReparsePoint = 0x400;
 inline constexpr uint32_t kInvalidAttributes = 0xFFFFFFFF;
 
@@ -102,10 +105,31 @@ struct FoundEntry {
     uint64_t size = 0;
 };
 // Entries of one folder whose names match the last component of `pattern`:
-// '*' matches any run of characters, '?' one character, ASCII case is
-// ignored, and a trailing ".*" also matches a name without a dot (so "*.*"
-// matches every name). "." and ".." are not listed. nullopt when the folder
-// cannot be read.
+// '*' matches any run of characters, '?' one character, case is ignored,
+// and a trailing ".*" also matches a name without a dot (so "*.*" matches
+// every name). "." and ".." are not listed. Entries come in name order
+// ignoring case (equal names in byte order). Attributes are those of
+// GetAttributes, plus hidden for names that begin with "." and system for
+// mount points of the kernel's own file systems (proc, sysfs, ...). nullopt
+// when the folder cannot be read.
 std::optional<std::vector<FoundEntry>> FindFiles(std::string_view pattern);
+
+// How much FindFilesW learns of each entry.
+enum class FindDetail {
+    // Attributes and size, as GetAttributes and Stat give them.
+    Full,
+    // Only the directory, reparse-point, hidden and system attributes (a file
+    // is normal, its size 0): no look at each entry where the folder listing
+    // says what it is. For walks that look closer at the few entries they keep.
+    Kinds,
+};
+struct FoundEntryW {
+    WString name;
+    uint32_t attributes = 0;
+    uint64_t size = 0;
+};
+// FindFiles for wide patterns and names (names reach no code page).
+std::optional<std::vector<FoundEntryW>> FindFilesW(WStringView pattern,
+                                                   FindDetail detail = FindDetail::Full);
 
 }  // namespace plat::fs

@@ -7,7 +7,8 @@
 //   Z:  the Linux root "/".
 //   other letters: VXT_DRIVE_<LETTER> when set.
 // Both separators are accepted. Where a component does not exist with its
-// exact name, the existing entry that matches it ignoring ASCII case is used.
+// exact name, the existing entry that matches it ignoring case (any letter,
+// as text_case.h maps it) is used.
 // Narrow names are in the ANSI code page (codepage.h) and are converted to
 // UTF-8 at the kernel boundary; plain Linux paths ("/tmp/x") pass through.
 #pragma once
@@ -34,6 +35,11 @@ std::string ToWindowsPathUtf8(std::string_view nativePath);
 // Windows form in the ANSI code page, as a narrow system call returns it.
 std::string ToWindowsPath(std::string_view nativePath);
 WString ToWindowsPathW(std::string_view nativePath);
+
+// Folders found under another spelling are remembered, so the next name in
+// the same folder resolves at once (on by default; benchmarks switch it off
+// to show what it saves).
+void SetFolderSpellingCache(bool enabled);
 
 // Folder that drive `letter` (A-Z, either case) maps to, or nullopt.
 std::optional<std::string> DriveRoot(char letter);

@@ -1,0 +1,81 @@
+#include "mlsv/media/media_files.h"
+
+#include <array>
+
+#include "mlsv/media/media_info.h"
+#include "platform/files.h"
+#include "platform/text_case.h"
+#include "tag_text.h"
+
+namespace {
+
+using mlsv::media::FileNameOf;
+using plat::WString;
+
+// The text after the last "." (the whole path when there is none).
+WString AfterLastDot(const WString& path) {
+    const size_t dot = path.rfind(u'.');
+    return dot == WString::npos ? path : path.substr(dot + 1);
+}
+
+constexpr std::array<std::u16string_view, 17> kMediaExtensions = {
+    u"pmv", u"asf", u"wma", u"wmv", u"rm",  u"rmvb", u"ra",  u"mpga", u"mpeg",
+    u"mpg", u"avi", u"mov", u"mp3", u"mkv", u"flv",  u"mod", u"qt"};
+
+}  // namespace
+
+void ToLowerPath(plat::WString& path) {
+    plat::MakeLowerCase(path);
+}
+
+BOOL IsSupportedMediaFile(const plat::WString& path, int32_t* musicFlag) {
+    // The extension decides first: it needs no look at the disk, and most
+    // files of a walk are refused by it.
+    WString ext = AfterLastDot(path);
+    ToLowerPath(ext);
+    bool known = false;
+    for (std::u16string_view candidate : kMediaExtensions) {
+        known = known || ext == candidate;
+    }
+    if (!known) {
+        return FALSE;
+    }
+    const auto info = plat::fs::Stat(plat::WStringView(path));
+    if (!info || info->size < kMinMediaFileSize) {
+        return FALSE;
+    }
+    if (musicFlag != nullptr) {
+        *musicFlag = ext == u"wma" || ext == u"ra" || ext == u"mp3" ? 1 : 0;
+    }
+    return TRUE;
+}
+
+BOOL IsMusicFile(const plat::WString& path) {
+    WString ext = AfterLastDot(path);
+    ToLowerPath(ext);
+    return ext == u"wma" || ext == u"mp3" ? TRUE : FALSE;
+}
+
+tagLocalMedia* CreateLocalMediaItem(const plat::WString& path, const plat::WString& dataFolder) {
+    const auto info = plat::fs::Stat(plat::WStringView(path));
+    if (!info) {
+        return nullptr;
+    }
+    auto* record = new tagLocalMedia;
+    const CGetMediaInfo tags(path);
+    record->fileSize = static_cast<int64_t>(info->size);
+    record->path = path;
+    // The extension with its dot, of the file name only.
+    const WString name = FileNameOf(path);
+    const size_t dot = name.rfind(u'.');
+    record->extName = dot == WString::npos ? WString() : name.substr(dot);
+    ToLowerPath(record->extName);
+    record->name = name;
+    record->author = tags.m_strAuthor;
+    record->title = tags.m_strTitle;
+    record->album = tags.m_strAlbum;
+    record->duration = tags.m_strDuration;
+    record->seconds = tags.m_nSeconds;
+    record->thumbPath = dataFolder + u"\\Thumbs\\" + record->name + u".bmp";
+    return record;
+}
