@@ -57,9 +57,18 @@ inline std::vector<uint8_t> BenchProgressPayload() {
 
 class BusRatioReporter : public benchmark::ConsoleReporter {
 public:
+    struct Pair {
+        std::string subject;
+        std::string floor;
+        double goal = 0;  // > 0: printed with the ratio
+    };
     // Pairs of (benchmark, floor) names; `goal` > 0 is printed with them.
-    BusRatioReporter(std::vector<std::pair<std::string, std::string>> pairs, double goal)
-        : pairs_(std::move(pairs)), goal_(goal) {}
+    BusRatioReporter(const std::vector<std::pair<std::string, std::string>>& pairs, double goal) {
+        for (const auto& [subject, floor] : pairs) {
+            pairs_.push_back({subject, floor, goal});
+        }
+    }
+    explicit BusRatioReporter(std::vector<Pair> pairs) : pairs_(std::move(pairs)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -75,7 +84,7 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nMedian time per iteration against the floor:\n");
-        for (const auto& [subject, floor] : pairs_) {
+        for (const auto& [subject, floor, goal] : pairs_) {
             const auto s = micros_.find(subject);
             const auto f = micros_.find(floor);
             if (s == micros_.end() || f == micros_.end() || f->second <= 0) {
@@ -83,15 +92,14 @@ public:
             }
             std::printf("  %-30s %9.2f us\n  %-30s %9.2f us\n  ratio %31.2f x", subject.c_str(),
                         s->second, floor.c_str(), f->second, s->second / f->second);
-            if (goal_ > 0) {
-                std::printf("  (goal <= %.1f x)", goal_);
+            if (goal > 0) {
+                std::printf("  (goal <= %.1f x)", goal);
             }
             std::printf("\n");
         }
     }
 
 private:
-    std::vector<std::pair<std::string, std::string>> pairs_;
-    double goal_;
+    std::vector<Pair> pairs_;
     std::map<std::string, double> micros_;
 };

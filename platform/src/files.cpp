@@ -63,6 +63,28 @@ std::optional<FileInfo> StatNative(const std::string& native) {
     return info;
 }
 
+bool CreateNativeDirectories(const std::string& native, std::error_code* ec) {
+    std::error_code error;
+    // The levels that do not exist yet, deepest first.
+    std::vector<std::string> missing;
+    for (std::string level = native; !level.empty() && !stdfs::exists(level, error);) {
+        missing.push_back(level);
+        const size_t slash = level.rfind('/');
+        level.resize(slash == std::string::npos ? 0 : slash);
+    }
+    error.clear();
+    stdfs::create_directories(native, error);
+    if (error || !stdfs::is_directory(native)) {
+        SetError(ec, error ? error : std::make_error_code(std::errc::not_a_directory));
+        return false;
+    }
+    for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+        detail::NoteEntryCreated(*level);  // each new level is an entry of the one above
+    }
+    ClearError(ec);
+    return true;
+}
+
 }  // namespace
 
 std::string Native(std::string_view path) {
@@ -171,26 +193,11 @@ int64_t RemoveAll(std::string_view path, std::error_code* ec) {
 }
 
 bool CreateDirectories(std::string_view path, std::error_code* ec) {
-    std::error_code error;
-    const std::string native = Native(path);
-    // The levels that do not exist yet, deepest first.
-    std::vector<std::string> missing;
-    for (std::string level = native; !level.empty() && !stdfs::exists(level, error);) {
-        missing.push_back(level);
-        const size_t slash = level.rfind('/');
-        level.resize(slash == std::string::npos ? 0 : slash);
-    }
-    error.clear();
-    stdfs::create_directories(native, error);
-    if (error || !stdfs::is_directory(native)) {
-        SetError(ec, error ? error : std::make_error_code(std::errc::not_a_directory));
-        return false;
-    }
-    for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
-        detail::NoteEntryCreated(*level);  // each new level is an entry of the one above
-    }
-    ClearError(ec);
-    return true;
+    return CreateNativeDirectories(Native(path), ec);
+}
+
+bool CreateDirectories(WStringView path, std::error_code* ec) {
+    return CreateNativeDirectories(NativeW(path), ec);
 }
 
 std::vector<DirEntry> List(std::string_view path, std::error_code* ec) {

@@ -253,6 +253,9 @@ std::string GetWindowsDirectoryA() {
 WString GetWindowsDirectoryW() {
     return ToWindowsPathW(OnSystemRoot("Windows"));
 }
+std::string GetProgramFilesFolderA() {
+    return ToWindowsPath(OnSystemRoot("Program Files"));
+}
 std::string GetSystemDirectoryA() {
     return ToWindowsPath(OnSystemRoot("Windows/system32"));
 }

@@ -479,9 +479,18 @@ StartResult LaunchProcess(const LaunchOptions& options) {
         result.error = ENOENT;
         return result;
     }
-    const ProgramToken token = SplitProgramToken(options.commandLine, SearchProgram);
-    const std::string nativeProgram =
-        token.program.empty() ? std::string() : SearchProgram(token.program);
+    ProgramToken token;
+    std::string nativeProgram;
+    if (options.program.empty()) {
+        token = SplitProgramToken(options.commandLine, SearchProgram);
+        nativeProgram = token.program.empty() ? std::string() : SearchProgram(token.program);
+    } else {
+        token = SplitProgramToken(options.commandLine, [](std::string_view) { return std::string(); });
+        nativeProgram = ToNativePath(options.program).value_or(std::string());
+        if (!nativeProgram.empty() && nativeProgram[0] != '/') {
+            nativeProgram = CurrentFolder() + "/" + nativeProgram;
+        }
+    }
     if (nativeProgram.empty()) {
         result.error = ENOENT;
         return result;

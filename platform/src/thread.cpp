@@ -19,6 +19,7 @@
 
 #include "clock_wait.h"
 #include "platform/debug_output.h"
+#include "platform/environment_number.h"
 #include "platform/kill_point.h"
 #include "thread_block.h"
 
@@ -121,13 +122,7 @@ void WaitUntilEnded(ThreadBlock& block) {
 std::atomic<uint32_t> g_processorOverride{0};
 
 uint32_t ProcessorsFromEnvironment() {
-    const char* value = std::getenv("VXT_PROCESSOR_COUNT");
-    if (value == nullptr) {
-        return 0;
-    }
-    char* end = nullptr;
-    const unsigned long count = std::strtoul(value, &end, 10);
-    return (end != value && *end == '\0' && count <= 4096) ? static_cast<uint32_t>(count) : 0;
+    return EnvironmentNumber("VXT_PROCESSOR_COUNT", 0, 4096).value_or(0);
 }
 
 }  // namespace

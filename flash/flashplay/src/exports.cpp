@@ -1,28 +1,83 @@
-// The exports of Glintcast.dll. Registry failures are not reported: both
-// return 0, and nothing thrown inside leaves the library.
+// The exports of Glintcast.dll: each runs the application object's call;
+// nothing thrown inside leaves the library.
 #include <cstdint>
 #include <string>
 
+#include "flash_play_app.h"
+#include "glintcast/glintcast.h"
 #include "platform/library.h"
 #include "platform/paths.h"
 #include "registration.h"
 
-#define GLINTCAST_EXPORT extern "C" __attribute__((visibility("default")))
+using glintcast::TheApp;
 
-GLINTCAST_EXPORT int32_t DllRegisterServer() {
+namespace {
+
+template <typename Result, typename Call>
+Result Guarded(Result failure, Call call) {
     try {
-        const std::string native =
-            plat::ModulePathOfAddress(reinterpret_cast<const void*>(&DllRegisterServer));
-        return RegisterGlintcast(native.empty() ? std::string() : plat::ToWindowsPath(native));
+        return call();
     } catch (...) {
-        return 0;
+        return failure;
     }
 }
 
-GLINTCAST_EXPORT int32_t DllUnregisterServer() {
-    try {
-        return UnregisterGlintcast();
-    } catch (...) {
-        return 0;
-    }
+}  // namespace
+
+GLINTCAST_API bool InitFlashDLL(void* instance) {
+    return Guarded(true, [&] { return TheApp().InitFlashDLL(instance); });
+}
+
+GLINTCAST_API bool PlayFile(const char* movie, plat::ui::Hwnd notify) {
+    return Guarded(false, [&] { return TheApp().PlayFile(movie, notify, nullptr, 0, false); });
+}
+
+GLINTCAST_API bool PlayFile1(const char* movie, plat::ui::Hwnd notify, const char* clickAddress) {
+    return Guarded(false, [&] { return TheApp().PlayFile(movie, notify, clickAddress, 0, false); });
+}
+
+GLINTCAST_API bool PlayFile2(const char* movie, plat::ui::Hwnd notify, const char* clickAddress,
+                             uint32_t threadId) {
+    return Guarded(false,
+                   [&] { return TheApp().PlayFile(movie, notify, clickAddress, threadId, true); });
+}
+
+GLINTCAST_API bool StopPlay() {
+    return Guarded(true, [] { return TheApp().StopPlay(); });
+}
+
+GLINTCAST_API bool Exit() {
+    return Guarded(true, [] { return TheApp().Exit(); });
+}
+
+GLINTCAST_API int32_t DllWndMsg(const char* movie, plat::ui::Hwnd notify,
+                                plat::ui::MessageId notifyMessage, const char* clickAddress, int x,
+                                int y, int cx, int cy, plat::ui::Hwnd parent) {
+    return Guarded(int32_t{0}, [&] {
+        return TheApp().DllWndMsg(movie, notify, notifyMessage, clickAddress, x, y, cx, cy, parent);
+    });
+}
+
+GLINTCAST_API bool DllMoveWindow(int32_t number, int x, int y, int cx, int cy, bool repaint) {
+    return Guarded(false, [&] { return TheApp().DllMoveWindow(number, x, y, cx, cy, repaint); });
+}
+
+GLINTCAST_API bool DllOnCmdMsg(int32_t number) {
+    return Guarded(false, [&] { return TheApp().DllOnCmdMsg(number); });
+}
+
+GLINTCAST_API bool DllPreTranslateMessage(const plat::ui::Msg* message) {
+    return Guarded(false, [&] { return TheApp().DllPreTranslateMessage(message); });
+}
+
+GLINTCAST_API int32_t DllRegisterServer() {
+    return Guarded(int32_t{0}, [] {
+        const std::string native =
+            plat::ModulePathOfAddress(reinterpret_cast<const void*>(&DllRegisterServer));
+        return RegisterGlintcast(native.empty() ? std::string() : plat::ToWindowsPath(native));
+    });
+}
+
+GLINTCAST_API int32_t DllUnregisterServer() {
+    return Guarded(int32_t{0}, [] { return UnregisterGlintcast(); });
 }

@@ -68,6 +68,7 @@ std::optional<std::string> ReadFile(std::string_view path);
 FILE* Open(WStringView path, const char* mode);
 std::optional<FileInfo> Stat(WStringView path);
 bool WriteFileAtomic(WStringView path, std::string_view content, std::error_code* ec = nullptr);
+bool CreateDirectories(WStringView path, std::error_code* ec = nullptr);
 // Windows-style calls on paths, for components written against them.
 
 // File attributes, with the Windows values.

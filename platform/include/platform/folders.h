@@ -43,6 +43,8 @@ std::string GetAppDataFolderA();
 WString GetAppDataFolderW();
 std::string GetCommonAppDataFolderA();
 WString GetCommonAppDataFolderW();
+// C:\Program Files on the system root (created when missing).
+std::string GetProgramFilesFolderA();
 
 std::string GetCurrentDirectoryA();
 WString GetCurrentDirectoryW();

@@ -4,8 +4,8 @@
 // The layer's kill points are Sleep (clock.h), Event::Wait (sync.h),
 // WaitForThread (thread.h), the window system's message reads and waits
 // (GetMessage, PeekMessage, WaitMessage, the wait for a thread or input),
-// and the HTTP transfer, which polls PollKillPoint() from its progress
-// callback. At a kill point a killed thread throws the layer's private
+// and the HTTP request (http_request.h), whose transfer loop a kill wakes.
+// At a kill point a killed thread throws the layer's private
 // exception, which unwinds it to its start; a suspended thread parks there
 // until it is killed.
 //

@@ -121,6 +121,14 @@ std::vector<std::string> SplitArguments(std::string_view parameters);
 // only quotation marks matter in it (backslashes are path separators there).
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
+// The reverse of SplitArguments for one argument. EscapeQuotedArgument gives
+// the text to put between quotation marks (each mark as \", backslashes
+// before a mark or the closing one doubled); QuoteArgument gives the text as
+// it stands when it holds no blank, tab or quotation mark and is not empty,
+// else quoted and escaped. Either way it splits back into exactly `text`.
+std::string EscapeQuotedArgument(std::string_view text);
+std::string QuoteArgument(std::string_view text);
+
 // What to start, create-process style: a whole command line, with the
 // started program's standard input and output on pipes of the caller.
 struct LaunchOptions {
@@ -133,6 +141,11 @@ struct LaunchOptions {
     // C:\Windows and PATH, in that order, also with ".exe" added when it has
     // no extension; a relative path is taken from the current folder.
     std::string commandLine;
+    // The program file itself (the application name of a Windows start),
+    // ANSI code page, taken as a path as it stands. When set, the command
+    // line is not searched for a program: its first token (quotation rules
+    // only) is what the program sees as its name, the rest its arguments.
+    std::string program;
     // Working folder of the new process (ANSI code page); empty keeps the
     // caller's current folder.
     std::string workingFolder;

@@ -5,6 +5,7 @@
 //                       when it was launched with a whole command line, also
 //                       "commandline=" and "libpath=" before the arguments
 //   VXT_PROBE_SLEEP_MS  how long to stay alive (default 30000)
+//   VXT_PROBE_EXE       when set, an "exe=" line (its own file) comes first
 #include <unistd.h>
 
 #include <chrono>
@@ -24,6 +25,11 @@ int main(int argc, char** argv) {
             char cwd[4096] = {};
             if (getcwd(cwd, sizeof(cwd)) == nullptr) {
                 cwd[0] = '\0';
+            }
+            if (std::getenv("VXT_PROBE_EXE") != nullptr) {
+                char exe[4096] = {};
+                const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+                std::fprintf(file, "exe=%s\n", n > 0 ? exe : "");
             }
             const char* show = std::getenv("VXT_SHOW_COMMAND");
             std::fprintf(file, "cwd=%s\nshow=%s\n", cwd, show != nullptr ? show : "");

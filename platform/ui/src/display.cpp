@@ -126,6 +126,9 @@ struct Layer {
     Shapes shapes;
     LayerMode mode = LayerMode::Opaque;
     double alpha = 1.0;
+    // An update without per-pixel alpha (ULW_OPAQUE, or no AC_SRC_ALPHA):
+    // the image's colours show as they are, its alpha bytes do not count.
+    bool ignoreSourceAlpha = false;
     std::optional<ColorRef> key;
 };
 
@@ -155,6 +158,7 @@ Layer LayerOfLocked(const Window& w, const Rect& clip, const Shapes& shapes) {
     } else if (w.IsLayered() && w.layeredByUpdate) {
         layer.mode =
             (w.blend.alphaFormat & AC_SRC_ALPHA) != 0 ? LayerMode::PerPixel : LayerMode::ConstAlpha;
+        layer.ignoreSourceAlpha = layer.mode == LayerMode::ConstAlpha;
         layer.alpha = w.blend.constantAlpha / 255.0;
         layer.key = w.colorKey;
     } else if (w.IsLayered() && w.layeredAttributes) {
@@ -225,6 +229,16 @@ void DrawLayer(cairo_t* cr, const Layer& layer, Point offset, bool first) {
         placed.Offset(shape.origin.x - offset.x, shape.origin.y - offset.y);
         ClipToRegion(cr, placed);
     }
+    cairo_surface_t* opaque = nullptr;
+    if (layer.ignoreSourceAlpha) {
+        // The same pixels read as RGB24, which has no alpha.
+        cairo_surface_flush(source);
+        opaque = cairo_image_surface_create_for_data(
+            cairo_image_surface_get_data(source), CAIRO_FORMAT_RGB24,
+            cairo_image_surface_get_width(source), cairo_image_surface_get_height(source),
+            cairo_image_surface_get_stride(source));
+        source = opaque;
+    }
     cairo_set_source_surface(cr, source, layer.screen.left - offset.x, layer.screen.top - offset.y);
     if (first || layer.mode == LayerMode::Opaque) {
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -234,6 +248,9 @@ void DrawLayer(cairo_t* cr, const Layer& layer, Point offset, bool first) {
         cairo_paint_with_alpha(cr, layer.alpha);
     }
     cairo_restore(cr);
+    if (opaque != nullptr) {
+        cairo_surface_destroy(opaque);
+    }
 }
 
 std::atomic<int> g_snapshotCounter{0};
@@ -272,7 +289,7 @@ void SetScreenSize(Size size) {
         }
     }
     for (Hwnd h : tops) {
-        PostMessage(h, WM_DISPLAYCHANGE, 32,
+        PostMessage(h, WM_DISPLAYCHANGE, static_cast<WParam>(GetDisplayBitsPerPixel()),
                     MakeLParam(static_cast<uint16_t>(size.cx), static_cast<uint16_t>(size.cy)));
     }
 }

@@ -4,6 +4,7 @@
 
 #include "fonts.h"
 #include "gdi_internal.h"
+#include "platform/ui/display.h"
 #include "text.h"
 
 namespace plat::ui {
@@ -105,10 +106,17 @@ bool GetTextExtentPoint(const Dc& dc, std::string_view text, Size* size) {
 }
 
 int GetDeviceCaps(const Dc&, int index) {
-    if (index == LOGPIXELSX || index == LOGPIXELSY) {
-        return 96;
+    switch (index) {
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+            return 96;
+        case BITSPIXEL:
+            return GetDisplayBitsPerPixel();
+        case PLANES:
+            return 1;
+        default:
+            return 0;
     }
-    return 0;
 }
 
 }  // namespace plat::ui

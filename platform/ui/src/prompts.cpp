@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/environment_number.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "wm.h"
@@ -77,12 +78,8 @@ void AutoAnswer(Hwnd hwnd, MessageId, uintptr_t id, uint32_t) {
 const UnattendedSettings& GetUnattendedSettings() {
     static const UnattendedSettings settings = [] {
         UnattendedSettings s;
-        if (const char* delay = std::getenv("VXT_PROMPT_ANSWER_MS"); delay != nullptr && *delay) {
-            char* end = nullptr;
-            const unsigned long value = std::strtoul(delay, &end, 10);
-            if (end != delay && *end == '\0' && value <= 3600000ul) {
-                s.answerDelayMs = static_cast<uint32_t>(value);
-            }
+        if (const auto delay = EnvironmentNumber("VXT_PROMPT_ANSWER_MS", 0, 3600000)) {
+            s.answerDelayMs = *delay;
         }
         if (const char* folder = std::getenv("VXT_SNAPSHOT_DIR"); folder != nullptr) {
             s.snapshotFolder = folder;

@@ -1,6 +1,9 @@
 // Regions over cairo regions.
 #include <cairo.h>
 
+#include <mutex>
+#include <vector>
+
 #include "gdi_internal.h"
 
 namespace plat::ui {
@@ -27,6 +30,23 @@ Region::Region(const Rect& rect) : impl_(std::make_unique<Impl>()) {
     impl_->region = cairo_region_create_rectangle(&r);
 }
 
+Region Region::FromRects(const std::vector<Rect>& rects) {
+    // One buffer kept for all calls: regions of whole frames are built at
+    // every paint, and a fresh buffer of that size costs more than the build.
+    static std::mutex bufferLock;
+    static std::vector<cairo_rectangle_int_t> boxes;
+    std::lock_guard<std::mutex> lock(bufferLock);
+    boxes.clear();
+    for (const Rect& r : rects) {
+        boxes.push_back(ToCairo(r));
+    }
+    Region out;
+    cairo_region_destroy(out.impl_->region);
+    out.impl_->region =
+        cairo_region_create_rectangles(boxes.data(), static_cast<int>(boxes.size()));
+    return out;
+}
+
 Region::Region(const Region& other) : impl_(std::make_unique<Impl>()) {
     impl_->region = cairo_region_copy(other.impl_->region);
 }
@@ -36,6 +56,19 @@ Region& Region::operator=(const Region& other) {
         cairo_region_t* copy = cairo_region_copy(other.impl_->region);
         cairo_region_destroy(impl_->region);
         impl_->region = copy;
+    }
+    return *this;
+}
+
+// A moved-from region is empty again.
+Region::Region(Region&& other) noexcept : impl_(std::make_unique<Impl>()) {
+    impl_->region = other.impl_->region;
+    other.impl_->region = cairo_region_create();
+}
+
+Region& Region::operator=(Region&& other) noexcept {
+    if (this != &other) {
+        std::swap(impl_->region, other.impl_->region);
     }
     return *this;
 }

@@ -2,6 +2,7 @@
 // setting) and the request item made from the upload dialog's choice.
 #include <cstdint>
 
+#include "mlsv/bus/leading_number.h"
 #include "mlsv/bus/upload_records.h"
 #include "record_fields.h"
 
@@ -78,29 +79,10 @@ void WriteUploadSetting(CDataStream& stream, const tagUploadSetting& record) {
     stream.WriteBytes(record.data.data(), count);
 }
 
-namespace {
-
-// The value of the leading decimal digits, 0 without any; clamped to int32.
-int32_t LeadingNumber(const std::u16string& text) {
-    int64_t value = 0;
-    for (char16_t c : text) {
-        if (c < u'0' || c > u'9') {
-            break;
-        }
-        value = value * 10 + (c - u'0');
-        if (value > INT32_MAX) {
-            return INT32_MAX;
-        }
-    }
-    return static_cast<int32_t>(value);
-}
-
-}  // namespace
-
 tagUploadRequestItem MakeUploadRequestItem(const tagUploadDialogInfo& dialog) {
     tagUploadRequestItem item;
     item.flags = kRecordMainFields | kItemOption;
-    item.number = LeadingNumber(dialog.numberText);
+    item.number = LeadingNumber(std::u16string_view(dialog.numberText));
     item.secondNumber = 0;
     item.title = dialog.title;
     item.filePath = dialog.filePath;

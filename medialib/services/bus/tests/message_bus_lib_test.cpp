@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "class_key_value.h"
 #include "mlsv/bus/message_bus_lib.h"
 #include "mlsv/bus/upload_senders.h"
 #include "platform/folders.h"
@@ -17,24 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Value { None, Sz, ExpandSz, Dword };
-
 void SetDerozValue(Value kind, const std::u16string& text) {
-    plat::RegDeleteTreeW(plat::HKEY_CLASSES_ROOT, u"deroz");
-    if (kind == Value::None) {
-        return;
-    }
-    plat::HKey key;
-    ASSERT_EQ(plat::RegCreateKeyExW(plat::HKEY_CLASSES_ROOT, u"deroz", plat::KEY_ALL_ACCESS, &key),
-              plat::ERROR_SUCCESS);
-    if (kind == Value::Dword) {
-        const uint32_t number = 1;
-        plat::RegSetValueExW(key, u"", plat::REG_DWORD, &number, sizeof number);
-    } else {
-        plat::RegSetValueExW(key, u"", kind == Value::Sz ? plat::REG_SZ : plat::REG_EXPAND_SZ,
-                             text.c_str(), static_cast<uint32_t>((text.size() + 1) * 2));
-    }
-    plat::RegCloseKey(key);
+    SetClassKeyValue(u"deroz", kind, text);
 }
 
 // The file that holds the bound bus's code, or "" without a bus.

@@ -337,11 +337,7 @@ inline bool SameButLengths(const Fields& a, const Fields& b) {
 template <class Record>
 std::vector<uint8_t> Encode(void (*write)(CDataStream&, const Record&), const Record& record,
                             size_t capacity = 1 << 16) {
-    std::vector<uint8_t> bytes(capacity);
-    CDataStream stream(bytes.data(), static_cast<int>(bytes.size()));
-    write(stream, record);
-    bytes.resize(bytes.size() - static_cast<size_t>(stream.GetRemaining()));
-    return bytes;
+    return EncodeRecord(write, record, capacity);
 }
 
 template <class Record>

@@ -34,10 +34,12 @@ BOOL CDiskMediaFinder::StartScan(const char16_t* folder) {
     }
     m_pScanThread = new CDiskMediaFinderThread(this, folder != nullptr ? folder : u"");
     m_bScanning = TRUE;
-    m_pScanThread->StartThread(u"DiskMediaScanThread");
+    // Shown before the thread starts: otherwise its first folder text can
+    // reach the bar first and be covered by this one.
     if (m_pOwner != nullptr) {
         m_pOwner->PostInfoBarText(u"正在扫描...");
     }
+    m_pScanThread->StartThread(u"DiskMediaScanThread");
     return TRUE;
 }
 

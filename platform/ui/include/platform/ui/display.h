@@ -31,6 +31,15 @@ namespace plat::ui {
 Size GetScreenSize();
 void SetScreenSize(Size size);
 
+// Colour depth of the display, in bits per pixel of its one plane: 32,
+// unless SetDisplayBitsPerPixel() or the environment variable
+// VXT_DISPLAY_DEPTH (1 to 32) names another. Every device context answers
+// GetDeviceCaps(PLANES) with 1 and GetDeviceCaps(BITSPIXEL) with it; the
+// pixels themselves stay 32-bit.
+int GetDisplayBitsPerPixel();
+// 0 goes back to the default; values outside 1 to 32 are ignored.
+void SetDisplayBitsPerPixel(int bits);
+
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
 inline constexpr int SM_CXDOUBLECLK = 36;

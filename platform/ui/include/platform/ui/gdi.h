@@ -111,8 +111,13 @@ class Region {
 public:
     Region();
     explicit Region(const Rect& rect);
+    // The union of many rectangles in one step (rows of runs, as a region
+    // built from an image gives them).
+    static Region FromRects(const std::vector<Rect>& rects);
     Region(const Region& other);
     Region& operator=(const Region& other);
+    Region(Region&& other) noexcept;
+    Region& operator=(Region&& other) noexcept;
     ~Region();
 
     // this = this <op> other (RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY).
@@ -271,7 +276,10 @@ int DrawText(Dc& dc, std::string_view text, Rect* rect, uint32_t format);
 int DrawTextW(Dc& dc, WStringView text, Rect* rect, uint32_t format);
 bool GetTextExtentPoint(const Dc& dc, std::string_view text, Size* size);
 
-// Pixels per logical inch: always 96 here.
+// Pixels per logical inch: always 96 here. Bits per pixel and planes: the
+// display's depth (display.h) on one plane.
+inline constexpr int BITSPIXEL = 12;
+inline constexpr int PLANES = 14;
 inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
 int GetDeviceCaps(const Dc& dc, int index);

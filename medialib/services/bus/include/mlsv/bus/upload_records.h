@@ -216,3 +216,14 @@ tagUploadRequestItem MakeUploadRequestItem(const tagUploadDialogInfo& dialog);
 
 // A stream over a received payload, for reading only.
 CDataStream PayloadStream(const uint8_t* payload, int32_t length);
+
+// The bytes `write` makes of `record`, within `capacity`.
+template <class Record>
+std::vector<uint8_t> EncodeRecord(void (*write)(CDataStream&, const Record&), const Record& record,
+                                  size_t capacity = 1 << 16) {
+    std::vector<uint8_t> bytes(capacity);
+    CDataStream stream(bytes.data(), static_cast<int>(bytes.size()));
+    write(stream, record);
+    bytes.resize(bytes.size() - static_cast<size_t>(stream.GetRemaining()));
+    return bytes;
+}

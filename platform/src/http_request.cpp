@@ -1,0 +1,228 @@
+// The HTTP request over libcurl's multi interface: one easy handle per call,
+// driven by a loop whose wait a kill wakes (curl_multi_wakeup), so a
+// terminated thread leaves a stalled transfer at once.
+#include "platform/http_request.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "platform/environment_number.h"
+#include "platform/kill_point.h"
+
+namespace plat::http {
+namespace {
+
+std::atomic<uint16_t> g_portOverride{0};
+
+// The longest single wait of the loop; a kill ends it sooner.
+constexpr int kPollMs = 1000;
+
+void StartCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+bool HasControl(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), IsControl);
+}
+
+bool HasControlOtherThanTab(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c != '\t' && IsControl(c); });
+}
+
+bool IsAcceptable(const RequestOptions& options) {
+    if (options.host.empty() || HasControl(options.host) || HasControl(options.target) ||
+        HasControlOtherThanTab(options.agent)) {
+        return false;
+    }
+    return std::none_of(options.headerLines.begin(), options.headerLines.end(),
+                        [](const std::string& line) { return HasControlOtherThanTab(line); });
+}
+
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// "http://host:port/", or empty when the URL parser refuses the host.
+std::string BaseUrl(const std::string& host, uint16_t port) {
+    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    const std::string portText = std::to_string(port);
+    if (!url || curl_url_set(url.get(), CURLUPART_SCHEME, "http", 0) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_PORT, portText.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_PATH, "/", 0) != CURLUE_OK) {
+        return {};
+    }
+    char* text = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK) {
+        return {};
+    }
+    std::string result(text);
+    curl_free(text);
+    return result;
+}
+
+size_t DropBody(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
+
+// A multi handle holding one easy handle; removed and freed together, also
+// when a kill unwinds the transfer.
+class Transfer {
+public:
+    explicit Transfer(CURL* easy) : easy_(easy), multi_(curl_multi_init()) {
+        if (multi_ != nullptr && curl_multi_add_handle(multi_, easy_) == CURLM_OK) {
+            added_ = true;
+        }
+    }
+    ~Transfer() {
+        if (added_) {
+            curl_multi_remove_handle(multi_, easy_);
+        }
+        if (multi_ != nullptr) {
+            curl_multi_cleanup(multi_);
+        }
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    // Runs the transfer to its end; a kill of the calling thread throws from
+    // here (or parks a suspended thread) with the connection still open,
+    // which the destructor then closes.
+    CURLcode Run() {
+        if (!added_) {
+            return CURLE_FAILED_INIT;
+        }
+        CURLM* multi = multi_;
+        const KillPointWake wake([multi] { curl_multi_wakeup(multi); });
+        int running = 1;
+        while (true) {
+            KillPoint();
+            if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+                return CURLE_FAILED_INIT;
+            }
+            if (running == 0) {
+                break;
+            }
+            if (curl_multi_poll(multi_, nullptr, 0, kPollMs, nullptr) != CURLM_OK) {
+                return CURLE_FAILED_INIT;
+            }
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy_) {
+                return message->data.result;
+            }
+        }
+        return CURLE_FAILED_INIT;
+    }
+
+private:
+    CURL* easy_;
+    CURLM* multi_;
+    bool added_ = false;
+};
+
+RequestError ErrorOf(CURLcode code) {
+    switch (code) {
+        case CURLE_OK:
+            return RequestError::None;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+            return RequestError::Connect;
+        case CURLE_OPERATION_TIMEDOUT:
+            return RequestError::Timeout;
+        default:
+            return RequestError::Transfer;
+    }
+}
+
+}  // namespace
+
+RequestResult SendRequest(const RequestOptions& options) {
+    if (!IsAcceptable(options)) {
+        return {RequestError::BadRequest, 0};
+    }
+    StartCurl();
+    const std::string url = BaseUrl(options.host, options.port != 0 ? options.port : DefaultPort());
+    if (url.empty()) {
+        return {RequestError::BadRequest, 0};
+    }
+    // The list outlives the handle that points to it.
+    std::unique_ptr<curl_slist, ListDeleter> headers;
+    for (const std::string& line : options.headerLines) {
+        curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+        if (grown == nullptr) {
+            return {RequestError::Transfer, 0};
+        }
+        headers.release();
+        headers.reset(grown);
+    }
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy) {
+        return {RequestError::Transfer, 0};
+    }
+    const std::string target = options.target.empty() ? "/" : options.target;
+    const long stallSeconds = std::max<long>(1, (options.stallTimeoutMs + 999) / 1000);
+
+    CURL* e = easy.get();
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_REQUEST_TARGET, target.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(e, CURLOPT_PROXY, "");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, "");
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, 0L);
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+    if (!options.agent.empty()) {
+        curl_easy_setopt(e, CURLOPT_USERAGENT, options.agent.c_str());
+    }
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutMs));
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, DropBody);
+
+    CURLcode code = CURLE_FAILED_INIT;
+    {
+        Transfer transfer(e);
+        code = transfer.Run();
+    }
+    RequestResult result{ErrorOf(code), 0};
+    long status = 0;
+    if (curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) {
+        result.status = static_cast<int>(status);
+    }
+    return result;
+}
+
+uint16_t DefaultPort() {
+    if (const uint16_t forced = g_portOverride.load(); forced != 0) {
+        return forced;
+    }
+    static const auto fromEnvironment =
+        static_cast<uint16_t>(EnvironmentNumber("VXT_HTTP_PORT", 1, 65535).value_or(0));
+    return fromEnvironment != 0 ? fromEnvironment : 80;
+}
+
+void SetDefaultPortOverride(uint16_t port) {
+    g_portOverride = port;
+}
+
+}  // namespace plat::http
