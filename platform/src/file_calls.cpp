@@ -68,6 +68,14 @@ bool CreateFolder(std::string_view path, std::error_code* ec) {
     return Report(made, ec);
 }
 
+bool CreateFolder(WStringView path, std::error_code* ec) {
+    auto native = ToNativePathW(path);
+    if (!native) {
+        errno = ENOENT;
+    }
+    return Report(native && mkdir(native->c_str(), 0777) == 0, ec);
+}
+
 bool RemoveFolder(std::string_view path, std::error_code* ec) {
     const auto native = NativeOrError(path);
     const bool removed = native && rmdir(native->c_str()) == 0;

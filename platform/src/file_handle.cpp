@@ -17,6 +17,9 @@ namespace {
 int OpenFlags(const FileOpenOptions& options) {
     int flags = O_CLOEXEC | O_NONBLOCK;  // a pipe must not block the open
     flags |= options.access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY;
+    if (options.writeThrough) {
+        flags |= O_DSYNC;
+    }
     switch (options.creation) {
         case FileCreation::CreateAlways:
             flags |= O_CREAT | O_TRUNC;

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/files.h"
@@ -74,6 +76,21 @@ TEST(FileHandle, SeekReadAndEndOfFileBeyondFourGiB) {
     CloseFileHandle(h);
 }
 
+TEST(FileHandle, WriteThroughOpensForSynchronousWrites) {
+    const std::string path = Root() + "/sync.bin";
+    FileOpenOptions options{FileAccess::ReadWrite, FileCreation::CreateAlways, kShareRead};
+    FileHandle plain = OpenFileHandle(path, options);
+    options.writeThrough = true;
+    FileHandle synced = OpenFileHandle(path, options);
+    ASSERT_NE(plain, kInvalidFileHandle);
+    ASSERT_NE(synced, kInvalidFileHandle);
+    EXPECT_EQ(fcntl(plain, F_GETFL) & O_DSYNC, 0);
+    EXPECT_EQ(fcntl(synced, F_GETFL) & O_DSYNC, O_DSYNC);
+    EXPECT_EQ(WriteFileHandle(synced, "abc", 3), 3u);
+    CloseFileHandle(plain);
+    CloseFileHandle(synced);
+}
+
 TEST(FileHandle, RangeLocksKeepOutOtherHandles) {
     const std::string path = Root() + "/locked.bin";
     Write(path, std::string(100, 'x'));
@@ -119,6 +136,10 @@ TEST(FilePaths, AttributesNeverFollowALink) {
 TEST(FilePaths, FoldersDeleteAndMoveKeepWindowsRules) {
     const std::string a = Root() + "\\a";
     EXPECT_FALSE(CreateFolder(a + "\\b\\c"));  // one level only
+    const plat::WString wide = plat::Utf8ToUtf16(Root() + "\\宽");
+    ASSERT_TRUE(CreateFolder(plat::WStringView(wide)));
+    EXPECT_TRUE(std::filesystem::is_directory(Root() + "/宽"));
+    EXPECT_FALSE(CreateFolder(plat::WStringView(wide)));  // exists
     ASSERT_TRUE(CreateFolder(a));
     EXPECT_FALSE(CreateFolder(a));  // exists
     ASSERT_TRUE(CreateFolder(a + "\\b"));

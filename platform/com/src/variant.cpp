@@ -28,6 +28,7 @@ bool IsKnownScalar(VarType type) {
         case VT_UNKNOWN:
         case VT_UI1:
         case VT_UI4:
+        case VT_I8:
         case VT_INT:
         case VT_UINT:
             return true;
@@ -180,6 +181,8 @@ std::optional<double> NumberOf(const Variant& v) {
         case VT_UI4:
         case VT_UINT:
             return v.ulVal;
+        case VT_I8:
+            return static_cast<double>(v.llVal);  // exact up to 2^53
         case VT_BSTR: {
             const std::string text = BstrToUtf8(v.bstrVal);
             if (text == "True" || text == "true") {
@@ -284,6 +287,13 @@ HResult FromNumber(double value, VarType type, Variant* out) {
                 return DISP_E_OVERFLOW;
             }
             out->ulVal = static_cast<uint32_t>(rounded);
+            return S_OK;
+        case VT_I8:
+            // 2^63 itself is a double; the largest that fits lies below it.
+            if (!(rounded >= -0x1p63 && rounded < 0x1p63)) {
+                return DISP_E_OVERFLOW;
+            }
+            out->llVal = static_cast<int64_t>(rounded);
             return S_OK;
         case VT_R4:
             if (std::fabs(value) > std::numeric_limits<float>::max()) {
@@ -517,6 +527,10 @@ ComVariant ComVariant::I2(int16_t value) {
 
 ComVariant ComVariant::I4(int32_t value) {
     return Holding(VT_I4, [&](Variant& v) { v.lVal = value; });
+}
+
+ComVariant ComVariant::I8(int64_t value) {
+    return Holding(VT_I8, [&](Variant& v) { v.llVal = value; });
 }
 
 ComVariant ComVariant::R8(double value) {

@@ -72,6 +72,11 @@ TEST(Variant, ChangeTypeConvertsRoundsAndRefuses) {
         {"R8 past the last date", ComVariant::R8(3e6), VT_DATE, DISP_E_OVERFLOW, ""},
         {"the last moment of the range", ComVariant::Date(2958465.9999999), VT_BSTR, S_OK,
          "9999-12-31 23:59:59"},
+        {"I8 beyond 32 bits to text", ComVariant::I8(int64_t{1} << 40), VT_BSTR, S_OK,
+         "1099511627776"},
+        {"I8 overflowing I4", ComVariant::I8(int64_t{1} << 40), VT_I4, DISP_E_OVERFLOW, ""},
+        {"R8 half to I8", ComVariant::R8(-2.5), VT_I8, S_OK, "-2"},
+        {"R8 at 2^63 overflows I8", ComVariant::R8(0x1p63), VT_I8, DISP_E_OVERFLOW, ""},
         {"unknown to I4", ComVariant::Unknown(nullptr), VT_I4, DISP_E_TYPEMISMATCH, ""},
     };
     for (const ChangeCase& c : cases) {

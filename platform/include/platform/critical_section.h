@@ -76,4 +76,31 @@ private:
     std::atomic<int32_t> waiting_{0};
 };
 
+// Holds a section for a scope: entered when made, left when it goes or at
+// Unlock(), whichever comes first. A null section is held by nobody and
+// guards nothing (IsHeld() answers false).
+class CriticalSectionLock {
+public:
+    explicit CriticalSectionLock(CriticalSection* section) : section_(section) {
+        if (section_ != nullptr) {
+            section_->Enter();
+        }
+    }
+    ~CriticalSectionLock() { Unlock(); }
+    CriticalSectionLock(const CriticalSectionLock&) = delete;
+    CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
+
+    bool IsHeld() const { return section_ != nullptr; }
+    // Leaves the section now; a second call and the destructor do nothing.
+    void Unlock() {
+        if (section_ != nullptr) {
+            section_->Leave();
+            section_ = nullptr;
+        }
+    }
+
+private:
+    CriticalSection* section_;
+};
+
 }  // namespace plat

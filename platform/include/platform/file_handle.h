@@ -43,6 +43,9 @@ struct FileOpenOptions {
     FileAccess access = FileAccess::Read;
     FileCreation creation = FileCreation::OpenExisting;
     uint32_t shareMode = kShareRead;
+    // Every write reaches the disk before it returns (O_DSYNC), as a file
+    // opened write-through does.
+    bool writeThrough = false;
 };
 
 // Opens a regular file; a folder, device or pipe is refused, as Windows

@@ -89,6 +89,7 @@ uint32_t GetAttributes(std::string_view path);
 
 // Creates one folder whose parent exists. False when the name exists.
 bool CreateFolder(std::string_view path, std::error_code* ec = nullptr);
+bool CreateFolder(WStringView path, std::error_code* ec = nullptr);
 // Removes an empty folder (never a file or a link).
 bool RemoveFolder(std::string_view path, std::error_code* ec = nullptr);
 // Deletes a file, or a symbolic link itself (never a folder).

@@ -4,7 +4,7 @@
 //
 // Types held: VT_EMPTY, VT_NULL, VT_I2, VT_I4, VT_R4, VT_R8, VT_DATE,
 // VT_BSTR, VT_DISPATCH, VT_ERROR, VT_BOOL (VARIANT_TRUE is -1), VT_UNKNOWN,
-// VT_UI1, VT_UI4, VT_INT, VT_UINT, and VT_BYREF with a pointer to any of
+// VT_UI1, VT_UI4, VT_I8, VT_INT, VT_UINT, and VT_BYREF with a pointer to any of
 // these or to a VT_VARIANT. A variant owns its BSTR and holds a reference
 // on its interface; a by-reference variant owns nothing.
 //
@@ -40,6 +40,7 @@ inline constexpr VarType VT_VARIANT = 12;
 inline constexpr VarType VT_UNKNOWN = 13;
 inline constexpr VarType VT_UI1 = 17;
 inline constexpr VarType VT_UI4 = 19;
+inline constexpr VarType VT_I8 = 20;  // also what carries an address between modules
 inline constexpr VarType VT_INT = 22;
 inline constexpr VarType VT_UINT = 23;
 inline constexpr VarType VT_BYREF = 0x4000;
@@ -66,6 +67,7 @@ struct Variant {
         HResult scode;
         uint8_t bVal;
         uint32_t ulVal;
+        int64_t llVal;
         int32_t intVal;
         uint32_t uintVal;
         BSTR bstrVal;
@@ -147,6 +149,7 @@ public:
 
     static ComVariant I2(int16_t value);
     static ComVariant I4(int32_t value);
+    static ComVariant I8(int64_t value);
     static ComVariant R8(double value);
     static ComVariant Bool(bool value);
     static ComVariant Date(DATE value);

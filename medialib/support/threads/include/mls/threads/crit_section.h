@@ -53,27 +53,10 @@ private:
 
 namespace SkinControl {
 
-class CAutoLock {
+// The platform's scoped holder of a section, under the skin library's name.
+class CAutoLock : public plat::CriticalSectionLock {
 public:
-    explicit CAutoLock(plat::CriticalSection* section) : m_pSection(section) {
-        if (m_pSection != nullptr) {
-            m_pSection->Enter();
-        }
-    }
-    ~CAutoLock() { Unlock(); }
-    CAutoLock(const CAutoLock&) = delete;
-    CAutoLock& operator=(const CAutoLock&) = delete;
-
-    // Leaves the section now; a second call and the destructor do nothing.
-    void Unlock() {
-        if (m_pSection != nullptr) {
-            m_pSection->Leave();
-            m_pSection = nullptr;
-        }
-    }
-
-private:
-    plat::CriticalSection* m_pSection;
+    using plat::CriticalSectionLock::CriticalSectionLock;
 };
 
 }  // namespace SkinControl
