@@ -1,0 +1,31 @@
+// The store's file layout: the declaration every file starts with, the
+// skeletons of the five kinds of file, and the walk of a parent's elements
+// of one name.
+#pragma once
+
+#include "mls/xml/xml_doc.h"
+#include "platform/codepage.h"
+
+namespace mlc_detail {
+
+inline constexpr char16_t kDeclaration[] = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+inline constexpr char16_t kDefaultPlaylist[] = u"默认播放列表";
+
+// Leaves an existing file that loads alone; otherwise writes the skeleton
+// Root / `second` in its place.
+void EnsureFile(const plat::WString& path, const char16_t* second);
+
+// Loads `path` and enters Root and then `second`; with `addSecond` a missing
+// `second` is added. False when the file does not load or a level is
+// missing.
+bool OpenLevel(CXmlDoc& doc, const plat::WString& path, const char16_t* second, bool addSecond);
+
+// Positions on the first element `name` of the entered parent whose text
+// equals `key` ignoring case; false, positioned after the last one, when
+// none does.
+bool FindKeyed(CXmlDoc& doc, const char16_t* name, const plat::WString& key);
+
+// True when the two keys are equal ignoring case.
+bool KeysEqual(const plat::WString& a, const plat::WString& b);
+
+}  // namespace mlc_detail
