@@ -26,7 +26,7 @@ plat::WString Percent(float value) {
 
 }  // namespace
 
-CMediaLibraryStore::CMediaLibraryStore() {
+CMediaLibraryStore::CMediaLibraryStore(IMediaStoreOwner* owner) : m_pOwner(owner) {
     InitPaths();
 }
 
@@ -47,6 +47,60 @@ void CMediaLibraryStore::InitPaths() {
     EnsureFile(m_strPlaylistConfigFile, u"Settings");
     m_strUserVideoFolder = m_strDataFolder + u"\\UGC";
     MakeFolder(m_strUserVideoFolder);
+}
+
+void CMediaLibraryStore::LoadLocalMedia() {
+    if (m_nLocalMediaState != kNotLoaded) {
+        return;
+    }
+    m_nLocalMediaState = kLoadStarted;
+    CCritSectionLock hold(&m_Lock);
+    EnsureFile(m_strLocalMediaFile, u"Medias");
+    CXmlDoc doc;
+    if (!OpenLevel(doc, m_strLocalMediaFile, u"Medias", true)) {
+        return;
+    }
+    while (doc.FindElement(u"LM")) {
+        auto* media = new tagLocalMedia;
+        media->path = doc.GetData();
+        media->name = doc.GetAttribute(u"Name");
+        media->namePinYin = doc.GetAttribute(u"NamePinYin");
+        media->extName = doc.GetAttribute(u"ExtName");
+        media->genera = CategoryName(doc.GetAttribute(u"Genera"));
+        media->duration = doc.GetAttribute(u"Duration");
+        media->fileSize = ReadInt64(doc.GetAttribute(u"FileSize"));
+        m_pOwner->AddLocalMedia(media, 1);
+    }
+    m_nLocalMediaState = kLoaded;
+}
+
+void CMediaLibraryStore::LoadDownloads() {
+    if (m_nDownloadsState != kNotLoaded) {
+        return;
+    }
+    m_nDownloadsState = kLoadStarted;
+    CCritSectionLock hold(&m_Lock);
+    EnsureFile(m_strDownloadsFile, u"Chs");
+    CXmlDoc doc;
+    if (!OpenLevel(doc, m_strDownloadsFile, u"Chs", true)) {
+        return;
+    }
+    while (doc.FindElement(u"Ch")) {
+        auto* download = new tagChannelDownload;
+        download->name = doc.GetAttribute(u"Name");
+        download->namePinYin = doc.GetAttribute(u"NamePinYin");
+        download->percent = ReadPercent(doc.GetAttribute(u"Percent"));
+        download->fileSize = ReadInt64(doc.GetAttribute(u"FileSize"));
+        download->state = StoredState(ReadInt64(doc.GetAttribute(u"State")));
+        download->address = doc.GetData();
+        download->saveDir = doc.GetAttribute(u"SaveDir");
+        download->saveFileName = doc.GetAttribute(u"SaveFileName");
+        download->bitrate = doc.GetAttribute(u"Bitrate");
+        download->duration = doc.GetAttribute(u"Duration");
+        download->fullPath = FullPath(download->saveDir, download->saveFileName);
+        m_pOwner->PostAddDownload(download, 1);
+    }
+    m_nDownloadsState = kLoaded;
 }
 
 void CMediaLibraryStore::SaveLocalMedia(const tagLocalMedia* media) {

@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(StoreSave, AFreshDataFolderGetsItsFoldersAndTwoFiles) {
-    CMediaLibraryStore store;
+    CMediaLibraryStore store(nullptr);
     const plat::WString data = theSetting.m_strDataFolder;
     for (const char16_t* folder : {u"\\PlayList", u"\\Temp", u"\\Music", u"\\UGC"}) {
         EXPECT_TRUE(Exists(data + folder)) << plat::Utf16ToUtf8(folder);
@@ -46,7 +46,7 @@ TEST_F(StoreSave, AFreshDataFolderGetsItsFoldersAndTwoFiles) {
 }
 
 TEST_F(StoreSave, LocalMediaInAttributeOrderWithKeysIgnoringCase) {
-    CMediaLibraryStore store;
+    CMediaLibraryStore store(nullptr);
     tagLocalMedia media;
     media.path = u"D:\\Movies\\A&B.rmvb";
     media.name = u"A&B";
@@ -70,7 +70,7 @@ TEST_F(StoreSave, LocalMediaInAttributeOrderWithKeysIgnoringCase) {
 }
 
 TEST_F(StoreSave, DownloadsNeedTheirFileAndWritePercentWithTwoDecimals) {
-    CMediaLibraryStore store;
+    CMediaLibraryStore store(nullptr);
     tagChannelDownload download;
     download.address = u"zep://1/abc";
     download.name = u"N";
@@ -97,7 +97,7 @@ TEST_F(StoreSave, DownloadsNeedTheirFileAndWritePercentWithTwoDecimals) {
 }
 
 TEST_F(StoreSave, TheDefaultPlaylistIsSetInPlace) {
-    CMediaLibraryStore store;
+    CMediaLibraryStore store(nullptr);
     store.SetDefaultPlaylist(u"My List");
     store.SetDefaultPlaylist(u"默认播放列表");
     EXPECT_EQ(store.GetDefaultPlaylist(), u"默认播放列表");

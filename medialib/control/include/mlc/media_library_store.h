@@ -17,6 +17,17 @@
 #include "mls/threads/crit_section.h"
 #include "platform/codepage.h"
 
+// What the store hands its records to: the tree window, a fake in tests.
+// Each call takes over the record.
+class IMediaStoreOwner {
+public:
+    virtual void AddLocalMedia(tagLocalMedia* media, int32_t fromStore) = 0;
+    virtual void PostAddDownload(tagChannelDownload* download, int32_t flags) = 0;
+
+protected:
+    ~IMediaStoreOwner() = default;
+};
+
 class CMediaLibraryStore {
 public:
     // Load states of the three loads.
@@ -26,9 +37,17 @@ public:
 
     // Builds the paths from theSetting's data folder and makes the folders
     // and the two files that exist from the start.
-    CMediaLibraryStore();
+    explicit CMediaLibraryStore(IMediaStoreOwner* owner);
     CMediaLibraryStore(const CMediaLibraryStore&) = delete;
     CMediaLibraryStore& operator=(const CMediaLibraryStore&) = delete;
+
+    // Each load runs once: its state goes 0 to 1 when it starts and to 2
+    // when its file was read to the end; a file that cannot be read leaves
+    // 1. A file that does not load is kept as "<file>.bad" and replaced by
+    // its skeleton. The store lock is held while the file is made sure of
+    // and read, so a save on another thread is never seen half-written.
+    void LoadLocalMedia();
+    void LoadDownloads();
 
     void SaveLocalMedia(const tagLocalMedia* media);
     void RemoveLocalMedia(const tagLocalMedia* media);
@@ -38,6 +57,7 @@ public:
     plat::WString GetDefaultPlaylist();
     void SetDefaultPlaylist(const plat::WString& name);
 
+    IMediaStoreOwner* m_pOwner;
     plat::WString m_strMusicFolder;
     plat::WString m_strGenreFile;
     plat::WString m_strUserVideoFolder;
