@@ -76,6 +76,7 @@ void ReleaseActivation(Hwnd hwnd, bool activateNext) {
     bool wasActive = false;
     bool lostCapture = false;
     Hwnd lostFocus;
+    Hwnd focusParent;
     QueuePtr q;
     {
         std::lock_guard<std::mutex> lock(Wm().mutex);
@@ -97,6 +98,13 @@ void ReleaseActivation(Hwnd hwnd, bool activateNext) {
             if (f->handle == hwnd) {
                 lostFocus = q->focus;
                 q->focus = kNoWindow;
+                // A child that hides or goes hands the focus to its parent.
+                if (w->IsChild()) {
+                    const Window* parent = FindLocked(w->parent);
+                    if (parent != nullptr && !parent->destroying && parent->enabled) {
+                        focusParent = parent->handle;
+                    }
+                }
                 break;
             }
         }
@@ -132,7 +140,10 @@ void ReleaseActivation(Hwnd hwnd, bool activateNext) {
         CurrentDisplay()->CaptureChanged(kNoWindow);
     }
     if (lostFocus) {
-        SendMessage(lostFocus, WM_KILLFOCUS, 0, 0);
+        SendMessage(lostFocus, WM_KILLFOCUS, HwndToWParam(focusParent), 0);
+    }
+    if (focusParent && IsWindow(focusParent)) {
+        SetFocus(focusParent);
     }
     if (wasActive) {
         SendMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, static_cast<LParam>(next.value));

@@ -34,6 +34,8 @@ enum class Op : uint32_t {
     AdvanceClock = 6,
     SaveWindowPng = 7,
     SaveScreenPng = 8,
+    SetWindowText = 9,
+    CursorShape = 10,
 };
 
 void CollectLocked(const Window& w, const std::set<uint32_t>& prompts, uint32_t pid,
@@ -97,6 +99,11 @@ public:
     bool AnswerPrompt(Hwnd prompt, int buttonId) override {
         return AnswerPromptLocal(prompt, buttonId);
     }
+    bool SetWindowText(Hwnd hwnd, std::string_view utf8) override {
+        const std::string text(utf8);
+        return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LParam>(text.c_str())) != 0;
+    }
+    CursorHandle CursorShape() override { return GetCursor(); }
     bool AdvanceClock(uint64_t milliseconds) override {
         if (GetClockMode() == ClockMode::Real) {
             return false;
@@ -141,11 +148,19 @@ public:
     }
     bool SendMouse(const MouseInput& input) override {
         const uint64_t kind =
-            static_cast<uint64_t>(input.action) | (static_cast<uint64_t>(input.button) << 8);
+            static_cast<uint64_t>(input.action) | (static_cast<uint64_t>(input.button) << 8) |
+            (static_cast<uint64_t>(static_cast<uint16_t>(input.wheelDelta)) << 16);
         return Ok(Call(Op::SendMouse, kind, PackPoint(input.screen), {}));
     }
     bool AnswerPrompt(Hwnd prompt, int buttonId) override {
         return Ok(Call(Op::AnswerPrompt, prompt.value, buttonId, {}));
+    }
+    bool SetWindowText(Hwnd hwnd, std::string_view utf8) override {
+        return Ok(Call(Op::SetWindowText, hwnd.value, 0, std::string(utf8)));
+    }
+    CursorHandle CursorShape() override {
+        auto reply = Call(Op::CursorShape, 0, 0, {});
+        return reply && reply->status == 0 ? static_cast<CursorHandle>(reply->result) : 0;
     }
     bool AdvanceClock(uint64_t milliseconds) override {
         return Ok(Call(Op::AdvanceClock, milliseconds, 0, {}));
@@ -379,7 +394,7 @@ Reply ServeAutomation(const Request& request) {
             MouseInput input;
             const uint32_t action = static_cast<uint32_t>(request.wParam & 0xFF);
             const uint32_t button = static_cast<uint32_t>((request.wParam >> 8) & 0xFF);
-            if (action > static_cast<uint32_t>(MouseAction::DoubleClick) ||
+            if (action > static_cast<uint32_t>(MouseAction::Wheel) ||
                 button > static_cast<uint32_t>(MouseButton::Middle)) {
                 reply.status = kErrorInvalidParameter;
                 break;
@@ -387,9 +402,17 @@ Reply ServeAutomation(const Request& request) {
             input.action = static_cast<MouseAction>(action);
             input.button = static_cast<MouseButton>(button);
             input.screen = UnpackPoint(request.lParam);
+            input.wheelDelta = static_cast<int16_t>((request.wParam >> 16) & 0xFFFF);
             reply.result = local.SendMouse(input);
             break;
         }
+        case Op::SetWindowText:
+            reply.result =
+                local.SetWindowText(Hwnd{static_cast<uint32_t>(request.wParam)}, request.payload);
+            break;
+        case Op::CursorShape:
+            reply.result = static_cast<int64_t>(local.CursorShape());
+            break;
         case Op::AnswerPrompt:
             reply.result = local.AnswerPrompt(Hwnd{static_cast<uint32_t>(request.wParam)},
                                               static_cast<int>(request.lParam));

@@ -216,7 +216,11 @@ Point SourceOrigin(const Dc& dc) {
 
 }  // namespace detail
 
-Dc GetDC(Hwnd hwnd) {
+namespace {
+
+// A DC on a window's surface: the client area (origin and clip at its place
+// in the window) or, with `whole`, the window with its frame.
+Dc WindowDc(Hwnd hwnd, bool whole) {
     auto state = std::make_unique<Dc::State>();
     if (!hwnd) {
         state->kind = DcKind::Screen;
@@ -230,7 +234,22 @@ Dc GetDC(Hwnd hwnd) {
     state->kind = DcKind::Window;
     state->hwnd = hwnd;
     state->target = w->surface;
+    if (!whole && HasFrameLocked(*w)) {
+        const Rect client = ClientRectLocked(*w);
+        state->origin = Point{client.left, client.top};
+        state->clip = Region(client);
+    }
     return DcAccess::Make(std::move(state));
+}
+
+}  // namespace
+
+Dc GetDC(Hwnd hwnd) {
+    return WindowDc(hwnd, false);
+}
+
+Dc GetWindowDC(Hwnd hwnd) {
+    return WindowDc(hwnd, true);
 }
 
 int ReleaseDC(Hwnd, Dc& dc) {
@@ -262,6 +281,8 @@ Dc BeginPaint(Hwnd hwnd, PaintStruct* ps) {
     std::optional<ColorRef> background;
     BitmapPtr surface;
     Rect client;
+    Rect inner;
+    bool frame = false;
     {
         std::lock_guard<std::mutex> lock(Wm().mutex);
         Window* w = FindLocked(hwnd);
@@ -271,8 +292,11 @@ Dc BeginPaint(Hwnd hwnd, PaintStruct* ps) {
             }
             return Dc();
         }
-        client = Rect{0, 0, w->rect.Width(), w->rect.Height()};
+        inner = ClientRectLocked(*w);
+        client = Rect{0, 0, inner.Width(), inner.Height()};
         paint = w->update ? Intersect(*w->update, client) : Rect{};
+        frame = w->frameDirty && HasFrameLocked(*w) && !w->layeredByUpdate;
+        w->frameDirty = false;
         erase = w->erasePending;
         w->update.reset();
         w->erasePending = false;
@@ -284,10 +308,19 @@ Dc BeginPaint(Hwnd hwnd, PaintStruct* ps) {
     state->kind = DcKind::Window;
     state->hwnd = hwnd;
     state->target = surface;
-    state->clip = Region(paint);
+    state->origin = Point{inner.left, inner.top};
+    state->clip = Region(OffsetRect(paint, inner.left, inner.top));
     Dc dc = DcAccess::Make(std::move(state));
     if (surface && paint == client) {
         surface->ClearDrawnTexts();  // a whole repaint: its texts replace the old
+    }
+    if (frame) {
+        // The frame first, as the system paints the non-client area.
+        if (owner) {
+            CallProcedure(hwnd, WM_NCPAINT, 1, 0);
+        } else {
+            DrawWindowFrame(hwnd);
+        }
     }
     bool stillErase = false;
     if (erase && !paint.IsEmpty()) {

@@ -7,6 +7,7 @@
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "wm.h"
+#include "wm/nonclient_input.h"
 
 namespace plat::ui {
 
@@ -63,6 +64,9 @@ LResult DefWindowProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam
                 }
                 w->title = text != nullptr ? text : "";
                 PublishLocked(*w);
+                if (!NonClientLayoutLocked(*w).caption.IsEmpty()) {
+                    InvalidateFrameLocked(*w);
+                }
             }
             NotifyWindowChanged(hwnd, WindowChange::Title);
             return 1;
@@ -110,7 +114,17 @@ LResult DefWindowProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam
         case WM_MOUSEACTIVATE:
             return MA_ACTIVATE;
         case WM_NCHITTEST:
-            return HTCLIENT;
+            return NonClientHitTest(hwnd, Point{XFromLParam(lParam), YFromLParam(lParam)});
+        case WM_NCPAINT:
+            DrawWindowFrame(hwnd);
+            return 0;
+        case WM_NCLBUTTONDOWN:
+            return NonClientButtonDown(hwnd, wParam,
+                                       Point{XFromLParam(lParam), YFromLParam(lParam)});
+        case WM_SETCURSOR:
+            return DefaultSetCursor(hwnd, wParam, lParam);
+        case WM_MOUSEWHEEL:
+            return DefaultMouseWheel(hwnd, wParam, lParam);
         default:
             return 0;
     }

@@ -171,7 +171,11 @@ Layer LayerOfLocked(const Window& w, const Rect& clip, const Shapes& shapes) {
 
 void CollectChildrenLocked(const Window& parent, const Rect& clip, const Shapes& shapes,
                            std::vector<Layer>& out) {
-    const Rect parentRect = Intersect(clip, ScreenRectLocked(parent));
+    // Children show only inside the parent's client area.
+    const Point origin = ClientOriginLocked(parent);
+    const Rect client = ClientRectLocked(parent);
+    const Rect parentRect = Intersect(
+        clip, Rect{origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height()});
     for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it) {
         const Window* child = FindLocked(*it);
         if (child == nullptr || !child->visible) {
@@ -291,21 +295,6 @@ void SetScreenSize(Size size) {
     for (Hwnd h : tops) {
         PostMessage(h, WM_DISPLAYCHANGE, static_cast<WParam>(GetDisplayBitsPerPixel()),
                     MakeLParam(static_cast<uint16_t>(size.cx), static_cast<uint16_t>(size.cy)));
-    }
-}
-
-int GetSystemMetrics(int index) {
-    const Size s = GetScreenSize();
-    switch (index) {
-        case SM_CXSCREEN:
-            return s.cx;
-        case SM_CYSCREEN:
-            return s.cy;
-        case SM_CXDOUBLECLK:
-        case SM_CYDOUBLECLK:
-            return 4;
-        default:
-            return 0;
     }
 }
 

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "directory.h"
 #include "input_internal.h"
 #include "ipc.h"
+#include "platform/ui/display.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "wm.h"
@@ -303,9 +305,87 @@ bool InjectKey(VirtualKey key, bool down, uint32_t scanCode) {
     return PostMessage(target, message, MessageKeyOf(key), lParam) || !down;
 }
 
-bool InjectMouse(const MouseInput& input) {
+namespace {
+
+Point ClampToClipLocked(Point p) {
+    if (const std::optional<Rect>& clip = Wm().cursorClip) {
+        p.x = std::clamp(p.x, clip->left, std::max(clip->left, clip->right - 1));
+        p.y = std::clamp(p.y, clip->top, std::max(clip->top, clip->bottom - 1));
+    }
+    return p;
+}
+
+// A send that gives up on a thread that reads no messages.
+LResult SendBounded(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
+    SendTimeoutOptions options;
+    options.flags = SMTO_ABORTIFHUNG;
+    options.timeoutMs = 1000;
+    LResult answer = 0;
+    SendMessageTimeout(hwnd, message, wParam, lParam, options, &answer);
+    return answer;
+}
+
+LParam PackPoint(Point p) {
+    return MakeLParam(static_cast<uint16_t>(p.x), static_cast<uint16_t>(p.y));
+}
+
+// A button press on a child window tells its ancestors (WM_PARENTNOTIFY)
+// up to the first that has WS_EX_NOPARENTNOTIFY itself, or the top level.
+void NotifyParentsOfPress(Hwnd child, MessageId message, Point screen) {
+    for (Hwnd cur = child; cur;) {
+        const auto style = static_cast<uint32_t>(GetWindowLongPtr(cur, GWL_STYLE));
+        const auto exStyle = static_cast<uint32_t>(GetWindowLongPtr(cur, GWL_EXSTYLE));
+        if ((style & WS_CHILD) == 0 || (exStyle & WS_EX_NOPARENTNOTIFY) != 0) {
+            return;
+        }
+        const Hwnd parent = GetAncestor(cur, GA_PARENT);
+        if (!parent) {
+            return;
+        }
+        Point at = screen;
+        ScreenToClient(parent, &at);
+        SendBounded(parent, WM_PARENTNOTIFY, MakeWParam(static_cast<uint16_t>(message), 0),
+                    PackPoint(at));
+        cur = parent;
+    }
+}
+
+WParam MouseKeyFlagsLocked() {
+    WParam flags = 0;
+    flags |= DownLocked(VK_LBUTTON) ? MK_LBUTTON : 0;
+    flags |= DownLocked(VK_RBUTTON) ? MK_RBUTTON : 0;
+    flags |= DownLocked(VK_MBUTTON) ? MK_MBUTTON : 0;
+    flags |= DownLocked(VK_SHIFT) ? MK_SHIFT : 0;
+    flags |= DownLocked(VK_CONTROL) ? MK_CONTROL : 0;
+    return flags;
+}
+
+bool InjectWheel(Point screen, int delta) {
+    Directory* dir = Directory::Get();
+    const Hwnd foreground = dir != nullptr ? dir->Foreground() : kNoWindow;
+    Hwnd target;
+    WParam flags = 0;
     {
         std::lock_guard<std::mutex> lock(Wm().mutex);
+        const Hwnd fg = FindLocked(foreground) != nullptr ? foreground : Wm().foreground;
+        target = KeyTargetLocked(fg);
+        flags = MouseKeyFlagsLocked();
+    }
+    if (!target) {
+        return false;
+    }
+    return PostMessage(target, WM_MOUSEWHEEL,
+                       MakeWParam(static_cast<uint16_t>(flags), static_cast<uint16_t>(delta)),
+                       PackPoint(screen));
+}
+
+}  // namespace
+
+bool InjectMouse(const MouseInput& original) {
+    MouseInput input = original;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        input.screen = ClampToClipLocked(input.screen);
         Wm().cursor = input.screen;
     }
     if (input.action == MouseAction::Click) {
@@ -321,13 +401,37 @@ bool InjectMouse(const MouseInput& input) {
         bool ok = InjectMouse(m);
         return InjectMouse(m) && ok;
     }
-    Hwnd target = GetCapture();
-    if (!target) {
-        target = MouseTargetAt(input.screen);
+    if (input.action == MouseAction::Wheel) {
+        return InjectWheel(input.screen, input.wheelDelta);
     }
+    const Hwnd capture = GetCapture();
+    bool tracking = false;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        tracking = static_cast<bool>(Wm().leaveTracked);
+    }
+    LResult hit = HTCLIENT;
+    Hwnd under;
+    if (!capture || tracking) {
+        under = MouseTargetAt(input.screen, &hit);
+    }
+    if (tracking) {
+        Hwnd left;
+        {
+            std::lock_guard<std::mutex> lock(Wm().mutex);
+            if (Wm().leaveTracked && (Wm().leaveTracked != under || hit != HTCLIENT)) {
+                left = std::exchange(Wm().leaveTracked, kNoWindow);
+            }
+        }
+        if (left) {
+            PostMessage(left, WM_MOUSELEAVE, 0, 0);
+        }
+    }
+    const Hwnd target = capture ? capture : under;
     if (!target) {
         return false;
     }
+    const bool nonClient = !capture && hit != HTCLIENT;
     Point client = input.screen;
     ScreenToClient(target, &client);
     const VirtualKey buttonKey = input.button == MouseButton::Left    ? VK_LBUTTON
@@ -342,11 +446,7 @@ bool InjectMouse(const MouseInput& input) {
         if (input.action == MouseAction::Down || input.action == MouseAction::Up) {
             SetKeyLocked(buttonKey, input.action == MouseAction::Down);
         }
-        flags |= DownLocked(VK_LBUTTON) ? MK_LBUTTON : 0;
-        flags |= DownLocked(VK_RBUTTON) ? MK_RBUTTON : 0;
-        flags |= DownLocked(VK_MBUTTON) ? MK_MBUTTON : 0;
-        flags |= DownLocked(VK_SHIFT) ? MK_SHIFT : 0;
-        flags |= DownLocked(VK_CONTROL) ? MK_CONTROL : 0;
+        flags = MouseKeyFlagsLocked();
         const MessageId downs[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
         const MessageId ups[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
         const MessageId doubles[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
@@ -378,13 +478,22 @@ bool InjectMouse(const MouseInput& input) {
             message = ups[b];
         }
     }
+    if (!capture) {
+        SendBounded(target, WM_SETCURSOR, HwndToWParam(target),
+                    MakeLParam(static_cast<uint16_t>(hit), static_cast<uint16_t>(message)));
+    }
     if (activate) {
         const Hwnd root = GetAncestor(target, GA_ROOT);
         PostWork(root, [root] { ActivateWindow(root, true, true); });
     }
-    return PostMessage(
-        target, message, flags,
-        MakeLParam(static_cast<uint16_t>(client.x), static_cast<uint16_t>(client.y)));
+    if (nonClient) {
+        return PostMessage(target, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE,
+                           static_cast<WParam>(hit), PackPoint(input.screen));
+    }
+    if (input.action == MouseAction::Down && message != WM_MOUSEMOVE) {
+        NotifyParentsOfPress(target, message, input.screen);
+    }
+    return PostMessage(target, message, flags, PackPoint(client));
 }
 
 }  // namespace detail
@@ -466,6 +575,12 @@ bool GetCursorPos(Point* point) {
 }
 
 bool SetCursorPos(int x, int y) {
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        const Point p = ClampToClipLocked(Point{x, y});
+        x = p.x;
+        y = p.y;
+    }
     // A real pointer reports its own move, as moving the mouse does.
     if (CurrentDisplay()->MoveCursor(Point{x, y})) {
         std::lock_guard<std::mutex> lock(Wm().mutex);
@@ -499,9 +614,81 @@ CursorHandle LoadCursor(uintptr_t id) {
     return id;
 }
 
-CursorHandle SetCursor(CursorHandle cursor) {
+namespace {
+
+std::atomic<CursorHandle>& CurrentCursor() {
     static std::atomic<CursorHandle> current{IDC_ARROW};
-    return current.exchange(cursor);
+    return current;
+}
+
+}  // namespace
+
+CursorHandle SetCursor(CursorHandle cursor) {
+    return CurrentCursor().exchange(cursor);
+}
+
+CursorHandle GetCursor() {
+    return CurrentCursor().load();
+}
+
+bool ClipCursor(const Rect* rect) {
+    Point moved;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        if (rect == nullptr) {
+            Wm().cursorClip.reset();
+            return true;
+        }
+        const Size screen = GetScreenSize();
+        const Rect clip = Intersect(*rect, Rect{0, 0, screen.cx, screen.cy});
+        Wm().cursorClip = clip.IsEmpty() ? *rect : clip;
+        moved = ClampToClipLocked(Wm().cursor);
+        if (moved == Wm().cursor) {
+            return true;
+        }
+    }
+    return SetCursorPos(moved.x, moved.y);
+}
+
+bool GetClipCursor(Rect* rect) {
+    if (rect == nullptr) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(Wm().mutex);
+    if (Wm().cursorClip) {
+        *rect = *Wm().cursorClip;
+    } else {
+        const Size screen = GetScreenSize();
+        *rect = Rect{0, 0, screen.cx, screen.cy};
+    }
+    return true;
+}
+
+bool TrackMouseEvent(const TrackMouseEventOptions& options) {
+    if ((options.flags & TME_LEAVE) == 0) {
+        return true;
+    }
+    if ((options.flags & TME_CANCEL) != 0) {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        if (Wm().leaveTracked == options.hwnd) {
+            Wm().leaveTracked = kNoWindow;
+        }
+        return true;
+    }
+    if (!IsWindow(options.hwnd)) {
+        SetLastError(kErrorInvalidWindowHandle);
+        return false;
+    }
+    Point cursor;
+    GetCursorPos(&cursor);
+    LResult hit = HTNOWHERE;
+    const Hwnd under = MouseTargetAt(cursor, &hit);
+    if (under != options.hwnd || hit != HTCLIENT) {
+        return PostMessage(options.hwnd, WM_MOUSELEAVE, 0, 0);  // outside already
+    }
+    std::lock_guard<std::mutex> lock(Wm().mutex);
+    Wm().leaveTracked = options.hwnd;
+    return true;
 }
 
 uint32_t GetDoubleClickTime() {

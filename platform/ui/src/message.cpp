@@ -8,6 +8,7 @@
 #include "directory.h"
 #include "input_internal.h"
 #include "ipc.h"
+#include "messages/get_message_hook.h"
 #include "platform/clock.h"
 #include "platform/kill_point.h"
 #include "platform/ui/input.h"
@@ -367,8 +368,17 @@ bool PeekMessage(Msg* msg, Hwnd hwnd, MessageId filterMin, MessageId filterMax,
     ThreadQueue& q = CurrentQueue();
     ServeSentMessages();
     ServeSocketNow();
-    std::lock_guard<std::mutex> lock(Wm().mutex);
-    return PickLocked(q, msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
+    const bool remove = (removeFlags & PM_REMOVE) != 0;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        if (!PickLocked(q, msg, hwnd, filterMin, filterMax, remove)) {
+            return false;
+        }
+    }
+    if (remove) {
+        RunGetMessageHooks(*msg);
+    }
+    return true;
 }
 
 bool GetMessage(Msg* msg, Hwnd hwnd, MessageId filterMin, MessageId filterMax) {
@@ -379,13 +389,19 @@ bool GetMessage(Msg* msg, Hwnd hwnd, MessageId filterMin, MessageId filterMax) {
         ServeSentMessages();
         ServeSocketNow();
         std::optional<uint64_t> nextTimer;
+        bool picked = false;
         {
             std::lock_guard<std::mutex> lock(Wm().mutex);
-            if (PickLocked(q, msg, hwnd, filterMin, filterMax, true)) {
-                return msg->message != WM_QUIT;
+            picked = PickLocked(q, msg, hwnd, filterMin, filterMax, true);
+            if (!picked) {
+                nextTimer = NextTimerDueLocked(q);
             }
-            nextTimer = NextTimerDueLocked(q);
         }
+        if (picked) {
+            RunGetMessageHooks(*msg);
+            return msg->message != WM_QUIT;
+        }
+        RunIdleHooks();
         // A timer set meanwhile, from any thread, changes when to wake up:
         // the wait ends and the next round takes the new deadline.
         WaitServing(

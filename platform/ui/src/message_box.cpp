@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kWidthMin = 320;
 constexpr int kMargin = 16;
-constexpr int kCaptionHeight = 28;
 constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 28;
 constexpr int kButtonGap = 10;
@@ -88,18 +87,8 @@ void Paint(Hwnd hwnd, BoxState& s) {
     Dc dc = BeginPaint(hwnd, &ps);
     Graphics g(dc);
     g.Clear(Color::FromRgb(240, 240, 240));
-    g.FillRectangle(Color::FromRgb(45, 85, 150),
-                    RectF{0, 0, static_cast<float>(s.width), kCaptionHeight});
     const FontFamily family("Arial");
-    const Font captionFont(family, kTextPoints, FontStyle::Bold);
     const Font textFont(family, kTextPoints);
-    StringFormat single;
-    single.flags = StringFormatFlagsNoWrap;
-    single.trimming = StringTrimming::EllipsisCharacter;
-    single.lineAlignment = StringAlignment::Center;
-    g.DrawString(s.caption, captionFont,
-                 RectF{kMargin, 0, static_cast<float>(s.width - 2 * kMargin), kCaptionHeight},
-                 single, Color::FromRgb(255, 255, 255));
     if (s.icon != 0) {
         const Color iconColor = s.icon == MB_ICONERROR     ? Color::FromRgb(200, 40, 40)
                                 : s.icon == MB_ICONWARNING ? Color::FromRgb(230, 170, 20)
@@ -108,7 +97,7 @@ void Paint(Hwnd hwnd, BoxState& s) {
                            : s.icon == MB_ICONQUESTION ? "?"
                            : s.icon == MB_ICONWARNING  ? "!"
                                                        : "i";
-        const RectF box{kMargin, kCaptionHeight + kMargin, kIconSize, kIconSize};
+        const RectF box{kMargin, kMargin, kIconSize, kIconSize};
         g.FillRectangle(iconColor, box);
         StringFormat centred;
         centred.alignment = StringAlignment::Center;
@@ -244,19 +233,21 @@ int MessageBox(const MessageBoxOptions& options) {
     const int textHeight = std::max(kIconSize, static_cast<int>(measure.bounds.height) + 2);
     const int buttonsWidth = static_cast<int>(s.buttons.size()) * (kButtonWidth + kButtonGap);
     s.width = std::max({kWidthMin, textLeft + textWidth + kMargin, buttonsWidth + 2 * kMargin});
-    s.height = kCaptionHeight + kMargin + textHeight + kMargin + kButtonHeight + kMargin;
-    s.textRect = Rect{textLeft, kCaptionHeight + kMargin, textLeft + textWidth,
-                      kCaptionHeight + kMargin + textHeight};
+    s.height = kMargin + textHeight + kMargin + kButtonHeight + kMargin;
+    s.textRect = Rect{textLeft, kMargin, textLeft + textWidth, kMargin + textHeight};
+    // The caption is the frame's.
+    Rect frame{0, 0, s.width, s.height};
+    AdjustWindowRectEx(&frame, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0);
 
     CreateWindowOptions create;
     create.className = kMessageBoxClass;
     create.title = s.caption;
     create.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     create.exStyle = (options.type & (MB_TOPMOST | MB_SYSTEMMODAL)) != 0 ? WS_EX_TOPMOST : 0;
-    create.x = (screen.cx - s.width) / 2;
-    create.y = (screen.cy - s.height) / 2;
-    create.width = s.width;
-    create.height = s.height;
+    create.x = (screen.cx - frame.Width()) / 2;
+    create.y = (screen.cy - frame.Height()) / 2;
+    create.width = frame.Width();
+    create.height = frame.Height();
     create.parent = IsWindow(options.owner) ? options.owner : kNoWindow;
     create.createParam = &s;
     const Hwnd hwnd = CreateWindowEx(create);

@@ -14,7 +14,8 @@ bool InvalidateRect(Hwnd hwnd, const Rect* rect, bool erase) {
     if (w == nullptr) {
         return false;
     }
-    const Rect client{0, 0, w->rect.Width(), w->rect.Height()};
+    const Rect inner = ClientRectLocked(*w);
+    const Rect client{0, 0, inner.Width(), inner.Height()};
     const Rect area = rect != nullptr ? Intersect(*rect, client) : client;
     if (area.IsEmpty()) {
         return true;
@@ -80,6 +81,12 @@ bool UpdateWindow(Hwnd hwnd) {
 }
 
 bool RedrawWindow(Hwnd hwnd, const Rect* rect, uint32_t flags) {
+    if ((flags & RDW_FRAME) != 0) {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        if (Window* w = FindLocked(hwnd)) {
+            InvalidateFrameLocked(*w);
+        }
+    }
     if ((flags & RDW_INVALIDATE) != 0) {
         InvalidateRect(hwnd, rect, (flags & RDW_ERASE) != 0);
     }

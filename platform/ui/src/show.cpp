@@ -103,22 +103,6 @@ void ShowOwnedAfterRestore(Hwnd owner) {
     }
 }
 
-void SendSize(Hwnd hwnd, WParam kind) {
-    Rect r;
-    {
-        std::lock_guard<std::mutex> lock(Wm().mutex);
-        Window* w = FindLocked(hwnd);
-        if (w == nullptr) {
-            return;
-        }
-        r = w->rect;
-    }
-    const LParam size = kind == SIZE_MINIMIZED ? 0
-                                               : MakeLParam(static_cast<uint16_t>(r.Width()),
-                                                            static_cast<uint16_t>(r.Height()));
-    SendMessage(hwnd, WM_SIZE, kind, size);
-}
-
 // Gives a window a new rectangle (lock held); true when its size changed.
 bool SetRectLocked(Window& w, const Rect& rect) {
     const bool sized = rect.Width() != w.rect.Width() || rect.Height() != w.rect.Height();
@@ -323,6 +307,10 @@ bool SetPosOnOwner(Hwnd hwnd, const WindowPos& pos) {
         moved = rect.left != w->rect.left || rect.top != w->rect.top;
         const Rect before = w->rect;
         sized = SetRectLocked(*w, rect);
+        if ((pos.flags & SWP_FRAMECHANGED) != 0) {
+            // New frame styles: the client area is laid out and drawn again.
+            InvalidateFrameLocked(*w);
+        }
         if ((moved || sized) && w->maximized) {
             w->maximized = false;
         }
@@ -364,7 +352,7 @@ bool SetPosOnOwner(Hwnd hwnd, const WindowPos& pos) {
         SendMessage(hwnd, WM_MOVE, 0,
                     MakeLParam(static_cast<uint16_t>(rect.left), static_cast<uint16_t>(rect.top)));
     }
-    if (sized) {
+    if (sized || (pos.flags & SWP_FRAMECHANGED) != 0) {
         SendSize(hwnd, SIZE_RESTORED);
     }
     if ((pos.flags & SWP_HIDEWINDOW) != 0) {

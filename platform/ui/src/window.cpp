@@ -11,6 +11,7 @@
 #include "platform/ui/window.h"
 #include "prompts.h"
 #include "wm.h"
+#include "wm/create_hook_internal.h"
 
 namespace plat::ui {
 
@@ -19,6 +20,34 @@ using namespace detail;
 namespace {
 
 int g_cascade = 0;
+
+// A child's creation or destruction is told to its ancestors
+// (WM_PARENTNOTIFY, lParam the child) up to the first window that has
+// WS_EX_NOPARENTNOTIFY itself, or the top level.
+void NotifyParents(Hwnd child, MessageId event) {
+    std::vector<Hwnd> parents;
+    uintptr_t id = 0;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        const Window* w = FindLocked(child);
+        if (w == nullptr) {
+            return;
+        }
+        id = w->id;
+        for (int depth = 0; w != nullptr && w->IsChild() && depth < 64; ++depth) {
+            if ((w->exStyle & WS_EX_NOPARENTNOTIFY) != 0) {
+                break;
+            }
+            parents.push_back(w->parent);
+            w = FindLocked(w->parent);
+        }
+    }
+    for (Hwnd parent : parents) {
+        SendMessage(parent, WM_PARENTNOTIFY,
+                    MakeWParam(static_cast<uint16_t>(event), static_cast<uint16_t>(id)),
+                    static_cast<LParam>(child.value));
+    }
+}
 
 Rect DefaultRect(const CreateWindowOptions& o, bool child) {
     const Size screen = GetScreenSize();
@@ -92,6 +121,9 @@ void RemoveWindowLocked(Hwnd hwnd) {
     }
     if (wm.capture == hwnd) {
         wm.capture = kNoWindow;
+    }
+    if (wm.leaveTracked == hwnd) {
+        wm.leaveTracked = kNoWindow;
     }
     if (wm.foreground == hwnd) {
         wm.foreground = kNoWindow;
@@ -351,6 +383,7 @@ Hwnd CreateWindowEx(const CreateWindowOptions& options) {
     cs.className = options.className.c_str();
     cs.title = options.title.c_str();
     const LParam csParam = reinterpret_cast<LParam>(&cs);
+    RunCreateWindowHook(hwnd);
     if (CallProcedure(hwnd, WM_NCCREATE, 0, csParam) == 0) {
         DestroyWindow(hwnd);
         return kNoWindow;
@@ -376,6 +409,7 @@ Hwnd CreateWindowEx(const CreateWindowOptions& options) {
     }
     CallProcedure(hwnd, WM_MOVE, 0,
                   MakeLParam(static_cast<uint16_t>(rect.left), static_cast<uint16_t>(rect.top)));
+    NotifyParents(hwnd, WM_CREATE);
     if ((options.style & WS_VISIBLE) != 0 && IsWindow(hwnd)) {
         ShowWindow(hwnd, child ? SW_SHOWNA : SW_SHOW);
     }
@@ -426,6 +460,7 @@ bool DestroyWindow(Hwnd hwnd) {
             CollectTreeLocked(*w, tree);
         }
     }
+    NotifyParents(hwnd, WM_DESTROY);
     for (Hwnd h : tree) {
         CallProcedure(h, WM_DESTROY, 0, 0);
     }
@@ -634,6 +669,14 @@ bool GetWindowRect(Hwnd hwnd, Rect* rect) {
 }
 
 bool GetClientRect(Hwnd hwnd, Rect* rect) {
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        if (const Window* w = FindLocked(hwnd)) {
+            const Rect client = ClientRectLocked(*w);
+            *rect = Rect{0, 0, client.Width(), client.Height()};
+            return true;
+        }
+    }
     Rect r;
     if (!GetWindowRect(hwnd, &r)) {
         return false;
@@ -642,23 +685,45 @@ bool GetClientRect(Hwnd hwnd, Rect* rect) {
     return true;
 }
 
-bool ClientToScreen(Hwnd hwnd, Point* point) {
+namespace {
+
+// Screen position of a window's client 0, 0 (a window of another process has
+// no frame known here: its window rectangle counts).
+bool ClientOrigin(Hwnd hwnd, Point* origin) {
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        if (const Window* w = FindLocked(hwnd)) {
+            *origin = ClientOriginLocked(*w);
+            return true;
+        }
+    }
     Rect r;
     if (!GetWindowRect(hwnd, &r)) {
         return false;
     }
-    point->x += r.left;
-    point->y += r.top;
+    *origin = Point{r.left, r.top};
+    return true;
+}
+
+}  // namespace
+
+bool ClientToScreen(Hwnd hwnd, Point* point) {
+    Point origin;
+    if (!ClientOrigin(hwnd, &origin)) {
+        return false;
+    }
+    point->x += origin.x;
+    point->y += origin.y;
     return true;
 }
 
 bool ScreenToClient(Hwnd hwnd, Point* point) {
-    Rect r;
-    if (!GetWindowRect(hwnd, &r)) {
+    Point origin;
+    if (!ClientOrigin(hwnd, &origin)) {
         return false;
     }
-    point->x -= r.left;
-    point->y -= r.top;
+    point->x -= origin.x;
+    point->y -= origin.y;
     return true;
 }
 

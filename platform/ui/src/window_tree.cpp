@@ -277,8 +277,10 @@ Hwnd ChildWindowFromPoint(Hwnd parent, Point clientPoint) {
     if (hit) {
         return hit;
     }
-    const bool inside = Rect{0, 0, w->rect.Width(), w->rect.Height()}.Contains(clientPoint) &&
-                        InShapeLocked(*w, clientPoint);
+    const Rect client = ClientRectLocked(*w);
+    const bool inside =
+        Rect{0, 0, client.Width(), client.Height()}.Contains(clientPoint) &&
+        InShapeLocked(*w, Point{clientPoint.x + client.left, clientPoint.y + client.top});
     return inside ? parent : kNoWindow;
 }
 

@@ -234,7 +234,8 @@ Rect ScreenRectLocked(const Window& w) {
         if (parent == nullptr) {
             break;
         }
-        r = OffsetRect(r, parent->rect.left, parent->rect.top);
+        const Rect client = ClientRectLocked(*parent);
+        r = OffsetRect(r, parent->rect.left + client.left, parent->rect.top + client.top);
         cur = parent;
     }
     return r;
@@ -552,7 +553,9 @@ bool PostWork(Hwnd hwnd, std::function<void()> work) {
 }
 
 void InvalidateAllLocked(Window& w, bool erase) {
-    w.update = Rect{0, 0, w.rect.Width(), w.rect.Height()};
+    const Rect client = ClientRectLocked(w);
+    w.update = Rect{0, 0, client.Width(), client.Height()};
+    w.frameDirty = true;
     w.erasePending = w.erasePending || erase;
     if (QueuePtr q = QueueOfThreadLocked(w.threadId)) {
         q->Wake();

@@ -31,6 +31,16 @@ struct WindowClass {
     uint16_t atom = 0;
 };
 
+// One standard scroll bar of a window (scroll_bar.h).
+struct ScrollBarState {
+    int min = 0;
+    int max = 0;
+    uint32_t page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    bool tracking = false;  // a thumb drag runs
+};
+
 struct Window {
     Hwnd handle;
     std::shared_ptr<WindowClass> cls;
@@ -72,6 +82,11 @@ struct Window {
     // Window region (window coordinates), owned by the window; null: the
     // whole rectangle. Composition, pixel reads and hit tests honour it.
     std::shared_ptr<const Region> shape;
+
+    // Non-client area: the frame is drawn again at the next paint.
+    bool frameDirty = true;
+    ScrollBarState hscroll;
+    ScrollBarState vscroll;
 
     std::vector<std::string> automationTexts;
     bool snapshotPending = false;
@@ -170,6 +185,9 @@ struct WindowManager {
 
     std::array<uint8_t, 256> keyState{};
     Point cursor;
+    std::optional<Rect> cursorClip;  // ClipCursor
+    Hwnd leaveTracked;               // TME_LEAVE request waiting
+    uint32_t wheelLines = 3;
     int cursorCount = 0;
     uint32_t lastClickTime = 0;
     Point lastClickPoint;
@@ -278,6 +296,31 @@ std::vector<Hwnd> WindowsAtPointLocked(Point screenPoint);
 // The window that mouse input at a screen point goes to: the first window
 // under it whose WM_NCHITTEST does not answer HTTRANSPARENT, looking past a
 // transparent one only at windows of its own thread.
-Hwnd MouseTargetAt(Point screenPoint);
+// The hit-test answer goes to *hit when given.
+Hwnd MouseTargetAt(Point screenPoint, LResult* hit = nullptr);
+
+// Non-client geometry (wm/nonclient_layout.cpp), window coordinates.
+struct NonClientLayout {
+    Rect client;
+    int border = 0;
+    Rect caption;   // empty without WS_CAPTION
+    Rect closeBox;  // empty without a caption with WS_SYSMENU
+    Rect vbar;      // empty without WS_VSCROLL
+    Rect hbar;      // empty without WS_HSCROLL
+};
+NonClientLayout NonClientLayoutLocked(const Window& w);
+// The client area in window coordinates.
+Rect ClientRectLocked(const Window& w);
+// Screen position of the client area's 0, 0.
+Point ClientOriginLocked(const Window& w);
+// True when the window has any non-client part to draw.
+bool HasFrameLocked(const Window& w);
+// The frame needs drawing again; the window repaints.
+void InvalidateFrameLocked(Window& w);
+// Draws the frame, caption and scroll bars into the window's surface (the
+// default WM_NCPAINT).
+void DrawWindowFrame(Hwnd hwnd);
+// Sends WM_SIZE with the current client size (or SIZE_MINIMIZED, 0).
+void SendSize(Hwnd hwnd, WParam kind);
 
 }  // namespace plat::ui::detail

@@ -19,7 +19,17 @@ bool OnScreenLocked(const Window& top) {
     return !top.IsLayered() || top.layeredByUpdate || top.layeredAttributes;
 }
 
-void AppendChildrenAtLocked(const Window& parent, Point clientPoint, std::vector<Hwnd>& out) {
+// `windowPoint` in the parent's window coordinates; children lie in its
+// client area.
+void AppendChildrenAtLocked(const Window& parent, Point windowPoint, std::vector<Hwnd>& out) {
+    if (parent.children.empty()) {
+        return;
+    }
+    const Rect client = ClientRectLocked(parent);
+    if (!client.Contains(windowPoint)) {
+        return;
+    }
+    const Point clientPoint{windowPoint.x - client.left, windowPoint.y - client.top};
     for (Hwnd c : parent.children) {
         const Window* child = FindLocked(c);
         if (child == nullptr || !child->visible || !child->rect.Contains(clientPoint)) {
@@ -69,7 +79,7 @@ std::vector<Hwnd> WindowsAtPointLocked(Point screenPoint) {
     return out;
 }
 
-Hwnd MouseTargetAt(Point screenPoint) {
+Hwnd MouseTargetAt(Point screenPoint, LResult* hit) {
     struct Candidate {
         Hwnd hwnd;
         uint32_t threadId;
@@ -83,7 +93,11 @@ Hwnd MouseTargetAt(Point screenPoint) {
     }
     size_t i = 0;
     while (i < candidates.size()) {
-        if (AskHitTest(candidates[i].hwnd, screenPoint) != HTTRANSPARENT) {
+        const LResult answer = AskHitTest(candidates[i].hwnd, screenPoint);
+        if (answer != HTTRANSPARENT) {
+            if (hit != nullptr) {
+                *hit = answer;
+            }
             return candidates[i].hwnd;
         }
         size_t next = i + 1;
@@ -91,6 +105,9 @@ Hwnd MouseTargetAt(Point screenPoint) {
             ++next;
         }
         if (next == candidates.size()) {
+            if (hit != nullptr) {
+                *hit = HTCLIENT;
+            }
             return candidates[i].hwnd;  // nothing of its thread below: it keeps the input
         }
         i = next;

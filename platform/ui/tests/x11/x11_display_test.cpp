@@ -267,7 +267,8 @@ TEST_F(X11Test, ShowingMinimisingAndTopMostReachTheServer) {
     SetWindowText(main, "Main again");
     MoveWindow(main, Rect{30, 40, 330, 240});
     EXPECT_TRUE(PumpUntil([&] { return client_->FindByTitle("Main again") == idMain; }));
-    EXPECT_TRUE(PumpUntil([&] { return client_->RootPixel(30 + 299, 40 + 199) == 0u; }));
+    // A pixel near the client area's corner (inside the frame the layer draws).
+    EXPECT_TRUE(PumpUntil([&] { return client_->RootPixel(30 + 290, 40 + 190) == 0u; }));
 }
 
 TEST_F(X11Test, AServerThatGoesAwayEndsTheLoopWithAnErrorLine) {

@@ -63,11 +63,14 @@ struct PromptInfo {
 };
 
 enum class MouseButton { Left, Right, Middle };
-enum class MouseAction { Move, Down, Up, Click, DoubleClick };
+// Wheel: WM_MOUSEWHEEL with `wheelDelta` (WHEEL_DELTA per notch, positive
+// away from the user) to the focus window of the foreground thread.
+enum class MouseAction { Move, Down, Up, Click, DoubleClick, Wheel };
 struct MouseInput {
     MouseAction action = MouseAction::Move;
     MouseButton button = MouseButton::Left;
     Point screen;  // where, in screen coordinates
+    int wheelDelta = 0;
 };
 
 // Modifier keys held around a key press.
@@ -102,6 +105,11 @@ public:
     // Answers a prompt with a button id (false when there is no such prompt
     // or button). The answer is carried out on the prompt's thread.
     virtual bool AnswerPrompt(Hwnd prompt, int buttonId) = 0;
+    // Sets a window's text as a user typing into it would (WM_SETTEXT on
+    // the window's thread).
+    virtual bool SetWindowText(Hwnd hwnd, std::string_view utf8) = 0;
+    // The cursor shape the process set last (SetCursor).
+    virtual CursorHandle CursorShape() = 0;
     virtual bool AdvanceClock(uint64_t milliseconds) = 0;
     virtual bool SaveWindowPng(Hwnd hwnd, std::string_view path) = 0;
     virtual bool SaveScreenPng(std::string_view path) = 0;

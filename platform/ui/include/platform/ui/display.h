@@ -21,6 +21,7 @@
 
 #include "platform/ui/gdi.h"
 #include "platform/ui/input.h"
+#include "platform/ui/metrics.h"
 #include "platform/ui/types.h"
 
 namespace plat::ui {
@@ -40,11 +41,7 @@ int GetDisplayBitsPerPixel();
 // 0 goes back to the default; values outside 1 to 32 are ignored.
 void SetDisplayBitsPerPixel(int bits);
 
-inline constexpr int SM_CXSCREEN = 0;
-inline constexpr int SM_CYSCREEN = 1;
-inline constexpr int SM_CXDOUBLECLK = 36;
-inline constexpr int SM_CYDOUBLECLK = 37;
-int GetSystemMetrics(int index);
+// GetSystemMetrics and the screen metrics are in metrics.h.
 
 // The screen as it looks now (screen size, opaque).
 BitmapPtr ComposeScreen();

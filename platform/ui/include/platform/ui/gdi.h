@@ -225,6 +225,8 @@ private:
 
 // Window DC of the whole client area; GetDC(kNoWindow) is the screen DC.
 Dc GetDC(Hwnd hwnd);
+// DC of the whole window, frame included (0, 0 is the window's corner).
+Dc GetWindowDC(Hwnd hwnd);
 // Resets the DC (it releases itself anyway when it goes).
 int ReleaseDC(Hwnd hwnd, Dc& dc);
 

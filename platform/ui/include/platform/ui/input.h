@@ -128,16 +128,44 @@ bool UnregisterHotKey(Hwnd hwnd, int id);
 // Cursor.
 
 bool GetCursorPos(Point* point);
+// Moves the cursor (kept inside the ClipCursor rectangle when one is set).
 bool SetCursorPos(int x, int y);
+// Confines the cursor to a screen rectangle: positions set or injected
+// afterwards are moved to its nearest point inside. nullptr frees it.
+bool ClipCursor(const Rect* rect);
+// The confining rectangle, or the whole screen when none is set.
+bool GetClipCursor(Rect* rect);
 // Adds 1 (show) or -1 (hide) to the process's display count and returns the
 // new count; the cursor is drawn while it is 0 or more. Starts at 0.
 int ShowCursor(bool show);
-// Handles of the standard cursors; kept for callers, nothing is drawn.
+// Handles of the standard cursors. Nothing is drawn; the shape set last is
+// recorded, so automation can read it (GetCursor).
 using CursorHandle = uintptr_t;
 inline constexpr uintptr_t IDC_ARROW = 32512;
+inline constexpr uintptr_t IDC_IBEAM = 32513;
+inline constexpr uintptr_t IDC_WAIT = 32514;
+inline constexpr uintptr_t IDC_SIZEWE = 32644;
+inline constexpr uintptr_t IDC_SIZENS = 32645;
 inline constexpr uintptr_t IDC_HAND = 32649;
 CursorHandle LoadCursor(uintptr_t id);
+// Returns the previous shape.
 CursorHandle SetCursor(CursorHandle cursor);
+CursorHandle GetCursor();
+
+// Mouse-leave tracking: TME_LEAVE asks for one WM_MOUSELEAVE to the window
+// when the pointer next leaves its client area (also onto a child or the
+// frame), or at once when it is outside already; TME_CANCEL with TME_LEAVE
+// withdraws the request. One window of the process has a request at a time.
+// The layer also sends, for each pointer move, WM_SETCURSOR (wParam the
+// window under the pointer, lParam MakeLParam(hit code, mouse message)) to
+// the window under it before the move, unless the mouse is captured.
+inline constexpr uint32_t TME_LEAVE = 0x00000002;
+inline constexpr uint32_t TME_CANCEL = 0x80000000;
+struct TrackMouseEventOptions {
+    uint32_t flags = TME_LEAVE;
+    Hwnd hwnd;
+};
+bool TrackMouseEvent(const TrackMouseEventOptions& options);
 
 // Milliseconds between two presses that make a double click.
 uint32_t GetDoubleClickTime();

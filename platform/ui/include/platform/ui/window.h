@@ -151,7 +151,10 @@ using WindowProc = LResult (*)(Hwnd hwnd, MessageId message, WParam wParam, LPar
 // SC_MAXIMIZE or SC_CLOSE minimises, restores, maximises or closes; Alt+F4
 // (WM_SYSKEYDOWN) asks SC_CLOSE; WM_SETTEXT / WM_GETTEXT / WM_GETTEXTLENGTH
 // keep the title; WM_PAINT validates; WM_ERASEBKGND fills the class
-// background; WM_NCCREATE answers 1; anything else answers 0.
+// background; WM_NCCREATE answers 1; WM_NCHITTEST, WM_NCPAINT and
+// WM_NCLBUTTONDOWN work the non-client area (below); WM_SETCURSOR asks the
+// parent of a child first, else sets the arrow; WM_MOUSEWHEEL goes on to the
+// parent of a child; anything else answers 0.
 LResult DefWindowProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam);
 
 // Calls `proc` for a message (for procedures that chain to a previous one).
@@ -206,7 +209,12 @@ struct CreateWindowOptions {
 };
 
 // Creates a window on the calling thread. Sends WM_NCCREATE, WM_CREATE, then
-// WM_SIZE and WM_MOVE, and shows the window when WS_VISIBLE is given. Returns
+// WM_SIZE and WM_MOVE, tells the ancestors of a child (WM_PARENTNOTIFY with
+// WM_CREATE and the id in wParam, the child in lParam, unless the child has
+// WS_EX_NOPARENTNOTIFY; the same with WM_DESTROY when it goes; a button press
+// on a child tells them with the button message and the point in the
+// ancestor's client coordinates), and shows the window when WS_VISIBLE is
+// given. Returns
 // kNoWindow when the class is unknown, the parent is invalid, or WM_NCCREATE
 // answers 0 / WM_CREATE answers -1 (the window is then destroyed again).
 Hwnd CreateWindowEx(const CreateWindowOptions& options);
@@ -280,8 +288,19 @@ bool EnableWindow(Hwnd hwnd, bool enable);  // returns true when it WAS disabled
 bool IsWindowEnabled(Hwnd hwnd);
 
 // ---------------------------------------------------------------------------
-// Rectangles and coordinates. Windows have no frame here: the client area is
-// the whole window, so the client rectangle is {0, 0, width, height}.
+// Rectangles and coordinates. The layer draws a window's non-client parts
+// itself: a frame (WS_BORDER 1 pixel, WS_DLGFRAME alone 3, WS_THICKFRAME 4,
+// WS_EX_CLIENTEDGE 2 more), a caption with the title and, with WS_SYSMENU, a
+// close box (WS_CAPTION), and the standard scroll bars (WS_VSCROLL,
+// WS_HSCROLL; scroll_bar.h); sizes in metrics.h. The client area is what
+// they leave: GetClientRect is {0, 0, client width, client height}, client
+// coordinates start at its corner, and child windows are placed and clipped
+// in it. A window without those styles is all client area. The default
+// procedure answers WM_NCHITTEST with HTCAPTION, HTCLOSE, HTBORDER,
+// HTVSCROLL, HTHSCROLL or HTCLIENT; mouse input off the client area comes as
+// WM_NC* messages (wParam the hit code, lParam the screen point), and the
+// default WM_NCLBUTTONDOWN drags by the caption, closes by the close box
+// (WM_SYSCOMMAND SC_CLOSE) and works the scroll bars.
 
 bool GetWindowRect(Hwnd hwnd, Rect* rect);  // screen coordinates
 bool GetClientRect(Hwnd hwnd, Rect* rect);
@@ -297,9 +316,12 @@ struct WindowPos {
     uint32_t flags = 0;  // SWP_*
 };
 // Moves, sizes, reorders, shows or hides (SWP_SHOWWINDOW / SWP_HIDEWINDOW),
-// sending WM_MOVE / WM_SIZE on changes. Cross-thread and cross-process like
+// sending WM_MOVE / WM_SIZE on changes; SWP_FRAMECHANGED lays the frame out
+// again after a change of frame styles (WM_SIZE with the new client size). Cross-thread and cross-process like
 // ShowWindow.
 bool SetWindowPos(Hwnd hwnd, const WindowPos& pos);
+// Grows a client rectangle to the window rectangle the styles give it.
+bool AdjustWindowRectEx(Rect* rect, uint32_t style, uint32_t exStyle);
 bool MoveWindow(Hwnd hwnd, const Rect& rect, bool repaint = true);
 // Brings the window (with its owned windows) to the top of its band.
 bool BringWindowToTop(Hwnd hwnd);
@@ -365,7 +387,9 @@ Hwnd GetActiveWindow();
 Hwnd SetActiveWindow(Hwnd hwnd);
 
 // Keyboard focus of the calling thread (WM_KILLFOCUS / WM_SETFOCUS). Key
-// input goes to the focus window of the foreground window's thread.
+// input goes to the focus window of the foreground window's thread. A child
+// window that holds the focus (or contains it) and hides or is destroyed
+// hands it to its parent.
 Hwnd GetFocus();
 Hwnd SetFocus(Hwnd hwnd);
 

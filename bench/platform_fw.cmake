@@ -1,0 +1,6 @@
+# The application framework: WM_MOUSEMOVE to a window three classes deep
+# through the message maps, against the same message to a plain procedure.
+if(TARGET vxt_fw)
+  add_executable(platform_fw_dispatch_bench ${CMAKE_CURRENT_LIST_DIR}/platform_fw_dispatch_bench.cpp)
+  target_link_libraries(platform_fw_dispatch_bench PRIVATE vxt_fw benchmark::benchmark Threads::Threads)
+endif()

@@ -1,0 +1,15 @@
+// The application framework: strings and values, objects with run-time
+// classes, windows as objects with message maps.
+#pragma once
+
+#include "platform/framework/fw_array.h"
+#include "platform/framework/fw_dc.h"
+#include "platform/framework/fw_exception.h"
+#include "platform/framework/fw_geometry.h"
+#include "platform/framework/fw_message_map.h"
+#include "platform/framework/fw_object.h"
+#include "platform/framework/fw_string.h"
+#include "platform/framework/fw_sync.h"
+#include "platform/framework/fw_time.h"
+#include "platform/framework/fw_types.h"
+#include "platform/framework/fw_window.h"

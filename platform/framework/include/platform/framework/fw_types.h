@@ -1,0 +1,77 @@
+// Base types of the application framework, with the names and meanings the
+// window kit was written against: integer widths, handles, message
+// parameters, and the records that travel in notifications.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ui/gdi.h"
+#include "platform/ui/input.h"
+#include "platform/ui/message.h"
+#include "platform/ui/scroll_bar.h"
+#include "platform/ui/types.h"
+#include "platform/ui/window.h"
+#include "platform/win_types.h"
+
+namespace plat::fw {
+
+using ::BOOL;
+using UINT = uint32_t;
+using DWORD = uint32_t;
+using LONG = int32_t;
+using WORD = uint16_t;
+using BYTE = uint8_t;
+using INT_PTR = intptr_t;
+using UINT_PTR = uintptr_t;
+using LONG_PTR = intptr_t;
+using ULONG_PTR = uintptr_t;
+using WPARAM = ui::WParam;
+using LPARAM = ui::LParam;
+using LRESULT = ui::LResult;
+using HWND = ui::Hwnd;
+using MSG = ui::Msg;
+using LPCWSTR = const char16_t*;
+using LPWSTR = char16_t*;
+using LPCSTR = const char*;
+using LPSTR = char*;
+using LPCTSTR = LPCWSTR;
+using WNDPROC = ui::WindowProc;
+using POINT = ui::Point;
+using SIZE = ui::Size;
+using RECT = ui::Rect;
+using LPRECT = RECT*;
+using LPCRECT = const RECT*;
+using LPPOINT = POINT*;
+using CREATESTRUCT = ui::CreateStruct;
+using LPCREATESTRUCT = CREATESTRUCT*;
+using SCROLLINFO = ui::ScrollInfo;
+using LPSCROLLINFO = SCROLLINFO*;
+
+// Drawing handles the framework passes through as opaque values.
+using HBRUSH = struct HBRUSH__*;
+using HFONT = struct HFONT__*;
+using HCURSOR = ui::CursorHandle;
+
+// What WM_NOTIFY carries first (lParam points to it).
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom = 0;
+    UINT code = 0;
+};
+using LPNMHDR = NMHDR*;
+
+// WM_DRAWITEM's record (lParam points to it).
+struct DRAWITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemAction = 0;
+    UINT itemState = 0;
+    HWND hwndItem;
+    ui::Dc* hDC = nullptr;
+    RECT rcItem;
+    ULONG_PTR itemData = 0;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+
+}  // namespace plat::fw
