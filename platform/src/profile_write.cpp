@@ -1,5 +1,6 @@
 #include "platform/profile_write.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/ini_document.h"
+#include "platform/paths.h"
 
 namespace plat {
 namespace {
@@ -75,6 +77,32 @@ void SetEntry(ini::Document& document, const std::string& section, const std::st
                           EntryLine(key, value));
 }
 
+// The change of one call on the parsed file; names and value in UTF-8,
+// nullopt as the call's null pointers.
+void Apply(ini::Document& document, const std::string& section,
+           const std::optional<std::string>& key, const std::optional<std::string>& value) {
+    if (!key) {
+        const size_t at = document.FindSection(section);
+        if (at != ini::kNoLine) {
+            document.lines.erase(
+                document.lines.begin() + static_cast<std::ptrdiff_t>(at),
+                document.lines.begin() + static_cast<std::ptrdiff_t>(document.SectionEnd(at)));
+        }
+    } else if (!value) {
+        const size_t at = document.FindSection(section);
+        if (at != ini::kNoLine) {
+            DeleteEntries(document, at, *key);
+        }
+    } else {
+        SetEntry(document, section, *key, *value);
+    }
+}
+
+template <typename Convert, typename Char>
+std::optional<std::string> Optional(const Char* text, Convert convert) {
+    return text != nullptr ? std::optional<std::string>(convert(text)) : std::nullopt;
+}
+
 }  // namespace
 
 bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
@@ -85,23 +113,29 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
     const std::string path = FilePath(fileName);
     const std::optional<std::string> bytes = fs::ReadFile(path);
     ini::Document document = bytes ? ini::Parse(*bytes) : ini::Document{};
-    const std::string sectionName = AnsiToUtf8(section);
-    if (key == nullptr) {
-        const size_t at = document.FindSection(sectionName);
-        if (at != ini::kNoLine) {
-            document.lines.erase(
-                document.lines.begin() + static_cast<std::ptrdiff_t>(at),
-                document.lines.begin() + static_cast<std::ptrdiff_t>(document.SectionEnd(at)));
-        }
-    } else if (value == nullptr) {
-        const size_t at = document.FindSection(sectionName);
-        if (at != ini::kNoLine) {
-            DeleteEntries(document, at, AnsiToUtf8(key));
-        }
-    } else {
-        SetEntry(document, sectionName, AnsiToUtf8(key), AnsiToUtf8(value));
-    }
+    const auto convert = [](const char* text) { return AnsiToUtf8(text); };
+    Apply(document, AnsiToUtf8(section), Optional(key, convert), Optional(value, convert));
     return fs::WriteFileAtomic(path, Encode(document));
+}
+
+bool WritePrivateProfileStringW(const char16_t* section, const char16_t* key, const char16_t* value,
+                                const char16_t* fileName) {
+    if (section == nullptr || fileName == nullptr || *fileName == u'\0') {
+        return false;
+    }
+    WString name(fileName);
+    if (name.find_first_of(u"\\/") == WString::npos) {
+        name = GetWindowsDirectoryW() + u"\\" + name;
+    }
+    const std::optional<std::string> native = ToNativePathW(name);
+    if (!native) {
+        return false;
+    }
+    const std::optional<std::string> bytes = fs::ReadFile(*native);
+    ini::Document document = bytes ? ini::Parse(*bytes) : ini::Document{};
+    const auto convert = [](const char16_t* text) { return Utf16ToUtf8(text); };
+    Apply(document, Utf16ToUtf8(section), Optional(key, convert), Optional(value, convert));
+    return fs::WriteNativeFileAtomic(*native, Encode(document), 0644);
 }
 
 }  // namespace plat

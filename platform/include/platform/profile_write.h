@@ -18,5 +18,9 @@ namespace plat {
 // section name is missing or the file cannot be written.
 bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* fileName);
+// The same with UTF-16 texts; a new file's text is still in the ANSI code
+// page, a UTF-16 file stays UTF-16.
+bool WritePrivateProfileStringW(const char16_t* section, const char16_t* key, const char16_t* value,
+                                const char16_t* fileName);
 
 }  // namespace plat

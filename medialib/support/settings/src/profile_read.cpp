@@ -1,29 +1,19 @@
 // The INI readers and the rule for bare file names.
 #include "mls/settings/profile_read.h"
 
-#include "platform/folders.h"
-#include "platform/os_version.h"
+#include "mls/settings/user_folder.h"
 #include "platform/profile.h"
 #include "vendor_folder.h"
 
 namespace mls_detail {
-namespace {
-
-// Windows Vista is version 6; a failed query counts as 6.
-bool HasPerUserProfiles() {
-    const auto version = plat::GetOsVersion();
-    return (version ? version->major : 6) > 5;
-}
-
-}  // namespace
-
 const char16_t* ProfileFileName(const char16_t* fileName, plat::WString& storage) {
     if (fileName == nullptr || plat::WStringView(fileName).find(u'\\') != plat::WStringView::npos ||
-        !HasPerUserProfiles()) {
+        !IsVistaOrLater()) {
         return fileName;
     }
-    storage = plat::GetAppDataFolderW() + kVendorFolder + u"\\" + fileName;
-    return storage.c_str();
+    // A failed lookup leaves "\name", as the folder part is then empty.
+    storage = UserDataFolder() + u"\\" + fileName;
+    return storage.size() < kPathCapacity ? storage.c_str() : nullptr;
 }
 
 }  // namespace mls_detail

@@ -1,0 +1,192 @@
+#include "mlc/media_library_store.h"
+
+#include <cstdio>
+
+#include "mls/settings/setting.h"
+#include "platform/files.h"
+#include "store_files.h"
+
+using namespace mlc_detail;
+
+namespace {
+
+void MakeFolder(const plat::WString& folder) {
+    plat::fs::CreateDirectories(folder);  // a failure shows later as failed saves
+}
+
+plat::WString Decimal(int64_t value) {
+    return plat::Utf8ToUtf16(std::to_string(value));
+}
+
+plat::WString Percent(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%2.2f", static_cast<double>(value));
+    return plat::Utf8ToUtf16(text);
+}
+
+}  // namespace
+
+CMediaLibraryStore::CMediaLibraryStore(IMediaStoreOwner* owner) : m_pOwner(owner) {
+    InitPaths();
+}
+
+void CMediaLibraryStore::InitPaths() {
+    m_strDataFolder = theSetting.m_strDataFolder;
+    m_strLocalMediaFile = m_strDataFolder + u"\\LocalMedia.xml";
+    m_strDownloadsFile = m_strDataFolder + u"\\ChsDownload.xml";
+    m_strMediaDirsFile = m_strDataFolder + u"\\MediaDirs.xml";
+    m_strPlaylistFolder = m_strDataFolder + u"\\PlayList";
+    MakeFolder(m_strPlaylistFolder);
+    m_strTempFolder = m_strDataFolder + u"\\Temp";
+    MakeFolder(m_strTempFolder);
+    m_strMusicFolder = m_strDataFolder + u"\\Music";
+    MakeFolder(m_strMusicFolder);
+    m_strGenreFile = m_strMusicFolder + u"\\MusicGenera.xml";
+    EnsureFile(m_strMediaDirsFile, u"MediaDirs");
+    m_strPlaylistConfigFile = m_strDataFolder + u"\\PlayList_Config.xml";
+    EnsureFile(m_strPlaylistConfigFile, u"Settings");
+    m_strUserVideoFolder = m_strDataFolder + u"\\UGC";
+    MakeFolder(m_strUserVideoFolder);
+}
+
+void CMediaLibraryStore::LoadLocalMedia() {
+    if (m_nLocalMediaState != kNotLoaded) {
+        return;
+    }
+    m_nLocalMediaState = kLoadStarted;
+    CCritSectionLock hold(&m_Lock);
+    EnsureFile(m_strLocalMediaFile, u"Medias");
+    CXmlDoc doc;
+    if (!OpenLevel(doc, m_strLocalMediaFile, u"Medias", true)) {
+        return;
+    }
+    while (doc.FindElement(u"LM")) {
+        auto* media = new tagLocalMedia;
+        media->path = doc.GetData();
+        media->name = doc.GetAttribute(u"Name");
+        media->namePinYin = doc.GetAttribute(u"NamePinYin");
+        media->extName = doc.GetAttribute(u"ExtName");
+        media->genera = CategoryName(doc.GetAttribute(u"Genera"));
+        media->duration = doc.GetAttribute(u"Duration");
+        media->fileSize = ReadInt64(doc.GetAttribute(u"FileSize"));
+        m_pOwner->AddLocalMedia(media, 1);
+    }
+    m_nLocalMediaState = kLoaded;
+}
+
+void CMediaLibraryStore::LoadDownloads() {
+    if (m_nDownloadsState != kNotLoaded) {
+        return;
+    }
+    m_nDownloadsState = kLoadStarted;
+    CCritSectionLock hold(&m_Lock);
+    EnsureFile(m_strDownloadsFile, u"Chs");
+    CXmlDoc doc;
+    if (!OpenLevel(doc, m_strDownloadsFile, u"Chs", true)) {
+        return;
+    }
+    while (doc.FindElement(u"Ch")) {
+        auto* download = new tagChannelDownload;
+        download->name = doc.GetAttribute(u"Name");
+        download->namePinYin = doc.GetAttribute(u"NamePinYin");
+        download->percent = ReadPercent(doc.GetAttribute(u"Percent"));
+        download->fileSize = ReadInt64(doc.GetAttribute(u"FileSize"));
+        download->state = StoredState(ReadInt64(doc.GetAttribute(u"State")));
+        download->address = doc.GetData();
+        download->saveDir = doc.GetAttribute(u"SaveDir");
+        download->saveFileName = doc.GetAttribute(u"SaveFileName");
+        download->bitrate = doc.GetAttribute(u"Bitrate");
+        download->duration = doc.GetAttribute(u"Duration");
+        download->fullPath = FullPath(download->saveDir, download->saveFileName);
+        m_pOwner->PostAddDownload(download, 1);
+    }
+    m_nDownloadsState = kLoaded;
+}
+
+void CMediaLibraryStore::SaveLocalMedia(const tagLocalMedia* media) {
+    CCritSectionLock hold(&m_Lock);
+    CXmlDoc doc;
+    if (!doc.Load(m_strLocalMediaFile.c_str())) {
+        EnsureFile(m_strLocalMediaFile, u"Medias");
+    }
+    if (!OpenLevel(doc, m_strLocalMediaFile, u"Medias", false)) {
+        return;
+    }
+    if (!FindKeyed(doc, u"LM", media->path)) {
+        doc.AddElement(u"LM", media->path.c_str());
+    }
+    const int32_t at = doc.GetCurrentElement();
+    doc.SetAttributeAt(at, u"Name", media->name.c_str());
+    doc.SetAttributeAt(at, u"NamePinYin", media->namePinYin.c_str());
+    doc.SetAttributeAt(at, u"ExtName", media->extName.c_str());
+    doc.SetAttributeAt(at, u"Genera", media->genera.c_str());
+    doc.SetAttributeAt(at, u"Duration", media->duration.c_str());
+    doc.SetAttributeAt(at, u"FileSize", Decimal(media->fileSize).c_str());
+    doc.Save(m_strLocalMediaFile.c_str());
+}
+
+void CMediaLibraryStore::RemoveLocalMedia(const tagLocalMedia* media) {
+    CCritSectionLock hold(&m_Lock);
+    CXmlDoc doc;
+    if (OpenLevel(doc, m_strLocalMediaFile, u"Medias", false) &&
+        FindKeyed(doc, u"LM", media->path)) {
+        doc.RemoveElement();
+        doc.Save(m_strLocalMediaFile.c_str());
+    }
+}
+
+void CMediaLibraryStore::SaveDownload(const tagChannelDownload* download) {
+    CCritSectionLock hold(&m_Lock);
+    CXmlDoc doc;
+    if (!OpenLevel(doc, m_strDownloadsFile, u"Chs", true)) {
+        return;
+    }
+    if (!FindKeyed(doc, u"Ch", download->address)) {
+        doc.AddElement(u"Ch", download->address.c_str());
+    }
+    const int32_t at = doc.GetCurrentElement();
+    doc.SetAttributeAt(at, u"Name", download->name.c_str());
+    doc.SetAttributeAt(at, u"NamePinYin", download->namePinYin.c_str());
+    doc.SetAttributeAt(at, u"Percent", Percent(download->percent).c_str());
+    doc.SetAttributeAt(at, u"State", Decimal(download->state).c_str());
+    doc.SetAttributeAt(at, u"SaveDir", download->saveDir.c_str());
+    doc.SetAttributeAt(at, u"SaveFileName", download->saveFileName.c_str());
+    doc.SetAttributeAt(at, u"Bitrate", download->bitrate.c_str());
+    doc.SetAttributeAt(at, u"Duration", download->duration.c_str());
+    doc.SetAttributeAt(at, u"FileSize", Decimal(download->fileSize).c_str());
+    doc.Save(m_strDownloadsFile.c_str());
+}
+
+void CMediaLibraryStore::RemoveDownload(const tagChannelDownload* download) {
+    CCritSectionLock hold(&m_Lock);
+    CXmlDoc doc;
+    if (OpenLevel(doc, m_strDownloadsFile, u"Chs", false) &&
+        FindKeyed(doc, u"Ch", download->address)) {
+        doc.RemoveElement();
+        doc.Save(m_strDownloadsFile.c_str());
+    }
+}
+
+plat::WString CMediaLibraryStore::GetDefaultPlaylist() {
+    CCritSectionLock hold(&m_Lock);
+    CXmlDoc doc;
+    if (OpenLevel(doc, m_strPlaylistConfigFile, u"Settings", false) &&
+        doc.FindElement(u"DefaultPlayList")) {
+        return doc.GetData();
+    }
+    return kDefaultPlaylist;
+}
+
+void CMediaLibraryStore::SetDefaultPlaylist(const plat::WString& name) {
+    CCritSectionLock hold(&m_Lock);
+    CXmlDoc doc;
+    if (!OpenLevel(doc, m_strPlaylistConfigFile, u"Settings", false)) {
+        return;
+    }
+    if (doc.FindElement(u"DefaultPlayList")) {
+        doc.SetDataAt(doc.GetCurrentElement(), name.c_str());
+    } else {
+        doc.AddElement(u"DefaultPlayList", name.c_str());
+    }
+    doc.Save(m_strPlaylistConfigFile.c_str());
+}

@@ -1,0 +1,125 @@
+#include "store_files.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/text_case.h"
+
+namespace mlc_detail {
+
+namespace {
+
+void KeepBadCopy(const plat::WString& path) {
+    const auto native = plat::ToNativePathW(path);
+    if (!native) {
+        return;
+    }
+    if (const auto bytes = plat::fs::ReadFile(*native)) {
+        plat::fs::WriteNativeFileAtomic(*native + ".bad", *bytes, 0644);
+    }
+}
+
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f' ||
+           c == u'\u3000';
+}
+
+}  // namespace
+
+void EnsureFile(const plat::WString& path, const char16_t* second) {
+    CXmlDoc existing;
+    if (existing.Load(path.c_str())) {
+        return;
+    }
+    if (plat::fs::Stat(path)) {
+        KeepBadCopy(path);
+    }
+    CXmlDoc doc(kDeclaration);
+    doc.AddElement(u"Root");
+    doc.EnterElement();
+    doc.AddElement(second);
+    doc.Save(path.c_str());
+}
+
+bool OpenLevel(CXmlDoc& doc, const plat::WString& path, const char16_t* second, bool addSecond) {
+    if (!doc.Load(path.c_str()) || !doc.FindElement(u"Root")) {
+        return false;
+    }
+    doc.EnterElement();
+    if (!doc.FindElement(second)) {
+        if (!addSecond) {
+            return false;
+        }
+        doc.AddElement(second);
+    }
+    return doc.EnterElement();
+}
+
+bool KeysEqual(const plat::WString& a, const plat::WString& b) {
+    plat::WString lowerA = a;
+    plat::WString lowerB = b;
+    plat::MakeLowerCase(lowerA);
+    plat::MakeLowerCase(lowerB);
+    return lowerA == lowerB;
+}
+
+bool FindKeyed(CXmlDoc& doc, const char16_t* name, const plat::WString& key) {
+    while (doc.FindElement(name)) {
+        if (KeysEqual(doc.GetData(), key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int64_t ReadInt64(const plat::WString& text) {
+    const std::string narrow = plat::Utf16ToUtf8(text);
+    int64_t value = 0;
+    const char* begin = narrow.data();
+    while (begin < narrow.data() + narrow.size() && (*begin == ' ' || *begin == '\t')) {
+        ++begin;
+    }
+    if (begin < narrow.data() + narrow.size() && *begin == '+') {
+        ++begin;
+    }
+    const auto result = std::from_chars(begin, narrow.data() + narrow.size(), value);
+    return result.ec == std::errc() ? value : 0;
+}
+
+float ReadPercent(const plat::WString& text) {
+    const std::string narrow = plat::Utf16ToUtf8(text);
+    float value = 0;
+    const auto result = std::from_chars(narrow.data(), narrow.data() + narrow.size(), value,
+                                        std::chars_format::fixed);
+    return result.ec == std::errc() && std::isfinite(value) ? value : 0.0f;
+}
+
+int32_t StoredState(int64_t state) {
+    return (state & 0x10) != 0 ? 0x11 : 0x01;
+}
+
+plat::WString CategoryName(const plat::WString& text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsBlank(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && IsBlank(text[end - 1])) {
+        --end;
+    }
+    return begin == end ? plat::WString(kMixedCategory) : text.substr(begin, end - begin);
+}
+
+plat::WString FullPath(const plat::WString& dir, const plat::WString& name) {
+    plat::WString path = dir + u"\\" + name;
+    // One pass: each pair of backslashes becomes one, so four become two.
+    for (size_t at = 0; (at = path.find(u"\\\\", at)) != plat::WString::npos; ++at) {
+        path.erase(at, 1);
+    }
+    return path;
+}
+
+}  // namespace mlc_detail

@@ -1,0 +1,47 @@
+// The store's file layout: the declaration every file starts with, the
+// skeletons of the five kinds of file, and the walk of a parent's elements
+// of one name.
+#pragma once
+
+#include <cstdint>
+
+#include "mls/xml/xml_doc.h"
+#include "platform/codepage.h"
+
+namespace mlc_detail {
+
+inline constexpr char16_t kDeclaration[] = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+inline constexpr char16_t kDefaultPlaylist[] = u"默认播放列表";
+inline constexpr char16_t kMixedCategory[] = u"综合杂集";
+
+// Leaves an existing file that loads alone; otherwise writes the skeleton
+// Root / `second` in its place, keeping a file that does not load as
+// "<path>.bad" (one copy, the latest).
+void EnsureFile(const plat::WString& path, const char16_t* second);
+
+// Loads `path` and enters Root and then `second`; with `addSecond` a missing
+// `second` is added. False when the file does not load or a level is
+// missing.
+bool OpenLevel(CXmlDoc& doc, const plat::WString& path, const char16_t* second, bool addSecond);
+
+// Positions on the first element `name` of the entered parent whose text
+// equals `key` ignoring case; false, positioned after the last one, when
+// none does.
+bool FindKeyed(CXmlDoc& doc, const char16_t* name, const plat::WString& key);
+
+// True when the two keys are equal ignoring case.
+bool KeysEqual(const plat::WString& a, const plat::WString& b);
+
+// Reading the stored texts: a decimal 64-bit number (0 when empty or not a
+// number); a percent as a plain decimal whatever the locale ("nan", "inf"
+// and texts that are no number read as 0); the state, which keeps only the
+// finished bit (0x11 finished, else 0x01 stopped); the category, trimmed,
+// with an empty one named "综合杂集"; the full path "dir\name" with every
+// doubled backslash made single.
+int64_t ReadInt64(const plat::WString& text);
+float ReadPercent(const plat::WString& text);
+int32_t StoredState(int64_t state);
+plat::WString CategoryName(const plat::WString& text);
+plat::WString FullPath(const plat::WString& dir, const plat::WString& name);
+
+}  // namespace mlc_detail
