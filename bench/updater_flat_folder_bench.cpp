@@ -2,7 +2,7 @@
 // folder through the platform layer's file calls and through the cache-copy
 // action, against `cp -r` of the same folder in the same run. The ratio per
 // size shows how the cost grows: the layer's case-insensitive lookup must
-// stay linear. The action's specified pause after each percent is skipped by
+// stay linear. The action's built-in pause after each percent is skipped by
 // the platform clock's automatic (virtual) mode, as the tests do.
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // printf-style formatting for both kinds of string. Numbers go through the
-// C library's narrow formatting with a specification rebuilt from the
+// C library's narrow formatting with a conversion rebuilt from the
 // parsed one; texts and characters are padded here, so wide text never
 // meets the process locale.
 #include <cinttypes>
