@@ -7,7 +7,7 @@
 #include "deck_module.h"
 #include "osd_window.h"
 #include "platform/com/control_host.h"
-#include "platform/system_version.h"
+#include "platform/os_version.h"
 #include "platform/ui/window.h"
 #include "player_messages.h"
 #include "pointer_rule.h"
@@ -31,7 +31,7 @@ CTunedeckView* ViewOf(ui::Hwnd hwnd) {
 }  // namespace
 
 CTunedeckView::CTunedeckView(PlayerCallBackTable& callbacks)
-    : m_callbacks(callbacks), m_oldSystem(plat::GetSystemMajorVersion() <= 5) {
+    : m_callbacks(callbacks), m_oldSystem(plat::GetOsVersion().value_or(plat::OsVersion{}).major <= 5) {
     m_osd.loading = &m_loadingWindow;
     m_osd.message = &m_messageWindow;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,7 +13,7 @@
 #include "platform/clock.h"
 #include "platform/com/apartment.h"
 #include "platform/com/control_host.h"
-#include "platform/system_version.h"
+#include "platform/os_version.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
@@ -51,7 +52,7 @@ protected:
         view_.reset();
         ui::DestroyWindow(parent_);
         plat::com::CoUninitialize();
-        plat::SetSystemMajorVersion(0);
+        plat::SetOsVersionOverride(std::nullopt);
     }
 
     // The view's own messages waiting in the queue, taken out.
@@ -193,10 +194,10 @@ TEST_F(ViewDispatchTest, BlackScreenProbeSamplesTheTwoRows) {
 TEST(ViewSystemTest, OldSystemsAreVersionFiveOrLower) {
     PlayerCallBackTable callbacks;
     for (const auto& [major, old] : {std::pair{5u, true}, {6u, false}, {4u, true}, {10u, false}}) {
-        plat::SetSystemMajorVersion(major);
+        plat::SetOsVersionOverride(plat::OsVersion{major, 0, 0});
         EXPECT_EQ(CTunedeckView(callbacks).oldSystem(), old) << major;
     }
-    plat::SetSystemMajorVersion(0);
+    plat::SetOsVersionOverride(std::nullopt);
     EXPECT_FALSE(CTunedeckView(callbacks).oldSystem());  // default: a newer system
 }
 
