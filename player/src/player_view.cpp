@@ -31,7 +31,8 @@ CTunedeckView* ViewOf(ui::Hwnd hwnd) {
 }  // namespace
 
 CTunedeckView::CTunedeckView(PlayerCallBackTable& callbacks)
-    : m_callbacks(callbacks), m_oldSystem(plat::GetOsVersion().value_or(plat::OsVersion{}).major <= 5) {
+    : m_callbacks(callbacks),
+      m_oldSystem(plat::GetOsVersion().value_or(plat::OsVersion{}).major <= 5) {
     m_osd.loading = &m_loadingWindow;
     m_osd.message = &m_messageWindow;
 }
