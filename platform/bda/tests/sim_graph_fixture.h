@@ -183,6 +183,9 @@ struct HandBuiltGraph {
         std::shared_ptr<bda::BaseFilter> previous = tuner;
         for (int i = 0; i < receivers; ++i) {
             auto receiver = Device(bda::KSCATEGORY_BDA_RECEIVER_COMPONENT);
+            if (receiver == nullptr) {
+                return "receiver";
+            }
             graph->AddFilter(receiver, "Receiver");
             if (ConnectFirst(*graph, *previous, *receiver) != plat::S_OK) {
                 return "receiver";

@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 std::string Config(const std::string& extra) {
     return "tuner = Cable A | dvbc | 2\n"
            "tuner = Terrestrial B | dvbt | 0\n"
-           "receiver_components = 3\n" +
+           "receiver_components = 4\n" +
            extra;
 }
 

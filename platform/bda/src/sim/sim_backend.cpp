@@ -75,9 +75,19 @@ public:
                     {tuner.name, true, [state, tuner] { return MakeSimTuner(state, tuner); }});
             }
         } else if (category == KSCATEGORY_BDA_RECEIVER_COMPONENT) {
+            // A component is one device: it is bound into one graph at a time.
             for (int i = 1; i <= config.receiverComponents; ++i) {
                 devices->push_back({Utf8ToUtf16("Sim Receiver Component " + std::to_string(i)),
-                                    true, [i] { return MakeSimReceiver(i); }});
+                                    true, [state, i]() -> std::shared_ptr<BaseFilter> {
+                                        std::lock_guard lock(state->mutex);
+                                        auto& bound = state->receivers[i];
+                                        if (bound.lock() != nullptr) {
+                                            return nullptr;
+                                        }
+                                        auto filter = MakeSimReceiver(i);
+                                        bound = filter;
+                                        return filter;
+                                    }});
             }
         } else if (category == KSCATEGORY_BDA_TRANSPORT_INFORMATION) {
             if (config.tif) {
@@ -104,6 +114,8 @@ public:
         m_state->config = std::move(config);
         m_state->sources.clear();
         m_state->stepCounts.clear();
+        m_state->lastLocator.clear();
+        m_state->lastInversion = 0;
         return true;
     }
 
@@ -162,6 +174,16 @@ void LoseDevices() {
         }
     }
     state->lossFlags.clear();
+}
+
+std::string LastLocator() {
+    const auto& state = detail::TheSimulatorObject().State();
+    std::lock_guard lock(state->mutex);
+    return state->lastLocator;
+}
+
+int32_t LastSpectralInversion() {
+    return detail::TheSimulatorObject().State()->lastInversion;
 }
 
 std::vector<std::string> CaLog() {

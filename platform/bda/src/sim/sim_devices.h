@@ -21,6 +21,9 @@ struct SimState {
     std::map<uint32_t, std::shared_ptr<StreamSource>> sources;  // by kHz
     std::vector<std::weak_ptr<std::atomic<bool>>> lossFlags;
     std::vector<std::string> caLog;
+    std::string lastLocator;
+    std::map<int, std::weak_ptr<BaseFilter>> receivers;  // bound components
+    std::atomic<int32_t> lastInversion{0};
     std::map<std::string, uint32_t> stepCounts;  // passes of each failing step
     std::atomic<uint64_t> graphBuilds{0};
     std::atomic<uint64_t> tuneRequests{0};

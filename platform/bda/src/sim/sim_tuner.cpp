@@ -89,6 +89,7 @@ public:
     }
     HResult put_SpectralInversion(int32_t inversion) override {
         m_core->inversion = inversion;
+        m_core->state->lastInversion = inversion;
         return S_OK;
     }
     HResult get_SpectralInversion(int32_t* inversion) override {
@@ -193,6 +194,10 @@ public:
             return E_FAIL;
         }
         ++m_core->state->tuneRequests;
+        {
+            std::lock_guard lock(m_core->state->mutex);
+            m_core->state->lastLocator = locator.ToText();
+        }
         if (locator.carrierFrequency > 0) {
             m_core->frequency = static_cast<uint32_t>(locator.carrierFrequency);
             ++m_core->tuneSerial;

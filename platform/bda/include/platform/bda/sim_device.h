@@ -56,6 +56,11 @@ struct Counters {
 };
 Counters GetCounters();
 
+// The locator of the last tune request a tuner took (Locator::ToText), and
+// the last spectral inversion set on a demodulator.
+std::string LastLocator();
+int32_t LastSpectralInversion();
+
 // Every tuner object made so far loses its device: streaming stops and
 // its graph gets EC_DEVICE_LOST. Tuners bound later work again.
 void LoseDevices();
