@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -154,6 +155,49 @@ TEST(TunerfeedHost, ALostDeviceIsSeenAndResetThenInitStreamsAgain) {
     EXPECT_EQ(answers[8], "0");
     EXPECT_GE(std::stol(answers[10]), 200'000) << "the pipe streams again";
     EXPECT_EQ(answers[11], "false");
+}
+
+std::string Output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, pipe) != nullptr) {
+            text += line;
+        }
+        pclose(pipe);
+    }
+    return text;
+}
+
+TEST(TunerfeedHost, ARecordingOfAnFfmpegMultiplexHoldsTheSwitchedServicesStreams) {
+    if (std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") != 0) {
+        GTEST_SKIP() << "ffmpeg is not installed (scripts/setup installs it)";
+    }
+    HostScenario scenario(Plugin::Real);
+    const std::string mux = (scenario.Folder() / "mux.ts").string();
+    // Service 1: video at 0x100, audio at 0x101; service 2: video 0x102,
+    // audio 0x103, its PMT at 0x1001.
+    ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -y "
+                           "-f lavfi -i testsrc=size=160x120:rate=25 -f lavfi -i sine=f=440 "
+                           "-f lavfi -i smptebars=size=160x120:rate=25 -f lavfi -i sine=f=880 "
+                           "-map 0:v -map 1:a -map 2:v -map 3:a -t 4 -c:v mpeg2video -g 5 "
+                           "-c:a mp2 -program program_num=1:st=0:st=1 "
+                           "-program program_num=2:st=2:st=3 -f mpegts '" +
+                           mux + "'")
+                              .c_str()),
+              0);
+    scenario.ConfigureSimulator({"tuner = Sim Cable | dvbc | 2", "stream = 474000 | " + mux});
+    const auto answers =
+        scenario.Run({"init", "switch 474000000 2 0x0708 0x0506 1 0 0x1001 0x102 0x103",
+                      "pipe open recording.ts", "sleep 3000", "pipe close"});
+    ASSERT_EQ(answers.size(), 5u);
+    // Every stream ffprobe finds, with its PID and codec.
+    const std::string streams =
+        Output("ffprobe -v error -show_entries stream=id,codec_name -of compact=p=0 '" +
+               (scenario.Folder() / "recording.ts").string() + "'");
+    EXPECT_NE(streams.find("codec_name=mpeg2video|id=0x102"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("codec_name=mp2|id=0x103"), std::string::npos) << streams;
+    EXPECT_EQ(streams.find("id=0x100"), std::string::npos) << "service 1 is not recorded";
 }
 
 TEST(TunerfeedHost, ThePlugInExportsOnlyItsDescriptorFunction) {
