@@ -16,16 +16,8 @@ namespace detail {
 
 std::shared_ptr<StreamSource> SimState::Source(uint32_t kilohertz) {
     std::lock_guard lock(mutex);
-    if (auto it = sources.find(kilohertz); it != sources.end()) {
-        return it->second;
-    }
-    auto stream = config.streams.find(kilohertz);
-    if (stream == config.streams.end()) {
-        return nullptr;
-    }
-    auto source = LoadStreamSource(stream->second.path, stream->second.rate);
-    sources[kilohertz] = source;
-    return source;
+    auto it = sources.find(kilohertz);
+    return it != sources.end() ? it->second : nullptr;
 }
 
 SimConfig SimState::Config() {
@@ -110,9 +102,22 @@ public:
         if (!ParseSimConfig(text, &config, error)) {
             return false;
         }
+        // Files are read now, not when a tuner first plays them: a large file
+        // would hold up the first samples. Each file is read once.
+        std::map<uint32_t, std::shared_ptr<StreamSource>> sources;
+        std::map<std::string, std::shared_ptr<StreamSource>> loaded;
+        for (const auto& [kilohertz, stream] : config.streams) {
+            auto& file = loaded[stream.path];
+            if (file == nullptr) {
+                file = LoadStreamSource(stream.path, kRateFromPcr);
+            }
+            if (file != nullptr) {
+                sources[kilohertz] = WithRate(file, stream.rate);
+            }
+        }
         std::lock_guard lock(m_state->mutex);
         m_state->config = std::move(config);
-        m_state->sources.clear();
+        m_state->sources = std::move(sources);
         m_state->stepCounts.clear();
         m_state->lastLocator.clear();
         m_state->lastInversion = 0;

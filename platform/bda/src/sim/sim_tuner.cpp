@@ -329,10 +329,10 @@ private:
             }
             scratch.resize(size);
             for (size_t filled = 0; filled < size;) {
-                const size_t take = std::min(size - filled, source->bytes.size() - position);
-                std::memcpy(scratch.data() + filled, source->bytes.data() + position, take);
+                const size_t take = std::min(size - filled, source->Bytes().size() - position);
+                std::memcpy(scratch.data() + filled, source->Bytes().data() + position, take);
                 filled += take;
-                position = (position + take) % source->bytes.size();
+                position = (position + take) % source->Bytes().size();
             }
             BufferSample sample(scratch.data(), static_cast<int32_t>(size));
             m_output->Deliver(&sample);

@@ -58,21 +58,23 @@ double RateFromClockReferences(std::span<const uint8_t> stream) {
 }
 
 std::shared_ptr<StreamSource> LoadStreamSource(const std::string& path, int64_t rate) {
-    auto source = std::make_shared<StreamSource>();
     auto content = plat::fs::ReadFile(path);
     if (!content || content->empty()) {
         return nullptr;
     }
-    source->bytes.assign(content->begin(), content->end());
-    if (rate > 0) {
-        source->rate = static_cast<double>(rate);
-    } else if (rate == 0) {
-        source->rate = RateFromClockReferences(source->bytes);
-        if (source->rate <= 0) {
-            source->rate = kFallbackRate;
-        }
+    auto source = std::make_shared<StreamSource>();
+    source->file = std::make_shared<const std::vector<uint8_t>>(content->begin(), content->end());
+    source->pcrRate = RateFromClockReferences(*source->file);
+    if (source->pcrRate <= 0) {
+        source->pcrRate = kFallbackRate;
     }
-    return source;
+    return WithRate(source, rate);
+}
+
+std::shared_ptr<StreamSource> WithRate(const std::shared_ptr<StreamSource>& source, int64_t rate) {
+    auto copy = std::make_shared<StreamSource>(*source);
+    copy->rate = rate > 0 ? static_cast<double>(rate) : rate == 0 ? source->pcrRate : 0;
+    return copy;
 }
 
 }  // namespace plat::bda::sim::detail
