@@ -231,21 +231,31 @@ void BM_Chain(benchmark::State& state) {
     state.counters["bytes_per_second"] = benchmark::Counter(input, benchmark::Counter::kIsRate);
 }
 
+// Timed by hand like BM_Chain (so the ratio pairs the two): 20 copies of
+// the stream an iteration.
 void BM_Memcpy(benchmark::State& state) {
+    // The unthrottled chain would take cores from the copy: pace it first.
+    if (TheChain().ok) {
+        TheChain().Switch(600'000, 0);
+    }
     const auto& source = Stream();
     std::vector<uint8_t> target(source.size());
+    double bytes = 0;
     for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), source.size());
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
+        const auto start = Clock::now();
+        for (int i = 0; i < 20; ++i) {
+            std::memcpy(target.data(), source.data(), source.size());
+            benchmark::DoNotOptimize(target.data());
+            benchmark::ClobberMemory();
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        bytes += 20.0 * static_cast<double>(source.size());
     }
-    state.counters["bytes_per_second"] = benchmark::Counter(
-        static_cast<double>(source.size()) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    state.counters["bytes_per_second"] = benchmark::Counter(bytes, benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_Chain)->UseManualTime()->Iterations(8)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Memcpy)->MinTime(1.0)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcpy)->UseManualTime()->Iterations(8)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 long ResidentKilobytes() {
     std::ifstream status("/proc/self/status");
