@@ -162,7 +162,9 @@ public:
         m_input = std::make_unique<NetworkInputPin>(this, m_provider);
         m_output = std::make_unique<SignalOutputPin>(this, tuner.receivers);
         std::lock_guard lock(m_core->state->mutex);
-        m_core->state->lossFlags.push_back(m_core->lost);
+        auto& flags = m_core->state->lossFlags;
+        std::erase_if(flags, [](const auto& flag) { return flag.expired(); });
+        flags.push_back(m_core->lost);
     }
     ~SimTuner() override { StopStreaming(); }
 
