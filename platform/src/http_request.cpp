@@ -183,30 +183,36 @@ RequestError ErrorOf(CURLcode code) {
     }
 }
 
+RequestResult Failed(RequestError error) {
+    RequestResult result;
+    result.error = error;
+    return result;
+}
+
 }  // namespace
 
 RequestResult SendRequest(const RequestOptions& options) {
     if (!IsAcceptable(options)) {
-        return {RequestError::BadRequest, 0};
+        return Failed(RequestError::BadRequest);
     }
     StartCurl();
     const std::string url = BaseUrl(options.host, options.port != 0 ? options.port : DefaultPort());
     if (url.empty()) {
-        return {RequestError::BadRequest, 0};
+        return Failed(RequestError::BadRequest);
     }
     // The list outlives the handle that points to it.
     std::unique_ptr<curl_slist, ListDeleter> headers;
     for (const std::string& line : options.headerLines) {
         curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
         if (grown == nullptr) {
-            return {RequestError::Transfer, 0};
+            return Failed(RequestError::Transfer);
         }
         headers.release();
         headers.reset(grown);
     }
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) {
-        return {RequestError::Transfer, 0};
+        return Failed(RequestError::Transfer);
     }
     const std::string target = options.target.empty() ? "/" : options.target;
     const long stallSeconds = std::max<long>(1, (options.stallTimeoutMs + 999) / 1000);

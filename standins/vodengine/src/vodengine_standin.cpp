@@ -185,7 +185,7 @@ bool StepDownloads() {
     return false;
 }
 
-void EngineThread() {
+[[maybe_unused]] void EngineThread() {
     Engine& e = TheEngine();
     ui::Msg msg;
     ui::PeekMessage(&msg, ui::kNoWindow, 0, 0, ui::PM_NOREMOVE);
@@ -207,7 +207,7 @@ void EngineThread() {
     }
 }
 
-void ReportInstance() {
+[[maybe_unused]] void ReportInstance() {
     Engine& e = TheEngine();
     if (!e.reported && e.btThreadId != 0 && e.engineThreadId != 0) {
         e.reported = true;

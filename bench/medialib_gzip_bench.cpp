@@ -1,0 +1,88 @@
+// CGzipMemReader on a 10 MB music catalogue (gzip of generated Channel
+// elements) against the floor: one zlib raw inflate of the same stream into
+// a buffer of the final size, with no check value and no growth.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <random>
+#include <string>
+
+#include "common_bench_ratio.h"
+#include "gzip_bytes.h"
+#include "mlsv/music/gzip_mem_reader.h"
+
+namespace {
+
+std::string MakeCatalogue(size_t bytes) {
+    std::mt19937 random(38);
+    std::uniform_int_distribution<int> pick(0, 9999);
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Music UpdateTime=\"7200\">\r\n";
+    for (int id = 0; xml.size() < bytes; ++id) {
+        const std::string n = std::to_string(pick(random));
+        xml += "<Channel><ID>" + std::to_string(id) + "</ID><Title>Song " + n +
+               "</Title><Artist>Artist " + std::to_string(pick(random) % 300) +
+               "</Artist><URL>http://music.example/" + n + "/" + std::to_string(id) +
+               ".mp3@@@http://mirror.example/" + n + ".mp3</URL><FileSize>" +
+               std::to_string(pick(random) % 9) + "." + n +
+               "MB</FileSize>"
+               "<FileFormat>mp3</FileFormat></Channel>\r\n";
+    }
+    return xml + "</Music>\r\n";
+}
+
+const std::string& Catalogue() {
+    static const std::string xml = MakeCatalogue(10u << 20);
+    return xml;
+}
+
+const std::string& Packed() {
+    static const std::string gz = GzipMember(Catalogue());
+    return gz;
+}
+
+void BM_GzipMemReader(benchmark::State& state) {
+    const std::string& gz = Packed();
+    for (auto _ : state) {
+        CGzipMemReader reader(gz.data(), gz.size());
+        reader.Read();
+        if (reader.GetLength() != Catalogue().size()) {
+            state.SkipWithError("wrong length");
+        }
+        benchmark::DoNotOptimize(reader.GetData());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Catalogue().size()));
+}
+
+void BM_InflateFloor(benchmark::State& state) {
+    const std::string& gz = Packed();
+    std::string out(Catalogue().size(), '\0');
+    for (auto _ : state) {
+        z_stream stream{};
+        inflateInit2(&stream, -MAX_WBITS);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gz.data() + 10));
+        stream.avail_in = static_cast<uInt>(gz.size() - 18);
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = static_cast<uInt>(out.size());
+        if (inflate(&stream, Z_FINISH) != Z_STREAM_END) {
+            state.SkipWithError("inflate failed");
+        }
+        inflateEnd(&stream);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Catalogue().size()));
+}
+
+BENCHMARK(BM_GzipMemReader)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_InflateFloor)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    // Goal: at most 1.3 times the floor's time, a ratio of 0.77 or more.
+    RatioReporter reporter({{"BM_GzipMemReader", "BM_InflateFloor"}}, "bytes_per_second");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
