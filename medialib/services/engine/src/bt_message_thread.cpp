@@ -21,15 +21,24 @@ namespace {
 // The longest wait of Start() for the new thread's queue.
 constexpr uint32_t kQueueReadyMs = 10000;
 
-// The block's size as the process heap knows it; kHeapSizeUnknown for a
-// pointer it never gave out, which is then neither read nor freed.
-size_t BlockSize(const void* block, uint32_t message) {
-    const size_t size = plat::HeapSize(plat::GetProcessHeap(), 0, block);
-    if (size == plat::kHeapSizeUnknown) {
+// A null block is no block; a pointer the process heap never gave out is
+// neither read nor freed. `size` gets the block's size as the heap knows it.
+bool IsReadableBlock(const void* block, uint32_t message, size_t* size) {
+    if (block == nullptr) {
+        return false;
+    }
+    *size = plat::HeapSize(plat::GetProcessHeap(), 0, block);
+    if (*size == plat::kHeapSizeUnknown) {
         plat::OutputDebugString("BT Message Thread: message " + std::to_string(message) +
                                 " carries a block that is not on the process heap; ignored");
+        return false;
     }
-    return size;
+    return true;
+}
+
+template <typename Record>
+ui::WParam AsParam(Record* record) {
+    return reinterpret_cast<ui::WParam>(record);
 }
 
 void FreeBlock(void* block) {
@@ -122,15 +131,22 @@ void CBtMessageThread::HandleMessage(uint32_t message, ui::WParam wParam, ui::LP
             t.OnLoadPlaylist(w, l);
         };
         table[TM_ENGINE_BT_PROGRESS - kFirstId] = [](CBtMessageThread& t, ui::WParam w,
-                                                     ui::LParam) { t.OnBtProgress(w); };
+                                                     ui::LParam) {
+            t.PassOnBlock(
+                TM_ENGINE_BT_PROGRESS, w, WM_MTL_BT_PROGRESS,
+                [](const void* b, size_t n) { return AsParam(MakeBtProgressCopy(b, n)); });
+        };
         table[TM_ENGINE_INSTANCE - kFirstId] = [](CBtMessageThread& t, ui::WParam w, ui::LParam) {
             t.OnEngineInstance(w);
         };
         table[TM_ENGINE_PROGRESS - kFirstId] = [](CBtMessageThread& t, ui::WParam w, ui::LParam) {
-            t.OnProgress(w);
+            t.PassOnBlock(
+                TM_ENGINE_PROGRESS, w, WM_MTL_DOWNLOAD_PROGRESS,
+                [](const void* b, size_t n) { return AsParam(MakeProgressRecord(b, n)); });
         };
         table[TM_ENGINE_FILE_SIZE - kFirstId] = [](CBtMessageThread& t, ui::WParam w, ui::LParam) {
-            t.OnFileSize(w);
+            t.PassOnBlock(TM_ENGINE_FILE_SIZE, w, WM_MTL_DOWNLOAD_SIZE,
+                          [](const void* b, size_t n) { return AsParam(MakeSizeRecord(b, n)); });
         };
         return table;
     }();
@@ -151,11 +167,8 @@ void CBtMessageThread::PostRecord(uint32_t message, ui::WParam record) {
 void CBtMessageThread::OnNewDownload(bool play, ui::WParam wParam, ui::LParam lParam) {
     m_pOwner->LoadDownloads();
     void* block = BlockOf(wParam);
-    if (block == nullptr) {
-        return;
-    }
-    const size_t size = BlockSize(block, play ? TM_ENGINE_NEW_PLAY_TASK : TM_ENGINE_NEW_TASK);
-    if (size == plat::kHeapSizeUnknown) {
+    size_t size = 0;
+    if (!IsReadableBlock(block, play ? TM_ENGINE_NEW_PLAY_TASK : TM_ENGINE_NEW_TASK, &size)) {
         return;
     }
     tagChannelDownload* record = MakeDownloadRecord(block, size);
@@ -173,16 +186,14 @@ void CBtMessageThread::OnNewDownload(bool play, ui::WParam wParam, ui::LParam lP
         MakeDownloadStatisticsPath(GetClientId(), play ? 2 : 1, name, plat::GetACP()));
 }
 
-void CBtMessageThread::OnBtProgress(ui::WParam wParam) {
+void CBtMessageThread::PassOnBlock(uint32_t message, ui::WParam wParam, uint32_t treeMessage,
+                                   MakeRecord makeRecord) {
     void* block = BlockOf(wParam);
-    if (block == nullptr) {
+    size_t size = 0;
+    if (!IsReadableBlock(block, message, &size)) {
         return;
     }
-    const size_t size = BlockSize(block, TM_ENGINE_BT_PROGRESS);
-    if (size == plat::kHeapSizeUnknown) {
-        return;
-    }
-    PostRecord(WM_MTL_BT_PROGRESS, reinterpret_cast<ui::WParam>(MakeBtProgressCopy(block, size)));
+    PostRecord(treeMessage, makeRecord(block, size));
     FreeBlock(block);
 }
 
@@ -198,33 +209,6 @@ void CBtMessageThread::OnEngineInstance(ui::WParam wParam) {
     if (id != first.load()) {
         second.compare_exchange_strong(empty, id);
     }
-}
-
-void CBtMessageThread::OnProgress(ui::WParam wParam) {
-    void* block = BlockOf(wParam);
-    if (block == nullptr) {
-        return;
-    }
-    const size_t size = BlockSize(block, TM_ENGINE_PROGRESS);
-    if (size == plat::kHeapSizeUnknown) {
-        return;
-    }
-    PostRecord(WM_MTL_DOWNLOAD_PROGRESS,
-               reinterpret_cast<ui::WParam>(MakeProgressRecord(block, size)));
-    FreeBlock(block);
-}
-
-void CBtMessageThread::OnFileSize(ui::WParam wParam) {
-    void* block = BlockOf(wParam);
-    if (block == nullptr) {
-        return;
-    }
-    const size_t size = BlockSize(block, TM_ENGINE_FILE_SIZE);
-    if (size == plat::kHeapSizeUnknown) {
-        return;
-    }
-    PostRecord(WM_MTL_DOWNLOAD_SIZE, reinterpret_cast<ui::WParam>(MakeSizeRecord(block, size)));
-    FreeBlock(block);
 }
 
 void CBtMessageThread::OnLoadPlaylist(ui::WParam wParam, ui::LParam lParam) {

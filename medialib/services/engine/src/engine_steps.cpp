@@ -34,14 +34,20 @@ std::string FormatEngineCommand(const plat::WString& address, int32_t action,
            "&SaveDir=" + ToAnsi(saveDir) + "&SaveFileName=" + ToAnsi(saveFileName);
 }
 
+namespace {
+
+std::string CommandOf(const tagChannelDownload& download, int32_t action) {
+    return FormatEngineCommand(download.address, action, download.saveDir, download.saveFileName);
+}
+
+}  // namespace
+
 plat::BOOL StartEngineDownload(EngineLink& engine, uint32_t btThreadId,
                                const tagChannelDownload& download) {
     if (!EnsureEngine(engine, btThreadId)) {
         return FALSE;
     }
-    const std::string command = FormatEngineCommand(download.address, kEngineActionStart,
-                                                    download.saveDir, download.saveFileName);
-    engine.api.PlayURL(engine.instance, command.c_str(), 0);
+    engine.api.PlayURL(engine.instance, CommandOf(download, kEngineActionStart).c_str(), 0);
     return TRUE;
 }
 
@@ -50,9 +56,7 @@ plat::BOOL StopEngineDownload(EngineLink& engine, uint32_t btThreadId,
     if (!EnsureEngine(engine, btThreadId)) {
         return FALSE;
     }
-    const std::string command = FormatEngineCommand(download.address, kEngineActionStop,
-                                                    download.saveDir, download.saveFileName);
-    engine.api.StopFile(engine.instance, command.c_str());
+    engine.api.StopFile(engine.instance, CommandOf(download, kEngineActionStop).c_str());
     return TRUE;
 }
 
@@ -67,9 +71,7 @@ plat::BOOL ShowEngineSettings(EngineLink& engine, uint32_t btThreadId, plat::ui:
 void ReleaseEngine(EngineLink& engine, const std::vector<const tagChannelDownload*>& running) {
     if (engine.api.DestroyVodInstance && engine.api.StopFile) {
         for (const tagChannelDownload* download : running) {
-            const std::string command = FormatEngineCommand(
-                download->address, kEngineActionStop, download->saveDir, download->saveFileName);
-            engine.api.StopFile(engine.instance, command.c_str());
+            engine.api.StopFile(engine.instance, CommandOf(*download, kEngineActionStop).c_str());
         }
         engine.api.DestroyVodInstance(engine.instance);
     }

@@ -184,19 +184,25 @@ CMusicDownload::CDownloadTask::CDownloadTask(CMusicDownload* owner, int32_t kind
     m_dwDueTick = plat::GetTickCount();
 }
 
+void CMusicDownload::CDownloadTask::EndDownload() const {
+    IMusicDownloadOwner* window = m_pOwner->m_pWindow;
+    if (m_nKind == kGenreList) {
+        window->SetGenreListDownloading(false);
+    } else if (m_nKind == kGenreSongs) {
+        window->EndGenreSongsDownload(m_nGenreId);
+    }
+}
+
+void CMusicDownload::CDownloadTask::Cancel() {
+    EndDownload();
+}
+
 void CMusicDownload::CDownloadTask::Run() {
     // The running flag is cleared however the run ends, a stop that
     // terminates the worker included, so a later request tries again.
     struct EndOfRun {
         const CDownloadTask& task;
-        ~EndOfRun() {
-            IMusicDownloadOwner* window = task.m_pOwner->m_pWindow;
-            if (task.m_nKind == kGenreList) {
-                window->SetGenreListDownloading(false);
-            } else if (task.m_nKind == kGenreSongs) {
-                window->EndGenreSongsDownload(task.m_nGenreId);
-            }
-        }
+        ~EndOfRun() { task.EndDownload(); }
     } end{*this};
 
     if (IsThreadExiting()) {

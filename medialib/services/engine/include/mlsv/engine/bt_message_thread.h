@@ -45,10 +45,12 @@ protected:
 
 private:
     void OnNewDownload(bool play, plat::ui::WParam wParam, plat::ui::LParam lParam);
-    void OnBtProgress(plat::ui::WParam wParam);
+    using MakeRecord = plat::ui::WParam (*)(const void* block, size_t size);
+    // 1114, 1117, 1118: the block's record goes to the window as
+    // `treeMessage`, then the block is freed; a null block does nothing.
+    void PassOnBlock(uint32_t message, plat::ui::WParam wParam, uint32_t treeMessage,
+                     MakeRecord makeRecord);
     void OnEngineInstance(plat::ui::WParam wParam);
-    void OnProgress(plat::ui::WParam wParam);
-    void OnFileSize(plat::ui::WParam wParam);
     void OnLoadPlaylist(plat::ui::WParam wParam, plat::ui::LParam lParam);
     // Posts a record to the tree window; frees it when the post fails.
     void PostRecord(uint32_t message, plat::ui::WParam record);

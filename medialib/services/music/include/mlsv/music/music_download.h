@@ -33,6 +33,8 @@ public:
         CDownloadTask(CMusicDownload* owner, int32_t kind, plat::WString host, plat::WString path,
                       int64_t genreId);
         void Run() override;
+        // A task dropped by a stopping queue ends its download as a run does.
+        void Cancel() override;
 
         int32_t m_nKind;
         plat::WString m_strHost;
@@ -41,6 +43,10 @@ public:
         // the record while the task runs.
         int64_t m_nGenreId;
         CMusicDownload* m_pOwner;
+
+    private:
+        // Clears the download's running flag through the window.
+        void EndDownload() const;
     };
 
     CMusicDownload() = default;
