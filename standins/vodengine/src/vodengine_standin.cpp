@@ -57,11 +57,20 @@ struct Engine {
     std::thread thread;
     bool reported = false;
     std::map<std::string, Download> downloads;  // by address
+
+    // The library may be unloaded with an instance left: end its thread.
+    ~Engine() {
+        if (thread.joinable()) {
+            ui::PostThreadMessage(engineThreadId, ui::WM_QUIT, 0, 0);
+            thread.join();
+        }
+    }
 };
 
+// Destroyed when the library is unloaded.
 Engine& TheEngine() {
-    static Engine* engine = new Engine;
-    return *engine;
+    static Engine engine;
+    return engine;
 }
 
 void Log(const std::string& line) {
