@@ -2,7 +2,8 @@
 // reaches the engine, which reports its thread id, fetches a loopback
 // address into SaveDir\SaveFileName and reports size and progress through
 // the engine message thread to the tree window; the window's delete
-// message reaches the engine's thread; the release stops and destroys.
+// message reaches the engine's thread; the engine's own blocks, null ones
+// included; the release stops and destroys.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -83,6 +84,22 @@ TEST(EngineDownload, FromTheStartCommandToTheFinishedFile) {
     ASSERT_TRUE(plat::ui::PostThreadMessage(owner.slots[0], TM_ENGINE_DELETE_TASK,
                                             reinterpret_cast<plat::ui::WParam>(block), 0));
     EXPECT_TRUE(standin.waitFor("1116(http://v/gone)", 10000));
+
+    // The engine's own notifications through its send export: a new
+    // download in a block of 3,000 bytes, and null blocks, which do nothing.
+    const size_t sizes = owner.window.Count(WM_MTL_DOWNLOAD_SIZE);
+    std::string block3000(3000, '\0');
+    block3000.replace(0, 10, "http://v/n");
+    ASSERT_TRUE(standin.send(TM_ENGINE_NEW_PLAY_TASK, block3000.data(), block3000.size(), 1));
+    ASSERT_TRUE(standin.send(TM_ENGINE_FILE_SIZE, nullptr, 0, 0));
+    ASSERT_TRUE(standin.send(TM_ENGINE_BT_PROGRESS, nullptr, 0, 0));
+    ASSERT_TRUE(owner.window.WaitFor(WM_MTL_ADD_DOWNLOAD));
+    const auto added = owner.window.Of(WM_MTL_ADD_DOWNLOAD)[0];
+    EXPECT_EQ(added.lParam, kDownloadPlayNow | kDownloadTellListWindow);
+    EXPECT_EQ(reinterpret_cast<const tagChannelDownload*>(added.wParam)->address, u"http://v/n");
+    owner.window.Settle(50);
+    EXPECT_EQ(owner.window.Count(WM_MTL_DOWNLOAD_SIZE), sizes);
+    EXPECT_EQ(owner.window.Count(WM_MTL_BT_PROGRESS), 0u);
 
     standin.clearLog();
     ReleaseEngine(engine, {&download});
