@@ -46,6 +46,11 @@ public:
     FakeTreeWindow& operator=(const FakeTreeWindow&) = delete;
 
     plat::ui::Hwnd Handle() const { return m_window; }
+    // Messages from WM_APP on go here (on the window's thread), for fakes
+    // that serialise their own updates with the window as the real one does.
+    void SetAppMessageHandler(std::function<void(const Posted&)> handler) {
+        m_appHandler = std::move(handler);
+    }
 
     void Drain() {
         plat::ui::Msg msg;
@@ -103,7 +108,11 @@ private:
                                        plat::ui::WParam wParam, plat::ui::LParam lParam) {
         auto* self = reinterpret_cast<FakeTreeWindow*>(
             plat::ui::GetWindowLongPtr(hwnd, plat::ui::GWLP_USERDATA));
-        if (self != nullptr && message >= 0x1400 && message < 0x8000) {
+        if (self != nullptr && message >= kAppMessages && self->m_appHandler) {
+            self->m_appHandler({message, wParam, lParam});
+            return 0;
+        }
+        if (self != nullptr && message >= 0x1400 && message < kAppMessages) {
             ++self->m_received;
             ++self->m_counts[message];
             if (self->m_keep) {
@@ -116,7 +125,10 @@ private:
         return plat::ui::DefWindowProc(hwnd, message, wParam, lParam);
     }
 
+    static constexpr plat::ui::MessageId kAppMessages = 0x8000;
+
     Freer m_freer;
+    std::function<void(const Posted&)> m_appHandler;
     bool m_keep;
     plat::ui::Hwnd m_window{};
     size_t m_received = 0;

@@ -1,11 +1,11 @@
 // The tree window's side of the music catalogue for tests: a fake window
-// that keeps the posted lists, and the owner calls recorded (genre records
-// by id, as the real window keeps them).
+// that keeps the posted lists, and the owner calls recorded. Genre records
+// are kept by id and changed only on the window's thread: the worker's
+// calls post themselves to the window, as the real window serialises them.
 #pragma once
 
 #include <atomic>
 #include <map>
-#include <mutex>
 #include <vector>
 
 #include "fake_tree_window.h"
@@ -15,6 +15,9 @@
 
 class FakeMusicOwner : public IMusicDownloadOwner {
 public:
+    static constexpr plat::ui::MessageId kEndSongs = 0x8001;
+    static constexpr plat::ui::MessageId kRefresh = 0x8002;
+
     FakeMusicOwner()
         : window([](const FakeTreeWindow::Posted& posted) {
               if (posted.message == WM_MTL_MUSIC_GENRES) {
@@ -23,7 +26,20 @@ public:
                   FreeMusicSongs(reinterpret_cast<MusicChannelList*>(posted.wParam));
                   delete reinterpret_cast<int64_t*>(posted.lParam);
               }
-          }) {}
+          }) {
+        window.SetAppMessageHandler([this](const FakeTreeWindow::Posted& posted) {
+            const auto id = static_cast<int64_t>(posted.wParam);
+            const auto found = genres.find(id);
+            if (posted.message == kEndSongs) {
+                if (found != genres.end()) {
+                    found->second->downloadRunning = 0;
+                }
+                ++songEnds;
+            } else if (posted.message == kRefresh && found != genres.end()) {
+                found->second->refreshTime = static_cast<int32_t>(posted.lParam);
+            }
+        });
+    }
 
     plat::ui::Hwnd GetMusicWindow() override { return window.Handle(); }
     bool IsGenreListDownloading() override { return listRunning.load(); }
@@ -36,17 +52,12 @@ public:
     int32_t GetGenreListRefreshTime() override { return listRefresh.load(); }
     void SetGenreListRefreshTime(int32_t seconds) override { listRefresh = seconds; }
     void EndGenreSongsDownload(int64_t genreId) override {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (const auto it = genres.find(genreId); it != genres.end()) {
-            it->second->downloadRunning = 0;
-        }
-        ++songEnds;
+        plat::ui::PostMessage(window.Handle(), kEndSongs, static_cast<plat::ui::WParam>(genreId),
+                              0);
     }
     void SetGenreRefreshTime(int64_t genreId, int32_t seconds) override {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (const auto it = genres.find(genreId); it != genres.end()) {
-            it->second->refreshTime = seconds;
-        }
+        plat::ui::PostMessage(window.Handle(), kRefresh, static_cast<plat::ui::WParam>(genreId),
+                              seconds);
     }
     int32_t GetFormatIcon(const plat::WString& format) override {
         return format == u".mp3" ? 3 : format == u".wma" ? 4 : 1;
@@ -55,13 +66,14 @@ public:
 
     // The genre the window would hold in its map.
     tagMusicGenera* AddGenre(int64_t id) {
-        std::lock_guard<std::mutex> lock(mutex);
         auto* genre = new tagMusicGenera;
         genre->ID = id;
         genres[id] = genre;
         return genre;
     }
     ~FakeMusicOwner() override {
+        window.Drain();
+        window.SetAppMessageHandler(nullptr);
         for (auto& [id, genre] : genres) {
             delete genre;
         }
@@ -81,7 +93,6 @@ public:
     std::atomic<bool> listRunning{false};
     std::atomic<int32_t> listRefresh{kMusicRefreshSeconds};
     std::atomic<int> listEnds{0};
-    std::atomic<int> songEnds{0};
-    std::mutex mutex;
+    int songEnds = 0;  // on the window's thread
     std::map<int64_t, tagMusicGenera*> genres;
 };

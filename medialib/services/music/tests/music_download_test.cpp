@@ -149,7 +149,10 @@ TEST_F(MusicDownloadTest, GenreSongsByTheLow32BitsOfTheId) {
     EXPECT_EQ(genre->downloadRunning, 1);
     music.LoadGenreSongs(genre);  // running: nothing more
     ASSERT_TRUE(owner.window.WaitFor(WM_MTL_MUSIC_SONGS));
-    owner.window.Settle(50);
+    for (int i = 0; i < 2000 && owner.songEnds == 0; ++i) {
+        owner.window.Settle(5);
+    }
+    ASSERT_EQ(owner.songEnds, 1);
     EXPECT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(ReadAll(folder / "MusicInGenera5.xml"), songs);
     EXPECT_EQ(owner.SongGenreId(), id);
