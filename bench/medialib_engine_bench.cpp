@@ -2,7 +2,8 @@
 // message thread to the tree window (a block on the process heap, a record,
 // a post, the block freed, the 1-ms pause), against the floor: 10,000 raw
 // thread messages posted to a thread that reads them with GetMessage.
-// Goal: at most 1.2 ms a message; the pause is the only designed extra.
+// Goal: at most 1.2 ms a message; the pause is the only designed extra, so
+// the 10,000 pauses alone are measured too.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "fake_engine_owner.h"
 #include "mlsv/engine/bt_message_thread.h"
 #include "mlsv/engine/vod_engine_exports.h"
+#include "platform/clock.h"
 #include "platform/library.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
@@ -70,6 +72,16 @@ void BM_RawThreadMessages(benchmark::State& state) {
     SetCounters(state);
 }
 
+// The designed pause alone: 10,000 one-millisecond sleeps of the platform.
+void BM_PausesAlone(benchmark::State& state) {
+    for (auto _ : state) {
+        for (int i = 0; i < kMessages; ++i) {
+            plat::Sleep(CBtMessageThread::kPauseMs);
+        }
+    }
+    SetCounters(state);
+}
+
 void BM_EngineProgressToWindow(benchmark::State& state) {
     const plat::LibraryHandle engine = plat::LoadLibrary(ProgramFolder() + "/vodengine.dll");
     auto create = reinterpret_cast<VodCreatePublicVodInstanceFn>(
@@ -102,14 +114,31 @@ void BM_EngineProgressToWindow(benchmark::State& state) {
     SetCounters(state);
 }
 
-BENCHMARK(BM_RawThreadMessages)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EngineProgressToWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// One pass of 10,000 messages each, three times (medians compared).
+BENCHMARK(BM_RawThreadMessages)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(BM_PausesAlone)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(BM_EngineProgressToWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_EngineProgressToWindow", "BM_RawThreadMessages"}},
+    // Against raw thread messages, and against the 1-ms pauses alone (the
+    // second shows what the thread adds besides its designed pause).
+    RatioReporter reporter({{"BM_EngineProgressToWindow", "BM_RawThreadMessages"},
+                            {"BM_EngineProgressToWindow", "BM_PausesAlone"}},
                            "items_per_second");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -16,6 +16,12 @@ constexpr uint8_t kFlagComment = 0x10;
 constexpr uint8_t kFlagsReserved = 0xE0;
 // Time, extra flags and system after the flag byte.
 constexpr size_t kFixedSkip = 6;
+// Output asked of the inflater per call: small enough that the check value
+// is computed while the bytes are still in the cache.
+constexpr size_t kOutputStep = 256 * 1024;
+// Deflate cannot expand beyond about 1032 to 1: a larger stored length is
+// no size hint.
+constexpr size_t kMaxRatio = 1032;
 
 uint32_t ReadLe32(const uint8_t* bytes) {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -55,7 +61,7 @@ bool CGzipMemReader::Reserve(size_t extra) {
         return false;
     }
     std::memcpy(grown, m_pOutput, m_nLength);
-    std::memset(grown + m_nLength, 0, capacity + 1 - m_nLength);
+    grown[m_nLength] = 0;  // the zero after the output; the rest is written before it is read
     if (m_pOutput != m_InlineBuffer) {
         std::free(m_pOutput);
     }
@@ -130,7 +136,8 @@ bool CGzipMemReader::InflateMember() {
             m_bOverLimit = true;
             return false;
         }
-        const size_t room = std::min(m_nCapacity - m_nLength, m_nMaxOutput - m_nLength);
+        const size_t room =
+            std::min({m_nCapacity - m_nLength, m_nMaxOutput - m_nLength, kOutputStep});
         const size_t input = std::min(Remaining(), kInputChunk);
         m_Stream.next_in = const_cast<Bytef*>(m_pInput + m_nInputPos);
         m_Stream.avail_in = static_cast<uInt>(input);
@@ -191,6 +198,14 @@ void CGzipMemReader::Read() {
         return;
     }
     m_bStreamReady = true;
+    // The last member's stored length (modulo 2^32) sizes the output once
+    // when it is plausible; the bytes do not depend on it.
+    if (m_nInputSize >= 18) {
+        const size_t hint = ReadLe32(m_pInput + m_nInputSize - 4);
+        if (hint <= m_nInputSize * kMaxRatio && hint <= m_nMaxOutput) {
+            Reserve(hint);
+        }
+    }
     if (!ReadHeader()) {
         m_nError = Z_DATA_ERROR;
         return;

@@ -8,6 +8,9 @@
 // member are appended unchanged. The output is always followed by one zero
 // byte, so a text can be read from it directly.
 //
+// The last member's stored length sizes the output at the start when it is
+// plausible; otherwise the output grows geometrically.
+//
 // The output is bounded: past `maxOutput` bytes the reading stops and
 // IsOverLimit() answers true (the catalogue treats that as a failed download).
 #pragma once
