@@ -14,10 +14,6 @@ void MakeFolder(const plat::WString& folder) {
     plat::fs::CreateDirectories(folder);  // a failure shows later as failed saves
 }
 
-plat::WString Decimal(int64_t value) {
-    return plat::Utf8ToUtf16(std::to_string(value));
-}
-
 plat::WString Percent(float value) {
     char text[64];
     std::snprintf(text, sizeof text, "%2.2f", static_cast<double>(value));
@@ -50,10 +46,9 @@ void CMediaLibraryStore::InitPaths() {
 }
 
 void CMediaLibraryStore::LoadLocalMedia() {
-    if (m_nLocalMediaState != kNotLoaded) {
+    if (!StartLoad(m_nLocalMediaState)) {
         return;
     }
-    m_nLocalMediaState = kLoadStarted;
     CCritSectionLock hold(&m_Lock);
     EnsureFile(m_strLocalMediaFile, u"Medias");
     CXmlDoc doc;
@@ -75,10 +70,9 @@ void CMediaLibraryStore::LoadLocalMedia() {
 }
 
 void CMediaLibraryStore::LoadDownloads() {
-    if (m_nDownloadsState != kNotLoaded) {
+    if (!StartLoad(m_nDownloadsState)) {
         return;
     }
-    m_nDownloadsState = kLoadStarted;
     CCritSectionLock hold(&m_Lock);
     EnsureFile(m_strDownloadsFile, u"Chs");
     CXmlDoc doc;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "mlc/media_library_store.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text_case.h"
@@ -58,6 +59,11 @@ bool OpenLevel(CXmlDoc& doc, const plat::WString& path, const char16_t* second, 
     return doc.EnterElement();
 }
 
+bool StartLoad(std::atomic<int32_t>& state) {
+    int32_t expected = CMediaLibraryStore::kNotLoaded;
+    return state.compare_exchange_strong(expected, CMediaLibraryStore::kLoadStarted);
+}
+
 bool KeysEqual(const plat::WString& a, const plat::WString& b) {
     plat::WString lowerA = a;
     plat::WString lowerB = b;
@@ -73,6 +79,15 @@ bool FindKeyed(CXmlDoc& doc, const char16_t* name, const plat::WString& key) {
         }
     }
     return false;
+}
+
+plat::WString Decimal(int64_t value) {
+    return plat::Utf8ToUtf16(std::to_string(value));
+}
+
+bool PathExists(const plat::WString& path) {
+    return !path.empty() &&
+           plat::fs::GetAttributes(plat::WStringView(path)) != plat::fs::kInvalidAttributes;
 }
 
 int64_t ReadInt64(const plat::WString& text) {

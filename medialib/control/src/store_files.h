@@ -3,6 +3,7 @@
 // of one name.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "mls/xml/xml_doc.h"
@@ -29,8 +30,18 @@ bool OpenLevel(CXmlDoc& doc, const plat::WString& path, const char16_t* second, 
 // none does.
 bool FindKeyed(CXmlDoc& doc, const char16_t* name, const plat::WString& key);
 
+// Moves a load state from not loaded to started; false when the load ran
+// or runs already.
+bool StartLoad(std::atomic<int32_t>& state);
+
 // True when the two keys are equal ignoring case.
 bool KeysEqual(const plat::WString& a, const plat::WString& b);
+
+// The decimal text a number is stored as.
+plat::WString Decimal(int64_t value);
+
+// True when something exists at `path` (an empty path names nothing).
+bool PathExists(const plat::WString& path);
 
 // Reading the stored texts: a decimal 64-bit number (0 when empty or not a
 // number); a percent as a plain decimal whatever the locale ("nan", "inf"
