@@ -73,8 +73,15 @@ bool KeysEqual(const plat::WString& a, const plat::WString& b) {
 }
 
 bool FindKeyed(CXmlDoc& doc, const char16_t* name, const plat::WString& key) {
+    plat::WString lowerKey = key;
+    plat::MakeLowerCase(lowerKey);
     while (doc.FindElement(name)) {
-        if (KeysEqual(doc.GetData(), key)) {
+        plat::WString text = doc.GetData();
+        if (text.size() != lowerKey.size()) {
+            continue;  // lower-casing keeps the length of every UTF-16 text
+        }
+        plat::MakeLowerCase(text);
+        if (text == lowerKey) {
             return true;
         }
     }

@@ -41,30 +41,29 @@ plat::WString CMediaLibraryStore::PlaylistPath(const plat::WString& name) const 
     return m_strPlaylistFolder + u"\\" + name + u".xml";
 }
 
-void CMediaLibraryStore::EnsurePlaylistFile(const plat::WString& path) {
+bool CMediaLibraryStore::OpenPlaylistFile(CXmlDoc& doc, const plat::WString& path) {
+    if (path.empty()) {
+        return false;
+    }
     if (!plat::fs::Stat(path)) {
         EnsureFile(path, u"Medias");
     }
+    return OpenLevel(doc, path, u"Medias", true);
 }
 
 void CMediaLibraryStore::CreatePlaylistFile(const tagPlaylist* playlist) {
     const plat::WString path = PlaylistPath(playlist->name);
-    if (path.empty()) {
-        return;
-    }
     CCritSectionLock hold(&m_Lock);
-    EnsurePlaylistFile(path);
+    if (!path.empty() && !plat::fs::Stat(path)) {
+        EnsureFile(path, u"Medias");
+    }
 }
 
 void CMediaLibraryStore::SavePlaylistEntry(const plat::WString& name, const tagLocalMedia* entry) {
     const plat::WString path = PlaylistPath(name);
-    if (path.empty()) {
-        return;
-    }
     CCritSectionLock hold(&m_Lock);
-    EnsurePlaylistFile(path);
     CXmlDoc doc;
-    if (!OpenLevel(doc, path, u"Medias", true)) {
+    if (!OpenPlaylistFile(doc, path)) {
         return;
     }
     if (!FindKeyed(doc, u"PLF", entry->path)) {
@@ -82,13 +81,9 @@ void CMediaLibraryStore::SavePlaylistEntry(const plat::WString& name, const tagL
 void CMediaLibraryStore::RemovePlaylistEntry(const plat::WString& name,
                                              const tagLocalMedia* entry) {
     const plat::WString path = PlaylistPath(name);
-    if (path.empty()) {
-        return;
-    }
     CCritSectionLock hold(&m_Lock);
-    EnsurePlaylistFile(path);
     CXmlDoc doc;
-    if (OpenLevel(doc, path, u"Medias", true) && FindKeyed(doc, u"PLF", entry->path)) {
+    if (OpenPlaylistFile(doc, path) && FindKeyed(doc, u"PLF", entry->path)) {
         doc.RemoveElement();
         doc.Save(path.c_str());
     }

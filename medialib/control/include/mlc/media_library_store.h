@@ -16,6 +16,7 @@
 
 #include "mlr/store_records.h"
 #include "mls/threads/crit_section.h"
+#include "mls/xml/xml_doc.h"
 #include "platform/codepage.h"
 
 // A playlist node of the tree: its item and the playlist it shows.
@@ -141,7 +142,10 @@ private:
     // The path of a playlist's file; empty for a name that is no plain file
     // name.
     plat::WString PlaylistPath(const plat::WString& name) const;
-    void EnsurePlaylistFile(const plat::WString& path);
+    // Opens the Medias level of a playlist's file, making the file first
+    // when there is none; false for an empty path. The caller holds the
+    // store lock.
+    bool OpenPlaylistFile(CXmlDoc& doc, const plat::WString& path);
     std::vector<plat::WString> ListPlaylistNames(const plat::WString& configured, bool& found);
     void RequestEntries(bool allEntries, const plat::WString& configured);
 
