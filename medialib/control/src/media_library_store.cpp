@@ -50,9 +50,8 @@ void CMediaLibraryStore::LoadLocalMedia() {
         return;
     }
     CCritSectionLock hold(&m_Lock);
-    EnsureFile(m_strLocalMediaFile, u"Medias");
     CXmlDoc doc;
-    if (!OpenLevel(doc, m_strLocalMediaFile, u"Medias", true)) {
+    if (!LoadEnsured(doc, m_strLocalMediaFile, u"Medias") || !EnterLevel(doc, u"Medias", true)) {
         return;
     }
     while (doc.FindElement(u"LM")) {
@@ -74,9 +73,8 @@ void CMediaLibraryStore::LoadDownloads() {
         return;
     }
     CCritSectionLock hold(&m_Lock);
-    EnsureFile(m_strDownloadsFile, u"Chs");
     CXmlDoc doc;
-    if (!OpenLevel(doc, m_strDownloadsFile, u"Chs", true)) {
+    if (!LoadEnsured(doc, m_strDownloadsFile, u"Chs") || !EnterLevel(doc, u"Chs", true)) {
         return;
     }
     while (doc.FindElement(u"Ch")) {
@@ -100,10 +98,7 @@ void CMediaLibraryStore::LoadDownloads() {
 void CMediaLibraryStore::SaveLocalMedia(const tagLocalMedia* media) {
     CCritSectionLock hold(&m_Lock);
     CXmlDoc doc;
-    if (!doc.Load(m_strLocalMediaFile.c_str())) {
-        EnsureFile(m_strLocalMediaFile, u"Medias");
-    }
-    if (!OpenLevel(doc, m_strLocalMediaFile, u"Medias", false)) {
+    if (!LoadEnsured(doc, m_strLocalMediaFile, u"Medias") || !EnterLevel(doc, u"Medias", false)) {
         return;
     }
     if (!FindKeyed(doc, u"LM", media->path)) {

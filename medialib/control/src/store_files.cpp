@@ -30,11 +30,11 @@ bool IsBlank(char16_t c) {
 
 }  // namespace
 
-void EnsureFile(const plat::WString& path, const char16_t* second) {
-    CXmlDoc existing;
-    if (existing.Load(path.c_str())) {
-        return;
-    }
+namespace {
+
+// Keeps a file that does not load as "<path>.bad" and writes the skeleton
+// Root / `second` in its place.
+void ReplaceBySkeleton(const plat::WString& path, const char16_t* second) {
     if (plat::fs::Stat(path)) {
         KeepBadCopy(path);
     }
@@ -45,8 +45,23 @@ void EnsureFile(const plat::WString& path, const char16_t* second) {
     doc.Save(path.c_str());
 }
 
-bool OpenLevel(CXmlDoc& doc, const plat::WString& path, const char16_t* second, bool addSecond) {
-    if (!doc.Load(path.c_str()) || !doc.FindElement(u"Root")) {
+}  // namespace
+
+void EnsureFile(const plat::WString& path, const char16_t* second) {
+    CXmlDoc existing;
+    LoadEnsured(existing, path, second);
+}
+
+bool LoadEnsured(CXmlDoc& doc, const plat::WString& path, const char16_t* second) {
+    if (doc.Load(path.c_str())) {
+        return true;
+    }
+    ReplaceBySkeleton(path, second);
+    return doc.Load(path.c_str());
+}
+
+bool EnterLevel(CXmlDoc& doc, const char16_t* second, bool addSecond) {
+    if (!doc.FindElement(u"Root")) {
         return false;
     }
     doc.EnterElement();
@@ -57,6 +72,10 @@ bool OpenLevel(CXmlDoc& doc, const plat::WString& path, const char16_t* second, 
         doc.AddElement(second);
     }
     return doc.EnterElement();
+}
+
+bool OpenLevel(CXmlDoc& doc, const plat::WString& path, const char16_t* second, bool addSecond) {
+    return doc.Load(path.c_str()) && EnterLevel(doc, second, addSecond);
 }
 
 bool StartLoad(std::atomic<int32_t>& state) {

@@ -20,9 +20,16 @@ inline constexpr char16_t kMixedCategory[] = u"综合杂集";
 // "<path>.bad" (one copy, the latest).
 void EnsureFile(const plat::WString& path, const char16_t* second);
 
-// Loads `path` and enters Root and then `second`; with `addSecond` a missing
-// `second` is added. False when the file does not load or a level is
-// missing.
+// EnsureFile, loading the file into `doc` on the way: one read of a file
+// that loads. False when even the skeleton does not load.
+bool LoadEnsured(CXmlDoc& doc, const plat::WString& path, const char16_t* second);
+
+// Enters Root and then `second` of a loaded document; with `addSecond` a
+// missing `second` is added. False when a level is missing.
+bool EnterLevel(CXmlDoc& doc, const char16_t* second, bool addSecond);
+
+// Loads `path` and enters its levels as EnterLevel does; false when the
+// file does not load.
 bool OpenLevel(CXmlDoc& doc, const plat::WString& path, const char16_t* second, bool addSecond);
 
 // Positions on the first element `name` of the entered parent whose text

@@ -46,7 +46,7 @@ bool CMediaLibraryStore::OpenPlaylistFile(CXmlDoc& doc, const plat::WString& pat
         return false;
     }
     if (!plat::fs::Stat(path)) {
-        EnsureFile(path, u"Medias");
+        return LoadEnsured(doc, path, u"Medias") && EnterLevel(doc, u"Medias", true);
     }
     return OpenLevel(doc, path, u"Medias", true);
 }
