@@ -56,13 +56,7 @@ void CMediaLibraryStore::LoadLocalMedia() {
     }
     while (doc.FindElement(u"LM")) {
         auto* media = new tagLocalMedia;
-        media->path = doc.GetData();
-        media->name = doc.GetAttribute(u"Name");
-        media->namePinYin = doc.GetAttribute(u"NamePinYin");
-        media->extName = doc.GetAttribute(u"ExtName");
-        media->genera = CategoryName(doc.GetAttribute(u"Genera"));
-        media->duration = doc.GetAttribute(u"Duration");
-        media->fileSize = ReadInt64(doc.GetAttribute(u"FileSize"));
+        ReadMedia(doc, doc.GetData(), MediaElement::LocalMedia, *media);
         m_pOwner->AddLocalMedia(media, 1);
     }
     m_nLocalMediaState = kLoaded;
@@ -104,13 +98,7 @@ void CMediaLibraryStore::SaveLocalMedia(const tagLocalMedia* media) {
     if (!FindKeyed(doc, u"LM", media->path)) {
         doc.AddElement(u"LM", media->path.c_str());
     }
-    const int32_t at = doc.GetCurrentElement();
-    doc.SetAttributeAt(at, u"Name", media->name.c_str());
-    doc.SetAttributeAt(at, u"NamePinYin", media->namePinYin.c_str());
-    doc.SetAttributeAt(at, u"ExtName", media->extName.c_str());
-    doc.SetAttributeAt(at, u"Genera", media->genera.c_str());
-    doc.SetAttributeAt(at, u"Duration", media->duration.c_str());
-    doc.SetAttributeAt(at, u"FileSize", Decimal(media->fileSize).c_str());
+    WriteMedia(doc, *media, MediaElement::LocalMedia);
     doc.Save(m_strLocalMediaFile.c_str());
 }
 

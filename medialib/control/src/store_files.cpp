@@ -78,6 +78,30 @@ bool OpenLevel(CXmlDoc& doc, const plat::WString& path, const char16_t* second, 
     return doc.Load(path.c_str()) && EnterLevel(doc, second, addSecond);
 }
 
+void WriteMedia(CXmlDoc& doc, const tagLocalMedia& media, MediaElement element) {
+    const int32_t at = doc.GetCurrentElement();
+    doc.SetAttributeAt(at, u"Name", media.name.c_str());
+    doc.SetAttributeAt(at, u"NamePinYin", media.namePinYin.c_str());
+    doc.SetAttributeAt(at, u"ExtName", media.extName.c_str());
+    if (element == MediaElement::LocalMedia) {
+        doc.SetAttributeAt(at, u"Genera", media.genera.c_str());
+    }
+    doc.SetAttributeAt(at, u"Duration", media.duration.c_str());
+    doc.SetAttributeAt(at, u"FileSize", Decimal(media.fileSize).c_str());
+}
+
+void ReadMedia(const CXmlDoc& doc, plat::WString path, MediaElement element, tagLocalMedia& media) {
+    media.path = std::move(path);
+    media.name = doc.GetAttribute(u"Name");
+    media.namePinYin = doc.GetAttribute(u"NamePinYin");
+    media.extName = doc.GetAttribute(u"ExtName");
+    if (element == MediaElement::LocalMedia) {
+        media.genera = CategoryName(doc.GetAttribute(u"Genera"));
+    }
+    media.duration = doc.GetAttribute(u"Duration");
+    media.fileSize = ReadInt64(doc.GetAttribute(u"FileSize"));
+}
+
 bool StartLoad(std::atomic<int32_t>& state) {
     int32_t expected = CMediaLibraryStore::kNotLoaded;
     return state.compare_exchange_strong(expected, CMediaLibraryStore::kLoadStarted);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "mlr/store_records.h"
 #include "mls/xml/xml_doc.h"
 #include "platform/codepage.h"
 
@@ -40,6 +41,17 @@ bool FindKeyed(CXmlDoc& doc, const char16_t* name, const plat::WString& key);
 // Moves a load state from not loaded to started; false when the load ran
 // or runs already.
 bool StartLoad(std::atomic<int32_t>& state);
+
+// The two elements that hold a local media file: "LM" of the local media
+// file, with its category, and "PLF" of a playlist file, without.
+enum class MediaElement { LocalMedia, PlaylistEntry };
+
+// Sets the stored items of `media` on the current element, in file order
+// (Name, NamePinYin, ExtName, Genera for LM, Duration, FileSize).
+void WriteMedia(CXmlDoc& doc, const tagLocalMedia& media, MediaElement element);
+// Fills `media` from the current element: `path` is its text; the category
+// of an LM follows CategoryName, a PLF leaves it empty.
+void ReadMedia(const CXmlDoc& doc, plat::WString path, MediaElement element, tagLocalMedia& media);
 
 // True when the two keys are equal ignoring case.
 bool KeysEqual(const plat::WString& a, const plat::WString& b);

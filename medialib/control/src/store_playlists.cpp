@@ -69,12 +69,7 @@ void CMediaLibraryStore::SavePlaylistEntry(const plat::WString& name, const tagL
     if (!FindKeyed(doc, u"PLF", entry->path)) {
         doc.AddElement(u"PLF", entry->path.c_str());
     }
-    const int32_t at = doc.GetCurrentElement();
-    doc.SetAttributeAt(at, u"Name", entry->name.c_str());
-    doc.SetAttributeAt(at, u"NamePinYin", entry->namePinYin.c_str());
-    doc.SetAttributeAt(at, u"ExtName", entry->extName.c_str());
-    doc.SetAttributeAt(at, u"Duration", entry->duration.c_str());
-    doc.SetAttributeAt(at, u"FileSize", Decimal(entry->fileSize).c_str());
+    WriteMedia(doc, *entry, MediaElement::PlaylistEntry);
     doc.Save(path.c_str());
 }
 
@@ -201,12 +196,7 @@ void CMediaLibraryStore::LoadPlaylist(const plat::WString& name, MediaTreeItem i
             continue;
         }
         auto* entry = new tagLocalMedia;
-        entry->path = std::move(file);
-        entry->name = doc.GetAttribute(u"Name");
-        entry->namePinYin = doc.GetAttribute(u"NamePinYin");
-        entry->extName = doc.GetAttribute(u"ExtName");
-        entry->duration = doc.GetAttribute(u"Duration");
-        entry->fileSize = ReadInt64(doc.GetAttribute(u"FileSize"));
+        ReadMedia(doc, std::move(file), MediaElement::PlaylistEntry, *entry);
         m_pOwner->PostPlaylistEntry(new tagPlaylistEntryBlock{entry, item, kEntryFromStore});
     }
     doc.Save(path.c_str());
