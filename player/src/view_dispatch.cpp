@@ -25,9 +25,11 @@ bool Down(ui::VirtualKey key) {
     return ui::GetKeyState(key) < 0;
 }
 
+}  // namespace
+
 // Keys whose press stays with the player after the view messages; any
 // other key that got that far also reaches the host.
-bool KeptKey(ui::WParam key) {
+bool CTunedeckView::KeptKey(ui::WParam key) const {
     switch (key) {
         case ui::VK_RETURN:
         case ui::VK_SPACE:
@@ -47,8 +49,6 @@ bool KeptKey(ui::WParam key) {
             return false;
     }
 }
-
-}  // namespace
 
 int32_t CTunedeckView::PreTranslateMessage(const ui::Msg& msg) {
     const bool control = Down(ui::VK_CONTROL);

@@ -30,10 +30,8 @@ int32_t CTunedeckView::OnKeyLeft() {
         m_osd.controlBar->FocusLeft();
     } else if (Shown(m_osd.volume)) {
         // The volume window steps the volume itself once it exists.
-    } else if (m_live) {
-        Notice(256);
     } else {
-        Post(WM_PLAYER_SKIP_BACK);
+        StepWithoutWindow(false);
     }
     return 0;
 }
@@ -44,12 +42,18 @@ int32_t CTunedeckView::OnKeyRight() {
     } else if (Shown(m_osd.controlBar) && !Shown(m_osd.volume)) {
         m_osd.controlBar->FocusRight();
     } else if (Shown(m_osd.volume)) {
-    } else if (m_live) {
-        Notice(256);
     } else {
-        Post(WM_PLAYER_SKIP_FORWARD);
+        StepWithoutWindow(true);
     }
     return 0;
+}
+
+void CTunedeckView::StepWithoutWindow(bool forwards) {
+    if (m_live) {
+        Notice(kNoticeNotAvailable);
+    } else {
+        Post(forwards ? WM_PLAYER_SKIP_FORWARD : WM_PLAYER_SKIP_BACK);
+    }
 }
 
 int32_t CTunedeckView::OnKeyUp() {
