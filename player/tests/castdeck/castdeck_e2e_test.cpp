@@ -173,6 +173,14 @@ TEST_F(CastdeckScenario, KeysGoToTheHostAsTheBuildSays) {
     Expect("isCastdeckMsg 512 0", 0);
     Expect("isTunedeckMsg 256 32", 1);  // the other build's own table
 
+    // Stop is the control's stop alone; play starts over with the address.
+    ClearQurtLog();
+    Expect("CastdeckStop", 0);
+    EXPECT_EQ(QurtLog(), (Lines{"13 method"}));
+    Expect("CastdeckPlay qurt://z?hold=0", 0);
+    EXPECT_TRUE(InOrder(QurtLog(), {"13 method", "13 method", "12 method BSTR:qurt://z?hold=0"}))
+        << Dump(QurtLog());
+
     Tell("call-thread CastdeckDestroy");
     EXPECT_TRUE(WaitLogged("result CastdeckShow 0")) << HostLog();
     Expect("CastdeckEPGInit tonight 5", -1);
