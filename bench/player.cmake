@@ -16,7 +16,5 @@ if(TARGET player_test_support)
   add_executable(player_volume_key_bench ${CMAKE_CURRENT_LIST_DIR}/player_volume_key_bench.cpp)
   target_link_libraries(player_volume_key_bench PRIVATE
     player_test_support vxt_com vxt_ui benchmark::benchmark)
-endif()
-if(TARGET player_volume_key_bench)
   add_dependencies(player_volume_key_bench online_player_standins)
 endif()
