@@ -148,6 +148,19 @@ public:
         return false;
     }
 
+    // A point of the 1280 x 720 design space over the view, on the screen.
+    ui::Point DesignPoint(int x, int y) {
+        ui::Rect view;
+        for (const ui::WindowInfo& info : m_automation->ListWindows()) {
+            if (info.className == "TunedeckView") {
+                view = info.rect;
+            }
+        }
+        return ui::Point{view.left + x * view.Width() / 1280, view.top + y * view.Height() / 720};
+    }
+
+    bool MoveMouseTo(ui::Point point) { return MoveMouse(point.x, point.y); }
+
     bool ShowView(const std::string& channel, const std::string& address) {
         const size_t shows = CountLogged("result isTunedeckPlaying 1");
         return Tell("call TunedeckShow main " + channel + " " + address) &&
@@ -212,11 +225,9 @@ private:
 bool RunScenes(Demo& demo, const fs::path& out) {
     constexpr unsigned kF2 = 113;
     constexpr unsigned kF12 = 123;
-    constexpr unsigned kRight = 39;
     constexpr unsigned kUp = 38;
     constexpr unsigned kEnter = 13;
     constexpr unsigned kEscape = 27;
-    ui::Rect host;
 
     // Nothing plays yet: the probe finds the video black.
     bool ok = demo.ShowView("Cinema", "-");
@@ -224,17 +235,18 @@ bool RunScenes(Demo& demo, const fs::path& out) {
     ok = ok && demo.WindowShown("TunedeckOSDWindow") && demo.Picture(out / "tunedeck-loading.png");
     ok = ok && demo.CloseView();
 
-    // A title of 400 seconds, a quarter through.
+    // A title of 400 seconds, a quarter through. The pointer in the bottom
+    // band brings up the bar; over the pause button it takes the focus.
     ok = ok && demo.ShowView("Cinema", "http://vod.example/film?dur=400");
     demo.Advance(101000, 500);
-    ok = ok && ui::GetWindowRect(Demo::HostWindow(), &host);
-    ok = ok && demo.MoveMouse(host.left + 600, host.bottom - 30);
-    demo.MoveMouse(host.left + 640, host.bottom - 40);
+    ok = ok && demo.MoveMouseTo(demo.DesignPoint(640, 700));
+    ok = ok && demo.MoveMouseTo(demo.DesignPoint(148 + 24, 599 + 24));
     demo.Advance(600);
     ok = ok && demo.Picture(out / "tunedeck-ondemand-bar.png");
 
-    // The bar's volume button, then the level bar focused.
-    ok = ok && demo.Press(kRight) && demo.Press(kRight) && demo.Press(kEnter) && demo.Press(kUp);
+    // The bar's volume button opens the volume window; Up focuses its level.
+    ok = ok && demo.MoveMouseTo(demo.DesignPoint(268 + 24, 599 + 24));
+    ok = ok && demo.Press(kEnter) && demo.Press(kUp);
     ok = ok && demo.Picture(out / "tunedeck-volume.png");
     demo.Press(kEscape);
 
@@ -259,8 +271,8 @@ bool RunScenes(Demo& demo, const fs::path& out) {
     // A live channel: the guide texts instead of the progress.
     ok = ok && demo.ShowView("Newsline", "zorbiant://live/newsline");
     demo.Advance(1500);
-    ok = ok && demo.MoveMouse(host.left + 600, host.bottom - 30);
-    demo.MoveMouse(host.left + 640, host.bottom - 40);
+    ok = ok && demo.MoveMouseTo(demo.DesignPoint(640, 700));
+    ok = ok && demo.MoveMouseTo(demo.DesignPoint(88 + 24, 599 + 24));
     ok = ok && demo.Picture(out / "tunedeck-live-bar.png");
     return ok && demo.CloseView();
 }
