@@ -33,9 +33,14 @@ CTunedeckView* ViewOf(ui::Hwnd hwnd) {
 
 CTunedeckView::CTunedeckView(PlayerCallBackTable& callbacks)
     : m_callbacks(callbacks),
-      m_oldSystem(plat::GetOsVersion().value_or(plat::OsVersion{}).major <= 5) {
-    m_osd.loading = &m_loadingWindow;
-    m_osd.message = &m_messageWindow;
+      m_oldSystem(plat::GetOsVersion().value_or(plat::OsVersion{}).major <= 5),
+      m_windowButtons(callbacks),
+      m_controlBar(callbacks),
+      m_volume(callbacks),
+      m_volumeLevel(callbacks),
+      m_shutDown(callbacks) {
+    m_osd = OsdWindows{&m_confirm,       &m_shutDown,      &m_volumeLevel, &m_volume,
+                       &m_messageWindow, &m_windowButtons, &m_controlBar,  &m_loadingWindow};
 }
 
 CTunedeckView::~CTunedeckView() {
@@ -107,14 +112,34 @@ ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t s
     ui::SetTimer(m_window, kPointerBackTimer, 200);
     ui::SetTimer(m_window, kProbeTimer, 1000);
 
-    // The on-screen windows: hidden pop-ups over the view, owned by it.
+    // The on-screen windows: hidden pop-ups over the view, owned by it. The
+    // window buttons and the shut-down question are never offered here.
     const int32_t osdSwitch = CDeckModule::Get().osdSwitch.load();
+    for (COSDWindow* window :
+         {static_cast<COSDWindow*>(&m_loadingWindow), static_cast<COSDWindow*>(&m_messageWindow),
+          static_cast<COSDWindow*>(&m_controlBar), static_cast<COSDWindow*>(&m_volume),
+          static_cast<COSDWindow*>(&m_volumeLevel), static_cast<COSDWindow*>(&m_confirm)}) {
+        window->SetEnabled(osdSwitch);
+    }
+    m_windowButtons.SetEnabled(0);
+    m_shutDown.SetEnabled(m_shutDownFollowsSwitch ? osdSwitch : 0);
+    m_windowButtons.Link(&m_messageWindow, parent);
+    m_controlBar.Link(&m_volume, &m_messageWindow, parent);
+    m_volume.Link(&m_volumeLevel, parent);
     ui::Rect screen;
     ui::GetWindowRect(m_window, &screen);
-    m_loadingWindow.SetEnabled(osdSwitch);
+    const auto make = [&](COSDWindow& window) {
+        window.Create(m_window, screen, ui::WS_POPUP, ui::WS_EX_NOPARENTNOTIFY, ui::SW_HIDE);
+    };
     m_loadingWindow.Create(m_window, screen, ui::WS_POPUP, ui::WS_EX_NOPARENTNOTIFY, ui::SW_HIDE);
-    m_messageWindow.SetEnabled(osdSwitch);
-    m_messageWindow.Create(m_window, screen, ui::WS_POPUP, ui::WS_EX_NOPARENTNOTIFY, ui::SW_HIDE);
+    make(m_windowButtons);
+    make(m_controlBar);
+    make(m_messageWindow);
+    m_volumeLevel.Create(m_window, screen, ui::WS_POPUP, ui::WS_EX_NOPARENTNOTIFY, ui::SW_HIDE);
+    make(m_volume);
+    make(m_shutDown);
+    make(m_confirm);
+    m_controlBar.guide().channelName = m_channelName;
 
     // Every view starts with a new, empty queue: a close event left from an
     // earlier view never reaches this one.
@@ -152,6 +177,12 @@ int32_t CTunedeckView::FitToParent() {
     ui::Rect client;
     if (ui::IsWindow(m_parent) && ui::GetClientRect(m_parent, &client)) {
         SetPos(client);
+    }
+    for (COSDWindow* window : {m_osd.confirm, m_osd.shutDown, m_osd.volumeLevel, m_osd.controlBar,
+                               m_osd.windowButton, m_osd.message, m_osd.volume}) {
+        if (ui::IsWindow(window->m_hWnd)) {
+            window->Place();
+        }
     }
     return 0;
 }

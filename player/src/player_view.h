@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "callback_table.h"
+#include "control_bar.h"
 #include "guide_window.h"
 #include "loading_window.h"
 #include "message_window.h"
@@ -22,6 +23,9 @@
 #include "platform/com/unknown.h"
 #include "platform/ui/message.h"
 #include "player_thread.h"
+#include "question_windows.h"
+#include "volume_windows.h"
+#include "window_buttons.h"
 
 class CTunedeckView {
 public:
@@ -93,10 +97,9 @@ public:
     virtual void SetVolume(int32_t volume);
     virtual void SetMute(int32_t on);
 
-    // The live flag and play state the control bar shows (the bar keeps
-    // them once it exists).
-    bool IsLive() const { return m_live; }
-    bool PlayState() const { return m_playState; }
+    // The live flag and play state are the control bar's.
+    bool IsLive() const { return m_controlBar.live; }
+    bool PlayState() const { return m_controlBar.playing(); }
     plat::com::IDispatch* control() const { return m_control.Get(); }
 
     // The on-screen windows over the video, each null until that kind is
@@ -112,6 +115,12 @@ public:
         COSDWindow* loading = nullptr;
     };
     OsdWindows& osd() { return m_osd; }
+    CVEMKContrlWindow& controlBar() { return m_controlBar; }
+    CVEMKVolumeWindow& volume() { return m_volume; }
+    CVEMKVolumeGlobalWindow& volumeLevel() { return m_volumeLevel; }
+    CVEMKGlobalWindow& windowButtons() { return m_windowButtons; }
+    CVEMKShutDownWindow& shutDown() { return m_shutDown; }
+    COSDConfirmWindow& confirm() { return m_confirm; }
     CVEMKEPGWindow& guide() { return m_guide; }
     // The channel guide over the view, owned by the parent, hidden; the
     // pointer is hidden as the guide brings the parent to the front.
@@ -150,6 +159,12 @@ protected:
     void ForwardToParent(const plat::ui::Msg& msg);
     void Post(plat::ui::MessageId message, plat::ui::WParam wParam = 0);
     void Notice(int32_t id);
+    // Shows the level window for two seconds and repaints the volume window
+    // when it is up, after a volume change from a key.
+    void ShowVolumeLevel();
+    // The window-button bar and the control bar appear as the pointer
+    // reaches their zones over the host.
+    void ShowByPointer(const plat::ui::Msg& msg);
     void ShowLoadingIfBlack();
     int32_t CallForInt(plat::com::DispId member);
     void Call(plat::com::DispId member);
@@ -165,16 +180,23 @@ protected:
     // Clock ticks of the last seek sent; none yet at first.
     double m_lastSeekTime = 0;
     bool m_seekSent = false;
-    bool m_live = false;
-    bool m_playState = false;
     bool m_oldSystem = false;
+    // The shut-down question takes the on-screen switch too (else it is
+    // never offered).
+    bool m_shutDownFollowsSwitch = false;
     int32_t m_loading = 0;
     int32_t m_blackScreen = 1;
     plat::ui::Point m_lastPointer{-1, -1};
     bool m_firstMove = false;
     OsdWindows m_osd;
     CVEMKLoadingWindow m_loadingWindow;
+    CVEMKGlobalWindow m_windowButtons;
     CVEMKTopMessageWindow m_messageWindow;
+    CVEMKContrlWindow m_controlBar;
+    CVEMKVolumeWindow m_volume;
+    CVEMKVolumeGlobalWindow m_volumeLevel;
+    CVEMKShutDownWindow m_shutDown;
+    COSDConfirmWindow m_confirm;
     CVEMKEPGWindow m_guide;
     CPlayerThread m_playerThread;
 };

@@ -10,7 +10,16 @@
 namespace ui = plat::ui;
 namespace com = plat::com;
 
-CqurtPlayerView::CqurtPlayerView(PlayerCallBackTable& callbacks) : CTunedeckView(callbacks) {}
+CqurtPlayerView::CqurtPlayerView(PlayerCallBackTable& callbacks) : CTunedeckView(callbacks) {
+    // The on-screen windows of this build: a reduced control bar, volume
+    // steps as keys to the host, a larger level window, white confirm texts
+    // and a shut-down question that follows the on-screen switch.
+    m_controlBar.UseOnlineTvItems();
+    m_volume.SendStepsAsKeys();
+    m_volumeLevel.UseOnlineTvSize();
+    m_confirm.UseOnlineTvTexts();
+    m_shutDownFollowsSwitch = true;
+}
 
 CqurtPlayerView::~CqurtPlayerView() {
     if (m_sink) {

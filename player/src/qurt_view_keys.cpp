@@ -14,9 +14,6 @@ namespace ui = plat::ui;
 
 namespace {
 
-constexpr int32_t kVolumeItem = 4099;  // the control bar's volume button
-constexpr int32_t kVolumeLevelSeconds = 2;
-
 bool Shown(const COSDWindow* window) {
     return window != nullptr && window->IsVisible();
 }
@@ -71,7 +68,7 @@ bool CqurtPlayerView::KeyDown(const ui::Msg& msg, bool control, bool alt, bool s
             }
             if (Shown(m_osd.controlBar)) {
                 if (m_osd.controlBar->FocusedItem() == nullptr) {
-                    m_osd.controlBar->FocusItem(kVolumeItem);
+                    m_osd.controlBar->FocusItem(CVEMKContrlWindow::kVolume);
                     m_osd.controlBar->Refresh(255);
                 }
                 return false;
@@ -91,12 +88,7 @@ void CqurtPlayerView::VolumeKeyPressed(VolumeKey& direction) {
         direction.lastSent = now;
         direction.sent = true;
     }
-    if (m_osd.volumeLevel != nullptr) {
-        m_osd.volumeLevel->Show(kVolumeLevelSeconds);
-    }
-    if (Shown(m_osd.volume)) {
-        m_osd.volume->Paint(255);
-    }
+    ShowVolumeLevel();
 }
 
 bool CqurtPlayerView::KeptKey(ui::WParam key) const {

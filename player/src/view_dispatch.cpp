@@ -105,10 +105,10 @@ bool CTunedeckView::KeyDown(const ui::Msg& msg, bool control, bool alt, bool shi
             OnBack();
             return true;
         case ui::VK_SPACE:
-            if (m_live) {
+            if (m_controlBar.live) {
                 Notice(kNoticeNotAvailable);
             } else {
-                Post(m_playState ? WM_PLAYER_PAUSE : WM_PLAYER_PLAY);
+                Post(m_controlBar.playing() ? WM_PLAYER_PAUSE : WM_PLAYER_PLAY);
             }
             return false;
         case ui::VK_LEFT:
@@ -142,11 +142,17 @@ bool CTunedeckView::KeyDown(const ui::Msg& msg, bool control, bool alt, bool shi
             return true;
         case ui::VK_ADD:
         case ui::VK_OEM_PLUS:
+            m_volume.KeyVolumeUp();
+            ShowVolumeLevel();
+            return true;
         case ui::VK_SUBTRACT:
         case ui::VK_OEM_MINUS:
+            m_volume.KeyVolumeDown();
+            ShowVolumeLevel();
+            return true;
         case ui::VK_F2:
-            // Volume keys belong to the volume windows; without them the
-            // key is still the player's.
+            m_volume.ToggleMute();
+            ShowVolumeLevel();
             return true;
         case ui::VK_F4:
             if (Shown(m_osd.windowButton)) {
@@ -157,6 +163,10 @@ bool CTunedeckView::KeyDown(const ui::Msg& msg, bool control, bool alt, bool shi
                 return false;
             }
             if (Shown(m_osd.controlBar)) {
+                if (m_controlBar.FocusedItem() == nullptr) {
+                    m_controlBar.FocusDefault();
+                    m_controlBar.Refresh(255);
+                }
                 return false;
             }
             return true;
@@ -164,9 +174,7 @@ bool CTunedeckView::KeyDown(const ui::Msg& msg, bool control, bool alt, bool shi
             RequestExit(kExitByF7);
             return true;
         case ui::VK_F12:
-            if (const CallBackSetState setState = m_callbacks.setState.load()) {
-                setState(1, 0.0);  // the host toggles its top-most state
-            }
+            m_windowButtons.ToggleTopMost();
             Notice(kNoticeTopMost);
             return true;
         default:
@@ -231,6 +239,31 @@ void CTunedeckView::PointerMove(const ui::Msg& msg) {
     } else {
         m_firstMove = true;
     }
+    ShowByPointer(msg);
+}
+
+void CTunedeckView::ShowByPointer(const ui::Msg& msg) {
+    // Only over the host in front, and never over a question.
+    if (ui::GetForegroundWindow() != m_parent || Shown(m_osd.confirm) || Shown(m_osd.shutDown)) {
+        return;
+    }
+    if (m_windowButtons.HitZone(msg.pt, msg.hwnd)) {
+        if (!m_windowButtons.IsVisible()) {
+            m_windowButtons.Show(2);
+        }
+    } else if (m_windowButtons.IsVisible()) {
+        m_windowButtons.Hide();
+    }
+    if (m_controlBar.HitZone(msg.pt, msg.hwnd) && !m_controlBar.IsVisible()) {
+        m_controlBar.ShowWithFocus(2);
+    }
+}
+
+void CTunedeckView::ShowVolumeLevel() {
+    m_volumeLevel.Show(2);
+    if (m_volume.IsVisible()) {
+        m_volume.Paint(255);
+    }
 }
 
 void CTunedeckView::ViewMessage(const ui::Msg& msg) {
@@ -240,10 +273,10 @@ void CTunedeckView::ViewMessage(const ui::Msg& msg) {
             TogglePause();
             break;
         case WM_PLAYER_UPDATE_DURATION:
-            GetDuration();
+            m_controlBar.duration = GetDuration();
             break;
         case WM_PLAYER_UPDATE_POSITION:
-            GetPosition();
+            m_controlBar.position = GetPosition();
             break;
         case WM_PLAYER_SKIP_BACK:
             Skip(false);
@@ -308,5 +341,5 @@ void CTunedeckView::Post(ui::MessageId message, ui::WParam wParam) {
 }
 
 void CTunedeckView::Notice(int32_t kind) {
-    ShowNotice(m_messageWindow, m_callbacks, kind, 0);
+    m_windowButtons.ShowNotice(kind, 0);
 }

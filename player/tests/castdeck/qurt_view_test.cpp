@@ -266,8 +266,7 @@ TEST_F(QurtViewTest, RightClickIsAlwaysThePlayers) {
 
 TEST_F(QurtViewTest, VolumeKeysGoToTheHostAtMostOncePerIntervalEachWay) {
     MakeView();
-    std::unique_ptr<CoveringOsdWindow> level = ShownWindow();
-    view_->osd().volumeLevel = level.get();
+    COSDWindow* level = &view_->volumeLevel();
     using Sent = std::vector<std::pair<ui::WParam, ui::LParam>>;
     const std::pair<ui::WParam, ui::LParam> plus{ui::VK_OEM_PLUS, 0x000D0001};
     const std::pair<ui::WParam, ui::LParam> minus{ui::VK_OEM_MINUS, 0x000C0001};

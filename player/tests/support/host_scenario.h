@@ -25,6 +25,7 @@ protected:
         players_ = root_ / "players";  // not the host's own folder
         std::filesystem::create_directories(app_);
         std::filesystem::create_directories(players_);
+        PrepareApp();
         std::filesystem::copy_file(BinFolder() + "/VextoraTV.exe", app_ / "VextoraTV.exe");
         for (const char* library : {"Tunedeck.dll", "Castdeck.dll"}) {
             std::filesystem::copy_file(BinFolder() + "/" + library, players_ / library);
@@ -50,6 +51,14 @@ protected:
             plat::TerminateProcess(pid_);
             plat::WaitForProcessExit(pid_, 5000);
         }
+    }
+
+    // Fills the application folder before the host starts.
+    virtual void PrepareApp() {}
+
+    // The stand-in skin and strings file in the application folder.
+    void InstallStandInApp() {
+        std::filesystem::copy(DECK_STANDIN_APP, app_, std::filesystem::copy_options::recursive);
     }
 
     static plat::ui::Hwnd HostWindow() { return plat::ui::FindWindow("VextoraTV", "VextoraTV"); }
