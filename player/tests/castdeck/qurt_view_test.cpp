@@ -25,13 +25,14 @@ namespace {
 
 constexpr const char* kParentClass = "QurtTestParent";
 
-// Key presses the parent window received: (key, lParam).
+// Key presses the parent window received: (key, lParam); and releases.
 std::vector<std::pair<ui::WParam, ui::LParam>> g_parentKeys;
+std::vector<std::pair<ui::WParam, ui::LParam>> g_parentKeyUps;
 int32_t g_hostVolume = 0;
 
 ui::LResult ParentProc(ui::Hwnd hwnd, ui::MessageId message, ui::WParam wParam, ui::LParam lParam) {
-    if (message == ui::WM_KEYDOWN) {
-        g_parentKeys.emplace_back(wParam, lParam);
+    if (message == ui::WM_KEYDOWN || message == ui::WM_KEYUP) {
+        (message == ui::WM_KEYDOWN ? g_parentKeys : g_parentKeyUps).emplace_back(wParam, lParam);
         return 0;
     }
     return ui::DefWindowProc(hwnd, message, wParam, lParam);
@@ -66,6 +67,7 @@ protected:
         ASSERT_TRUE(parent_);
         ASSERT_TRUE(RegisterFakeQurt());
         g_parentKeys.clear();
+        g_parentKeyUps.clear();
         g_hostVolume = 0;
     }
 
@@ -290,6 +292,119 @@ TEST_F(QurtViewTest, VolumeKeysGoToTheHostAtMostOncePerIntervalEachWay) {
     Press(ui::VK_OEM_PLUS);
     Press(ui::VK_OEM_MINUS);
     EXPECT_EQ(g_parentKeys, (Sent{plus, minus, plus, minus}));
+}
+
+}  // namespace
+
+namespace {
+
+// The on-screen windows of this build.
+using OnlineTvWindowsTest = QurtViewTest;
+
+TEST_F(OnlineTvWindowsTest, VolumeStepsAreKeysToTheHostWithOneTimePerDirection) {
+    enum Kind { Click, UpKey };
+    struct Step {
+        uint64_t after;  // ms since the step before
+        Kind kind;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        size_t keys;
+    } const cases[] = {
+        {"two clicks 300 ms apart", {{0, Click}, {300, Click}}, 1},
+        {"two clicks 600 ms apart", {{0, Click}, {600, Click}}, 2},
+        {"a key 300 ms after a click", {{0, Click}, {300, UpKey}}, 1},
+        {"a click 500 ms after a key", {{0, UpKey}, {500, Click}}, 2},
+    };
+    const std::pair<ui::WParam, ui::LParam> plus{ui::VK_OEM_PLUS, 0x000D0001};
+    for (const Case& c : cases) {
+        MakeView();  // each case with the times of a new view
+        g_parentKeys.clear();
+        g_parentKeyUps.clear();
+        for (const Step& step : c.steps) {
+            plat::AdvanceClock(step.after);
+            if (step.kind == Click) {
+                ASSERT_TRUE(view_->volume().FocusItem(CVEMKVolumeWindow::kPlus)) << c.name;
+                view_->volume().Click();
+            } else {
+                Press(ui::VK_UP);  // no window shown: Up steps the volume
+            }
+        }
+        EXPECT_EQ(g_parentKeys, (std::vector<std::pair<ui::WParam, ui::LParam>>(c.keys, plus)))
+            << c.name;
+        EXPECT_EQ(g_parentKeyUps, g_parentKeys) << c.name << ": each press is released";
+    }
+}
+
+TEST_F(OnlineTvWindowsTest, ReducedBarFocusesVolumeAndItsTopBandDoesNothing) {
+    MakeView();
+    CVEMKContrlWindow& bar = view_->controlBar();
+    // Only the online-TV items; the ratio button and label never show.
+    for (const int32_t id : {4097, 4103, 4098, 4099, 4101, 4102}) {
+        EXPECT_NE(bar.FindItem(id), nullptr) << id;
+    }
+    for (const int32_t id : {4104, 4105, 4112, 4113, 4352, 4353, 4610}) {
+        EXPECT_EQ(bar.FindItem(id), nullptr) << id;
+    }
+    std::vector<int32_t> texts;
+    for (const auto& text : bar.texts()) {
+        texts.push_back(text->id);
+    }
+    EXPECT_EQ(texts, (std::vector<int32_t>{8193, 8194, 8197, 8198}));
+
+    bar.ShowWithFocus(0);
+    ASSERT_NE(bar.FocusedItem(), nullptr);
+    EXPECT_EQ(bar.FocusedItem()->id, 4099);
+    EXPECT_FALSE(bar.FindItem(4101)->visible);
+    EXPECT_FALSE(bar.FindItem(4102)->visible);  // hidden again at every paint
+
+    // Enter with the top band focused: nothing, and the bar stays.
+    ASSERT_TRUE(bar.FocusItem(4103));
+    Press(ui::VK_RETURN);
+    EXPECT_TRUE(bar.IsVisible());
+    // The bar never asks the view for times and never ends the title.
+    plat::AdvanceClock(3000);
+    PumpUntil([] { return false; }, 100);
+    ui::Msg pending;
+    EXPECT_FALSE(ui::PeekMessage(&pending, view_->window(), WM_PLAYER_CLOSE, WM_PLAYER_SEEK,
+                                 ui::PM_NOREMOVE));
+
+    // F4 over the bar without a focused item focuses the volume button.
+    bar.ClearFocus();
+    EXPECT_EQ(Press(ui::VK_F4), 0);  // and on to the host
+    ASSERT_NE(bar.FocusedItem(), nullptr);
+    EXPECT_EQ(bar.FocusedItem()->id, 4099);
+}
+
+TEST_F(OnlineTvWindowsTest, ConfirmTextsAndLevelSizeAndShutDownSwitch) {
+    MakeView();
+    struct Text {
+        int32_t id;
+        float size;
+        uint32_t colour;
+    } const expected[] = {{4100, 20, 0xFFFFFFFF}, {4101, 20, 0xFFFFFFFF}};
+    for (const Text& e : expected) {
+        const OSDTextItem* found = nullptr;
+        for (const auto& text : view_->confirm().texts()) {
+            if (text->id == e.id) {
+                found = text.get();
+            }
+        }
+        ASSERT_NE(found, nullptr) << e.id;
+        EXPECT_EQ(found->size, e.size) << e.id;
+        EXPECT_EQ(found->colour, e.colour) << e.id;
+    }
+    // The level window: its muted background plus 15 by 20.
+    const ui::Image ground = COSDWindow::LoadImage("volume_global\\ground2.png");
+    view_->volumeLevel().Show(0);
+    ui::Rect placed;
+    ASSERT_TRUE(ui::GetWindowRect(view_->volumeLevel().m_hWnd, &placed));
+    const float sx = 640.0f / 1280.0f;
+    EXPECT_NEAR(placed.Width(), (ground.Width() + 15) * sx, 1.0f);
+    EXPECT_NEAR(placed.Height(), (ground.Height() + 20) * (360.0f / 720.0f), 1.0f);
+    // The shut-down question follows the on-screen switch (1 by default).
+    EXPECT_EQ(view_->shutDown().enabled(), 1);
 }
 
 }  // namespace
