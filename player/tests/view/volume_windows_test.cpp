@@ -114,4 +114,35 @@ TEST_F(VolumeTest, TheLevelWindowAppliesTheHostsVolumeAndShowsTheMuteMark) {
     EXPECT_EQ(level.HideMuteIndicator(), -1);
 }
 
+TEST_F(VolumeTest, TheSoundWindowsStandAtTheirDesignPointsOfTheView) {
+    struct Case {
+        int width, height, x, y;
+        ui::Point volume;  // the level window stands there too
+        ui::Point mute;
+    } const cases[] = {
+        {1280, 720, 0, 0, {34, 546}, {52, 222}},
+        {1920, 1080, 100, 50, {151, 869}, {178, 383}},
+    };
+    for (const Case& c : cases) {
+        MakeOwner(c.width, c.height, c.x, c.y);
+        CVEMKVolumeWindow volume(callbacks_);
+        CVEMKVolumeGlobalWindow level(callbacks_);
+        Make(volume);
+        Make(level);
+        for (COSDWindow* window :
+             {static_cast<COSDWindow*>(&volume), static_cast<COSDWindow*>(&level),
+              static_cast<COSDWindow*>(&level.muteMark())}) {
+            window->Place();
+        }
+        ui::Rect placed;
+        ui::GetWindowRect(volume.m_hWnd, &placed);
+        EXPECT_EQ((ui::Point{placed.left, placed.top}), c.volume) << c.width;
+        ui::GetWindowRect(level.m_hWnd, &placed);
+        EXPECT_EQ((ui::Point{placed.left, placed.top}), c.volume) << c.width;
+        ui::GetWindowRect(level.muteMark().m_hWnd, &placed);
+        EXPECT_EQ((ui::Point{placed.left, placed.top}), c.mute) << c.width;
+        ui::DestroyWindow(owner_);
+    }
+}
+
 }  // namespace
