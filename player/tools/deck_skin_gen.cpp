@@ -4,8 +4,7 @@
 // language/castdeck/ for the Castdeck build). Every image name the
 // on-screen windows load is drawn, in sizes that lay out like a player over
 // the 1280 x 720 design space; nothing generated is ever committed.
-#include <cairo.h>
-#include <pango/pangocairo.h>
+#include "cairo_shapes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,45 +27,15 @@ constexpr uint32_t kGlyph = 0xFFE8E8E8;
 fs::path g_skin;
 int g_failures = 0;
 
-void Colour(cairo_t* cr, uint32_t argb) {
-    cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
-                          (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
-}
+using cairo_shapes::CentredText;
+using cairo_shapes::RoundedRect;
 
-void Rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+void Colour(cairo_t* cr, uint32_t argb) {
+    cairo_shapes::SetColour(cr, argb);
 }
 
 void Fade(cairo_t* cr, double h, uint32_t from, uint32_t to) {
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, h);
-    for (const auto& [at, c] : {std::pair{0.0, from}, std::pair{1.0, to}}) {
-        cairo_pattern_add_color_stop_rgba(fade, at, ((c >> 16) & 0xFF) / 255.0,
-                                          ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
-                                          ((c >> 24) & 0xFF) / 255.0);
-    }
-    cairo_set_source(cr, fade);
-    cairo_pattern_destroy(fade);
-}
-
-void Label(cairo_t* cr, const char* text, double w, double h, double pixels, uint32_t colour) {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoFontDescription* font = pango_font_description_from_string("Liberation Sans Bold");
-    pango_font_description_set_absolute_size(font, pixels * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_text(layout, text, -1);
-    int tw = 0;
-    int th = 0;
-    pango_layout_get_pixel_size(layout, &tw, &th);
-    Colour(cr, colour);
-    cairo_move_to(cr, (w - tw) / 2.0, (h - th) / 2.0);
-    pango_cairo_show_layout(cr, layout);
-    pango_font_description_free(font);
-    g_object_unref(layout);
+    cairo_shapes::VerticalGradient(cr, static_cast<int>(h), from, to);
 }
 
 void Png(const std::string& name, int w, int h, const Painter& paint) {
@@ -178,10 +147,11 @@ void ButtonPair(const std::string& stem, int size, const Glyph& glyph) {
 // A rounded text button; the focus image in the accent.
 void TextButton(const std::string& name, int w, int h, const char* text, bool focus) {
     Png(name, w, h, [&](cairo_t* cr, double bw, double bh) {
-        Rounded(cr, 1, 1, bw - 2, bh - 2, 8);
+        RoundedRect(cr, 1, 1, bw - 2, bh - 2, 8);
         Colour(cr, focus ? kAccent : 0xFF39414C);
         cairo_fill(cr);
-        Label(cr, text, bw, bh, bh * 0.42, focus ? 0xFF1A1A1A : kGlyph);
+        CentredText(cr, text, 0, 0, bw, bh, static_cast<int>(bh * 0.42),
+                    focus ? 0xFF1A1A1A : kGlyph);
     });
 }
 
@@ -192,7 +162,7 @@ void TextButtonPair(const std::string& stem, int w, int h, const char* text) {
 
 void Panel(const std::string& name, int w, int h, double radius) {
     Png(name, w, h, [&](cairo_t* cr, double pw, double ph) {
-        Rounded(cr, 0.5, 0.5, pw - 1, ph - 1, radius);
+        RoundedRect(cr, 0.5, 0.5, pw - 1, ph - 1, radius);
         Colour(cr, kPanel);
         cairo_fill_preserve(cr);
         cairo_set_line_width(cr, 1);
@@ -203,7 +173,7 @@ void Panel(const std::string& name, int w, int h, double radius) {
 
 void Bar(const std::string& name, int w, int h, uint32_t fill, bool track) {
     Png(name, w, h, [&](cairo_t* cr, double bw, double bh) {
-        Rounded(cr, 0.5, 0.5, bw - 1, bh - 1, bh / 2 - 0.5);
+        RoundedRect(cr, 0.5, 0.5, bw - 1, bh - 1, bh / 2 - 0.5);
         if (track) {
             // Drawn over the fill: a frame with a faint inside.
             Colour(cr, 0x30FFFFFF);
@@ -248,7 +218,7 @@ void PaintVolume() {
     ButtonPair("volume/volume_des", 24, kMinusGlyph);
     ButtonPair("volume/volume_add", 24, kPlusGlyph);
     Png("volume/volume_gd_1.png", 210, 12, [](cairo_t* cr, double w, double h) {
-        Rounded(cr, 0.5, 0.5, w - 1, h - 1, h / 2 - 0.5);
+        RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, h / 2 - 0.5);
         cairo_set_line_width(cr, 1.5);
         Colour(cr, kAccent);
         cairo_stroke(cr);
@@ -257,10 +227,10 @@ void PaintVolume() {
     for (const auto& [name, glyph] : {std::pair{"volume_global/ground.png", kVolumeGlyph},
                                       std::pair{"volume_global/ground2.png", kMuteGlyph}}) {
         Png(name, 300, 50, [glyph = glyph](cairo_t* cr, double w, double h) {
-            Rounded(cr, 0.5, 0.5, w - 1, h - 1, 10);
+            RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 10);
             Colour(cr, kPanel);
             cairo_fill(cr);
-            Rounded(cr, 41, 19, 210, 12, 5.5);
+            RoundedRect(cr, 41, 19, 210, 12, 5.5);
             Colour(cr, 0x40FFFFFF);
             cairo_fill(cr);
             Colour(cr, kGlyph);

@@ -144,17 +144,29 @@ TEST_F(ViewDispatchTest, TheProbeTimerShowsTheLoadingWindowOverBlackUnlessLoadin
     const COSDWindow* loading = view_->osd().loading;
     ASSERT_TRUE(loading != nullptr && ui::IsWindow(loading->m_hWnd));
     EXPECT_FALSE(loading->IsVisible());  // made hidden
+    // The questions are never offered in this build: the test enables them.
+    view_->shutDown().SetEnabled(1);
+    view_->confirm().SetEnabled(1);
     struct Case {
         bool playing;
         int32_t loadingFlag;
+        COSDWindow* question;
         bool shown;
     } const cases[] = {
-        {false, 0, true},                   // black: shown
-        {true, 0, false},                   // a picture: hidden again
-        {false, 1, true}, {true, 1, true},  // still loading: kept over the picture
-        {true, 0, false},
+        {false, 0, &view_->shutDown(), false},  // never over a question
+        {false, 0, &view_->confirm(), false},
+        {false, 0, nullptr, true},  // black: shown
+        {true, 0, nullptr, false},  // a picture: hidden again
+        {false, 1, nullptr, true},
+        {true, 1, nullptr, true},  // still loading: kept
+        {true, 0, nullptr, false},
     };
     for (const Case& c : cases) {
+        view_->shutDown().Hide();
+        view_->confirm().Hide();
+        if (c.question != nullptr) {
+            c.question->Show(0);
+        }
         if (c.playing) {
             view_->PlayUrl("http://vod.example/v?dur=3600");
             plat::AdvanceClock(2000);

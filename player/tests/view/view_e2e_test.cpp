@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "host_scenario.h"
+#include "platform/com/server.h"
+#include "platform/library.h"
+#include "platform/registry.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/window.h"
 
@@ -135,6 +138,19 @@ protected:
                                                  std::filesystem::directory_iterator()));
     }
 
+    // The host's threads once its start-up threads have ended (the count
+    // has held for a moment).
+    size_t SettledThreads() const {
+        size_t count = Threads();
+        for (int steady = 0; steady < 10;) {
+            PumpUntil([] { return false; }, 20);
+            const size_t now = Threads();
+            steady = now == count ? steady + 1 : 0;
+            count = now;
+        }
+        return count;
+    }
+
     std::unique_ptr<ui::Automation> automation_;
 };
 
@@ -184,7 +200,7 @@ TEST_F(SeenWindows, ThePointerInTheBottomBandShowsTheBarAndEscapeHidesOnlyIt) {
 }
 
 TEST_F(SeenWindows, EachViewHasANewQueueAndItsOwnThread) {
-    const size_t idle = Threads();
+    const size_t idle = SettledThreads();
     Tell("call TunedeckShow main news http://vod.example/v?dur=100");
     Expect("isTunedeckPlaying", 1);
     EXPECT_GT(Threads(), idle);  // the player thread
@@ -202,6 +218,44 @@ TEST_F(SeenWindows, EachViewHasANewQueueAndItsOwnThread) {
     Tell("press key 118");
     ASSERT_TRUE(WaitLogged("result TunedeckShow 0", 2)) << HostLog();
     EXPECT_TRUE(PumpUntil([&] { return Threads() == idle; }, kWaitMs));
+}
+
+// Registers the fake control from a copy of its library that is then
+// deleted: the class stays registered, its library is gone.
+bool RegisterFromGoneLibrary(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path copy = folder / "Vireon.dll";
+    std::filesystem::copy_file(BinFolder() + "/vendor_player/Vireon.dll", copy);
+    const plat::LibraryHandle library = plat::LoadLibrary(copy.string());
+    if (library == nullptr) {
+        return false;
+    }
+    const auto registerServer = reinterpret_cast<plat::com::DllRegisterServerFunction>(
+        plat::GetProcAddress(library, "DllRegisterServer"));
+    if (registerServer != nullptr) {
+        registerServer();
+    }
+    plat::FreeLibrary(library);
+    std::filesystem::remove(copy);
+    return registerServer != nullptr;
+}
+
+TEST_F(SeenWindows, AMissingControlLibraryRefusesTheViewAndAnUnknownClassPlaysNothing) {
+    ASSERT_TRUE(RegisterFromGoneLibrary(root_ / "gone"));
+    const size_t idle = SettledThreads();
+    Expect("TunedeckShow main news http://vod.example/v?dur=100", -1);
+    EXPECT_EQ(Threads(), idle);  // no player thread was started
+    Expect("isTunedeckPlaying", 0);
+
+    // Without any registration the view runs with no control at all.
+    ASSERT_EQ(plat::RegDeleteTreeA(plat::HKEY_CLASSES_ROOT, "VIREON.VireonCtrl.1"),
+              plat::ERROR_SUCCESS);
+    ClearVireonLog();
+    Tell("call TunedeckShow main news http://vod.example/v?dur=100");
+    Expect("isTunedeckPlaying", 1);
+    Tell("press key 27");
+    EXPECT_TRUE(WaitLogged("result TunedeckShow 0")) << HostLog();
+    EXPECT_TRUE(VireonLog().empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "deck_module.h"
+#include "fake_host.h"
 #include "platform/ui/input.h"
 #include "view_fixture.h"
 
@@ -14,26 +15,11 @@ namespace ui = plat::ui;
 
 namespace {
 
-int32_t g_volume = 50;
-std::vector<std::string> g_setStates;
-int32_t HostState(int32_t what) {
-    return what == 3 ? g_volume : 0;
-}
-void HostSet(int32_t what, float value) {
-    g_setStates.push_back(std::to_string(what) + " " + std::to_string(static_cast<int>(value)));
-    if (what == 3) {
-        g_volume = static_cast<int32_t>(value);
-    }
-}
-
 class ViewNavigationTest : public ViewFixture {
 protected:
     void SetUp() override {
         ViewFixture::SetUp();
-        callbacks_.getState = HostState;
-        callbacks_.setState = HostSet;
-        g_volume = 50;
-        g_setStates.clear();
+        fake_host::Install(callbacks_);
         CDeckModule::Get().playStateSeen = true;
     }
 
@@ -41,12 +27,12 @@ protected:
     // hands the host the volume it just set again, which is left out.
     std::vector<std::string> VolumeSets() {
         std::vector<std::string> sets;
-        for (const std::string& set : g_setStates) {
-            if (set.rfind("3 ", 0) == 0 && (sets.empty() || sets.back() != set)) {
+        for (const std::string& set : fake_host::calls) {
+            if (set.rfind("set 3 ", 0) == 0 && (sets.empty() || sets.back() != set)) {
                 sets.push_back(set);
             }
         }
-        g_setStates.clear();
+        fake_host::calls.clear();
         return sets;
     }
 
@@ -79,15 +65,15 @@ TEST_F(ViewNavigationTest, ArrowsAndEnterGoToTheFirstShownWindow) {
         {kNothing, false, ui::VK_LEFT, {WM_PLAYER_SKIP_BACK}, {}, false, false, false},
         {kNothing, false, ui::VK_RIGHT, {WM_PLAYER_SKIP_FORWARD}, {}, false, false, false},
         {kNothing, true, ui::VK_LEFT, {}, {}, false, false, false},  // a notice instead
-        {kNothing, false, ui::VK_UP, {}, {"3 52"}, false, false, true},
-        {kNothing, true, ui::VK_DOWN, {}, {"3 48"}, false, false, true},
+        {kNothing, false, ui::VK_UP, {}, {"set 3 52"}, false, false, true},
+        {kNothing, true, ui::VK_DOWN, {}, {"set 3 48"}, false, false, true},
         {kNothing, false, ui::VK_RETURN, {}, {}, true, false, false},
         {kBar, false, ui::VK_UP, {}, {}, true, false, false},
         {kBar, false, ui::VK_DOWN, {}, {}, true, false, false},
         {kBar, false, ui::VK_RETURN, {WM_PLAYER_PAUSE}, {}, true, false, false},
         {kBarAndVolume, false, ui::VK_DOWN, {}, {}, true, false, false},
-        {kBarAndVolume, false, ui::VK_LEFT, {}, {"3 48"}, true, true, false},
-        {kVolume, false, ui::VK_RIGHT, {}, {"3 52"}, false, true, false},
+        {kBarAndVolume, false, ui::VK_LEFT, {}, {"set 3 48"}, true, true, false},
+        {kVolume, false, ui::VK_RIGHT, {}, {"set 3 52"}, false, true, false},
         {kVolume, false, ui::VK_RETURN, {}, {}, true, true, false},
     };
     for (const Case& c : cases) {
@@ -105,8 +91,8 @@ TEST_F(ViewNavigationTest, ArrowsAndEnterGoToTheFirstShownWindow) {
         }
         plat::AdvanceClock(500);  // apart from the last volume step
         Commands();
-        g_volume = 50;
-        g_setStates.clear();
+        fake_host::volume = 50;
+        fake_host::calls.clear();
         EXPECT_EQ(Dispatch(ui::WM_KEYDOWN, c.key), 1);
         const std::string label = std::to_string(c.shown) + " " + std::to_string(c.key);
         EXPECT_EQ(Commands(), c.commands) << label;
@@ -122,18 +108,19 @@ TEST_F(ViewNavigationTest, VolumeKeysStepTheHostAndShowTheLevel) {
         ui::VirtualKey key;
         std::vector<std::string> sets;
     } const cases[] = {
-        {ui::VK_ADD, {"3 52"}},       {ui::VK_OEM_PLUS, {"3 52"}}, {ui::VK_SUBTRACT, {"3 48"}},
-        {ui::VK_OEM_MINUS, {"3 48"}}, {ui::VK_F2, {"4 0"}},
+        {ui::VK_ADD, {"set 3 52"}},      {ui::VK_OEM_PLUS, {"set 3 52"}},
+        {ui::VK_SUBTRACT, {"set 3 48"}}, {ui::VK_OEM_MINUS, {"set 3 48"}},
+        {ui::VK_F2, {"set 4 0"}},
     };
     for (const Case& c : cases) {
         view_->volumeLevel().Hide();
         plat::AdvanceClock(500);
-        g_volume = 50;
-        g_setStates.clear();
+        fake_host::volume = 50;
+        fake_host::calls.clear();
         EXPECT_EQ(Dispatch(ui::WM_KEYDOWN, c.key), 1) << c.key;
         std::vector<std::string> sets;
-        for (const std::string& set : g_setStates) {
-            if (set.rfind("3 ", 0) == 0 || set.rfind("4 ", 0) == 0) {
+        for (const std::string& set : fake_host::calls) {
+            if (set.rfind("set 3 ", 0) == 0 || set.rfind("set 4 ", 0) == 0) {
                 sets.push_back(set);
             }
         }

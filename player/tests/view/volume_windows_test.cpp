@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "deck_test_support.h"
+#include "fake_host.h"
 #include "osd_fixture.h"
 #include "platform/clock.h"
 #include "volume_windows.h"
@@ -14,34 +15,12 @@ namespace ui = plat::ui;
 
 namespace {
 
-// The host and the player control as the windows see them.
-int32_t g_volume = 0;
-std::vector<std::string> g_calls;
-int32_t HostVolume(int32_t what) {
-    return what == 3 ? g_volume : 0;
-}
-void HostSet(int32_t what, float value) {
-    g_calls.push_back("set " + std::to_string(what) + " " +
-                      std::to_string(static_cast<int>(value)));
-}
-int32_t ControlMute(int32_t on) {
-    g_calls.push_back("mute " + std::to_string(on));
-    return 0;
-}
-int32_t ControlVolume(int32_t volume) {
-    g_calls.push_back("volume " + std::to_string(volume));
-    return 0;
-}
-
 class VolumeTest : public OsdFixture {
 protected:
     void SetUp() override {
         OsdFixture::SetUp();
         plat::SetClockMode(plat::ClockMode::Manual);
-        callbacks_.setState = HostSet;
-        callbacks_.playerSetMute = ControlMute;
-        callbacks_.playerSetVolume = ControlVolume;
-        g_calls.clear();
+        fake_host::Install(callbacks_, false);
     }
 };
 
@@ -60,17 +39,17 @@ TEST_F(VolumeTest, StepsMoveByTwoAndMuteAtZero) {
     };
     for (const Case& c : cases) {
         CVEMKVolumeWindow volume(callbacks_);  // a fresh window: its first step is always taken
-        callbacks_.getState = c.registered ? HostVolume : nullptr;
-        g_volume = c.volume;
-        g_calls.clear();
+        callbacks_.getState = c.registered ? fake_host::GetState : nullptr;
+        fake_host::volume = c.volume;
+        fake_host::calls.clear();
         c.direction > 0 ? volume.KeyVolumeUp() : volume.KeyVolumeDown();
-        EXPECT_EQ(g_calls, c.calls) << c.volume << " " << c.direction;
+        EXPECT_EQ(fake_host::calls, c.calls) << c.volume << " " << c.direction;
     }
 }
 
 TEST_F(VolumeTest, StepsCloserThan200MsAreDropped) {
-    callbacks_.getState = HostVolume;
-    g_volume = 50;
+    callbacks_.getState = fake_host::GetState;
+    fake_host::volume = 50;
     CVEMKVolumeWindow volume(callbacks_);
     volume.KeyVolumeUp();
     plat::AdvanceClock(150);
@@ -78,8 +57,8 @@ TEST_F(VolumeTest, StepsCloserThan200MsAreDropped) {
     volume.KeyVolumeDown();  // the other direction keeps its own time
     plat::AdvanceClock(60);
     volume.KeyVolumeUp();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"mute 0", "set 3 52", "mute 0", "set 3 48",
-                                                 "mute 0", "set 3 52"}));
+    EXPECT_EQ(fake_host::calls, (std::vector<std::string>{"mute 0", "set 3 52", "mute 0",
+                                                          "set 3 50", "mute 0", "set 3 52"}));
 }
 
 TEST_F(VolumeTest, AClickOnTheLevelSetsTheVolumeAtItsShare) {
@@ -99,40 +78,71 @@ TEST_F(VolumeTest, AClickOnTheLevelSetsTheVolumeAtItsShare) {
     };
     for (const Case& c : cases) {
         volume.FocusItem(CVEMKVolumeWindow::kLevel);
-        g_calls.clear();
+        fake_host::calls.clear();
         ui::SendMessage(volume.m_hWnd, ui::WM_LBUTTONUP, 0, ui::MakeLParam(c.x, 25));
-        ASSERT_FALSE(g_calls.empty());
-        EXPECT_EQ(g_calls.front(), c.set) << c.x;
+        ASSERT_FALSE(fake_host::calls.empty());
+        EXPECT_EQ(fake_host::calls.front(), c.set) << c.x;
         EXPECT_FLOAT_EQ(volume.FindItem(CVEMKVolumeWindow::kFill)->width, c.fill) << c.x;
     }
 }
 
 TEST_F(VolumeTest, TheLevelWindowAppliesTheHostsVolumeAndShowsTheMuteMark) {
     MakeOwner(1280, 720);
-    callbacks_.getState = HostVolume;
-    g_volume = 0;
+    callbacks_.getState = fake_host::GetState;
+    fake_host::volume = 0;
     CVEMKVolumeGlobalWindow level(callbacks_);
     Make(level);
     EXPECT_TRUE(level.muteMark().IsVisible());  // silent from the start
-    g_calls.clear();
-    g_volume = 40;
+    fake_host::calls.clear();
+    fake_host::volume = 40;
     level.Paint(255);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"mute 0", "volume 40"}));
+    EXPECT_EQ(fake_host::calls, (std::vector<std::string>{"mute 0", "volume 40"}));
     EXPECT_FALSE(level.muteMark().IsVisible());
-    g_volume = 0;
+    fake_host::volume = 0;
     EXPECT_EQ(level.HideMuteIndicator(), 0);  // suppressed: stays hidden
     level.Paint(255);
     EXPECT_FALSE(level.muteMark().IsVisible());
     level.ClearMuteSuppression();
-    g_calls.clear();
+    fake_host::calls.clear();
     level.Paint(255);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"mute 1"}));
+    EXPECT_EQ(fake_host::calls, (std::vector<std::string>{"mute 1"}));
     EXPECT_TRUE(level.muteMark().IsVisible());
     // The level window takes its mark with it.
     const ui::Hwnd mark = level.muteMark().m_hWnd;
     ui::DestroyWindow(level.m_hWnd);
     EXPECT_FALSE(ui::IsWindow(mark));
     EXPECT_EQ(level.HideMuteIndicator(), -1);
+}
+
+TEST_F(VolumeTest, TheSoundWindowsStandAtTheirDesignPointsOfTheView) {
+    struct Case {
+        int width, height, x, y;
+        ui::Point volume;  // the level window stands there too
+        ui::Point mute;
+    } const cases[] = {
+        {1280, 720, 0, 0, {34, 546}, {52, 222}},
+        {1920, 1080, 100, 50, {151, 869}, {178, 383}},
+    };
+    for (const Case& c : cases) {
+        MakeOwner(c.width, c.height, c.x, c.y);
+        CVEMKVolumeWindow volume(callbacks_);
+        CVEMKVolumeGlobalWindow level(callbacks_);
+        Make(volume);
+        Make(level);
+        for (COSDWindow* window :
+             {static_cast<COSDWindow*>(&volume), static_cast<COSDWindow*>(&level),
+              static_cast<COSDWindow*>(&level.muteMark())}) {
+            window->Place();
+        }
+        ui::Rect placed;
+        ui::GetWindowRect(volume.m_hWnd, &placed);
+        EXPECT_EQ((ui::Point{placed.left, placed.top}), c.volume) << c.width;
+        ui::GetWindowRect(level.m_hWnd, &placed);
+        EXPECT_EQ((ui::Point{placed.left, placed.top}), c.volume) << c.width;
+        ui::GetWindowRect(level.muteMark().m_hWnd, &placed);
+        EXPECT_EQ((ui::Point{placed.left, placed.top}), c.mute) << c.width;
+        ui::DestroyWindow(owner_);
+    }
 }
 
 }  // namespace
