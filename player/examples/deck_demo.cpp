@@ -56,7 +56,7 @@ public:
         fs::copy(DECK_STANDIN_APP, m_app, fs::copy_options::recursive, ec);
         const fs::path online = fs::path("system") / "players" / "castdeck";
         fs::create_directories(m_app / online, ec);
-        for (const fs::path file :
+        for (const fs::path& file :
              {fs::path("VextoraTV.exe"), fs::path("Tunedeck.dll"), fs::path("Castdeck.dll"),
               online / "QurtPlayer.ocx", online / "Quba_Qurt.dll"}) {
             const fs::path from =

@@ -12,14 +12,6 @@
 
 namespace ui = plat::ui;
 
-namespace {
-
-bool Shown(const COSDWindow* window) {
-    return window != nullptr && window->IsVisible();
-}
-
-}  // namespace
-
 int32_t CqurtPlayerView::PreTranslateMessage(const ui::Msg& msg) {
     const int32_t result = CTunedeckView::PreTranslateMessage(msg);
     // The right click is the player's, with or without a view window.
@@ -29,7 +21,6 @@ int32_t CqurtPlayerView::PreTranslateMessage(const ui::Msg& msg) {
 bool CqurtPlayerView::KeyDown(const ui::Msg& msg, bool control, bool alt, bool shift) {
     switch (msg.wParam) {
         case ui::VK_SPACE:
-        case ui::VK_F4:
         case ui::VK_F5:
         case ui::VK_F6:
         case ui::VK_ADD:
@@ -54,25 +45,8 @@ bool CqurtPlayerView::KeyDown(const ui::Msg& msg, bool control, bool alt, bool s
         case ui::VK_OEM_PLUS:
             VolumeKeyPressed(m_plus);
             return true;
-        case ui::VK_SUBTRACT:
-        case ui::VK_OEM_MINUS:
+        default:  // the minus keys
             VolumeKeyPressed(m_minus);
-            return true;
-        default:  // F4
-            if (Shown(m_osd.windowButton)) {
-                if (m_osd.windowButton->FocusedItem() == nullptr) {
-                    m_osd.windowButton->FocusFirst();
-                    m_osd.windowButton->Refresh(255);
-                }
-                return false;
-            }
-            if (Shown(m_osd.controlBar)) {
-                if (m_osd.controlBar->FocusedItem() == nullptr) {
-                    m_osd.controlBar->FocusItem(CVEMKContrlWindow::kVolume);
-                    m_osd.controlBar->Refresh(255);
-                }
-                return false;
-            }
             return true;
     }
 }

@@ -317,7 +317,7 @@ bool WriteStringsFile(const fs::path& file) {
 // its own).
 bool WriteStrings(const fs::path& app) {
     bool written = true;
-    for (const fs::path folder : {app / "language", app / "language" / "castdeck"}) {
+    for (const fs::path& folder : {app / "language", app / "language" / "castdeck"}) {
         written = WriteStringsFile(folder / "Chinese (Simple)" / "strings.xml") && written;
     }
     return written;
