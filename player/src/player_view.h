@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,28 @@
 #include "osd_window.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/unknown.h"
+#include "platform/ui/input.h"
 #include "platform/ui/message.h"
 #include "player_thread.h"
 #include "question_windows.h"
 #include "volume_windows.h"
 #include "window_buttons.h"
+
+// Ctrl, Alt and Shift as the dispatcher found them for one message: each is
+// read from the system at its first use within that call, so a key that
+// never asks reads nothing.
+class ModifierKeys {
+public:
+    bool control() const { return Read(plat::ui::VK_CONTROL, m_control); }
+    bool alt() const { return Read(plat::ui::VK_MENU, m_alt); }
+    bool shift() const { return Read(plat::ui::VK_SHIFT, m_shift); }
+
+private:
+    static bool Read(plat::ui::VirtualKey key, std::optional<bool>& slot);
+    mutable std::optional<bool> m_control;
+    mutable std::optional<bool> m_alt;
+    mutable std::optional<bool> m_shift;
+};
 
 class CTunedeckView {
 public:
@@ -149,8 +167,8 @@ protected:
     // the window and end the loop. Runs once, from the close message or, when
     // the window goes by other means, from its destruction.
     void Close(bool destroyWindow);
-    virtual bool KeyDown(const plat::ui::Msg& msg, bool control, bool alt, bool shift);
-    bool SystemKeyDown(const plat::ui::Msg& msg, bool alt, bool shift);
+    virtual bool KeyDown(const plat::ui::Msg& msg, const ModifierKeys& modifiers);
+    bool SystemKeyDown(const plat::ui::Msg& msg, const ModifierKeys& modifiers);
     void PointerMove(const plat::ui::Msg& msg);
     virtual void ViewMessage(const plat::ui::Msg& msg);
     // Hides the bar, volume and shut-down windows and a question; false

@@ -41,7 +41,7 @@ protected:
     bool PrepareCreate() override;
     const char* ControlProgId() const override;
     void OnControlCreated() override;
-    bool KeyDown(const plat::ui::Msg& msg, bool control, bool alt, bool shift) override;
+    bool KeyDown(const plat::ui::Msg& msg, const ModifierKeys& modifiers) override;
     bool KeptKey(plat::ui::WParam key) const override;
     // The view's messages other than the close reach nothing here.
     void ViewMessage(const plat::ui::Msg&) override {}

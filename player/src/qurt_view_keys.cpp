@@ -18,7 +18,7 @@ int32_t CqurtPlayerView::PreTranslateMessage(const ui::Msg& msg) {
     return msg.message == ui::WM_RBUTTONUP ? 1 : result;
 }
 
-bool CqurtPlayerView::KeyDown(const ui::Msg& msg, bool control, bool alt, bool shift) {
+bool CqurtPlayerView::KeyDown(const ui::Msg& msg, const ModifierKeys& modifiers) {
     switch (msg.wParam) {
         case ui::VK_SPACE:
         case ui::VK_F5:
@@ -29,11 +29,9 @@ bool CqurtPlayerView::KeyDown(const ui::Msg& msg, bool control, bool alt, bool s
         case ui::VK_OEM_MINUS:
             break;
         default:
-            return CTunedeckView::KeyDown(msg, control, alt, shift);
+            return CTunedeckView::KeyDown(msg, modifiers);
     }
-    if (ui::IsWindow(m_window)) {
-        HidePlayerPointer();
-    }
+    HidePlayerPointerForKey(m_window);
     switch (msg.wParam) {
         case ui::VK_SPACE:
             Notice(kNoticeNotAvailable);
