@@ -11,3 +11,19 @@ if(TARGET Tunedeck)
                              ${CMAKE_SOURCE_DIR}/platform/testing)
   target_link_libraries(player_message_test_bench PRIVATE Tunedeck benchmark::benchmark)
 endif()
+# The view's close (Escape to the loop's end) against a queue send answered by
+# a post, and its creation against loading its skin alone (it runs itself
+# again from an application folder holding the stand-in skin).
+if(TARGET player_test_support)
+  add_executable(player_view_bench ${CMAKE_CURRENT_LIST_DIR}/player_view_bench.cpp)
+  target_link_libraries(player_view_bench PRIVATE
+    player_test_support vxt_com vxt_ui benchmark::benchmark)
+  add_dependencies(player_view_bench deck_standin_app vendor_player_standins)
+endif()
+# The Castdeck view's plus key to the host against a direct send.
+if(TARGET player_test_support)
+  add_executable(player_volume_key_bench ${CMAKE_CURRENT_LIST_DIR}/player_volume_key_bench.cpp)
+  target_link_libraries(player_volume_key_bench PRIVATE
+    player_test_support vxt_com vxt_ui benchmark::benchmark)
+  add_dependencies(player_volume_key_bench online_player_standins)
+endif()

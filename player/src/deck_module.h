@@ -32,6 +32,9 @@ public:
     std::atomic<int> osdSwitch{1};
     // The value the system's pointer show call last returned (0 or -1).
     int pointerCount = 0;
+    // Set by the control bar's first play-state change, never cleared: that
+    // first change flips the bar's state whatever it is told.
+    bool playStateSeen = false;
 
     void SetChannel(std::string name);
     std::string Channel() const;

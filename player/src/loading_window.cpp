@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host_folder.h"
+#include "osd_placement.h"
 #include "platform/files.h"
 #include "platform/ui/message.h"
 
@@ -33,15 +34,11 @@ void CVEMKLoadingWindow::OnCreate() {
 }
 
 void CVEMKLoadingWindow::CalcRect(const ui::Rect& view, ui::Rect* out) {
-    const float sx = static_cast<float>(view.right - view.left) / kDesignWidth;
-    const float sy = static_cast<float>(view.bottom - view.top) / kDesignHeight;
-    SetScales(sx, sy, false);
-    out->left = static_cast<int>(view.left + (view.right - view.left) / 2 -
-                                 sx * static_cast<float>(m_designWidth) * 0.5f);
-    out->top = static_cast<int>(view.top + (view.bottom - view.top) / 2 -
-                                sy * static_cast<float>(m_designHeight) * 0.5f);
-    out->right = static_cast<int>(out->left + static_cast<float>(m_designWidth) * sx);
-    out->bottom = static_cast<int>(out->top + static_cast<float>(m_designHeight) * sy);
+    const ViewScale scale = ScaleOf(view);
+    SetScales(scale.sx, scale.sy, false);
+    *out = ScaledRect(Centred(view.left, view.right, m_designWidth, scale.sx),
+                      Centred(view.top, view.bottom, m_designHeight, scale.sy), m_designWidth,
+                      m_designHeight, scale);
 }
 
 void CVEMKLoadingWindow::NextFrame() {

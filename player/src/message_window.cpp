@@ -1,6 +1,7 @@
 #include "message_window.h"
 
 #include "common/language_table.h"
+#include "osd_placement.h"
 
 namespace ui = plat::ui;
 
@@ -33,13 +34,10 @@ void CVEMKTopMessageWindow::SetText(std::string_view text) {
 }
 
 void CVEMKTopMessageWindow::CalcRect(const ui::Rect& view, ui::Rect* out) {
-    const float sx = static_cast<float>(view.right - view.left) / kDesignWidth;
-    const float sy = static_cast<float>(view.bottom - view.top) / kDesignHeight;
-    SetScales(sx, sy, true);
-    out->left = view.left;
-    out->top = view.top;
-    out->right = static_cast<int>(out->left + static_cast<float>(m_designWidth) * sx);
-    out->bottom = static_cast<int>(out->top + static_cast<float>(m_designHeight) * sy);
+    const ViewScale scale = ScaleOf(view);
+    SetScales(scale.sx, scale.sy, true);
+    *out = ScaledRect(static_cast<float>(view.left), static_cast<float>(view.top), m_designWidth,
+                      m_designHeight, scale);
 }
 
 std::string NoticeText(int32_t kind, int32_t state) {
@@ -61,17 +59,4 @@ std::string NoticeText(int32_t kind, int32_t state) {
         default:
             return {};
     }
-}
-
-void ShowNotice(CVEMKTopMessageWindow& window, const PlayerCallBackTable& callbacks, int32_t kind,
-                int32_t defaultState) {
-    int32_t state = defaultState;
-    if (const CallBackGetState getState = callbacks.getState.load()) {
-        state = getState(kind);
-    }
-    if (kind == kNoticeNotAvailable || kind == kNoticeTopMost || kind == kNoticeFullScreen) {
-        window.SetText(NoticeText(kind, state));
-    }
-    // Shown for any kind, even one that set no text.
-    window.Show(3);
 }

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "callback_table.h"
 #include "osd_window.h"
 
 class CVEMKTopMessageWindow : public COSDWindow {
@@ -30,8 +29,3 @@ inline constexpr int32_t kNoticeNotAvailable = 256;
 // The text of a notice from the language table; empty for an unknown kind.
 // `state` is the host's state of that kind (top-most on or off).
 std::string NoticeText(int32_t kind, int32_t state);
-// Puts a notice's text into the message window and shows it for three
-// seconds; the host's state is asked when it registered its query, else
-// `defaultState` holds.
-void ShowNotice(CVEMKTopMessageWindow& window, const PlayerCallBackTable& callbacks, int32_t kind,
-                int32_t defaultState);

@@ -20,3 +20,5 @@ inline constexpr plat::ui::MessageId WM_PLAYER_SEEK = 1132;
 // The event's value is the reason (0, 1 or 2); nobody reads it.
 inline constexpr const char* kPlayerQueueName = "CASTDECK_QUEUE";
 inline constexpr int32_t MSG_EVE_PLAYER_EXIT = 10000;
+// Ignored by the player thread: sent only to wake it when it is told to stop.
+inline constexpr int32_t kPlayerWakeEvent = 10001;

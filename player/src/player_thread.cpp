@@ -40,6 +40,11 @@ int32_t CPlayerThread::Stop() {
     if (!m_thread.joinable()) {
         return -1;
     }
+    // An event the thread ignores wakes it from its receive at once, so a
+    // close does not wait out the receive slice.
+    QueueMsg wake;
+    wake.event = kPlayerWakeEvent;
+    CEventQueue::GetInstance().TrySend(wake, 0);
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.notify_all();  // wakes a thread pausing for a queue
     if (!m_changed.wait_for(lock, std::chrono::milliseconds(kJoinTimeoutMs),

@@ -5,6 +5,7 @@
 #include "control_members.h"
 #include "deck_flavour.h"
 #include "deck_module.h"
+#include "message_filter.h"
 #include "osd_window.h"
 #include "platform/com/control_host.h"
 #include "platform/os_version.h"
@@ -32,9 +33,14 @@ CTunedeckView* ViewOf(ui::Hwnd hwnd) {
 
 CTunedeckView::CTunedeckView(PlayerCallBackTable& callbacks)
     : m_callbacks(callbacks),
-      m_oldSystem(plat::GetOsVersion().value_or(plat::OsVersion{}).major <= 5) {
-    m_osd.loading = &m_loadingWindow;
-    m_osd.message = &m_messageWindow;
+      m_oldSystem(plat::GetOsVersion().value_or(plat::OsVersion{}).major <= 5),
+      m_windowButtons(callbacks),
+      m_controlBar(callbacks),
+      m_volume(callbacks),
+      m_volumeLevel(callbacks),
+      m_shutDown(callbacks) {
+    m_osd = OsdWindows{&m_confirm,       &m_shutDown,      &m_volumeLevel, &m_volume,
+                       &m_messageWindow, &m_windowButtons, &m_controlBar,  &m_loadingWindow};
 }
 
 CTunedeckView::~CTunedeckView() {
@@ -67,14 +73,25 @@ void CTunedeckView::CreateGuide() {
     m_guide.Create(m_parent, screen, ui::SW_HIDE);
 }
 
-ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t style,
-                               uint32_t exStyle, uintptr_t id) {
+bool CTunedeckView::PrepareCreate() {
     if (ThisDeck().videoOnDemand) {
         ClearAdsysCache();
     }
+    return true;
+}
+
+const char* CTunedeckView::ControlProgId() const {
+    return ThisDeck().controlProgId;
+}
+
+ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t style,
+                               uint32_t exStyle, uintptr_t id) {
+    if (!PrepareCreate()) {
+        return ui::kNoWindow;
+    }
     ui::CreateWindowOptions options;
     options.className = DeckViewClassName();
-    options.title = ThisDeck().controlProgId;  // the host class creates this control
+    options.title = ControlProgId();  // the host class creates this control
     options.style = style;
     options.exStyle = exStyle;
     options.x = rect.left;
@@ -90,18 +107,39 @@ ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t s
     ui::SetProp(m_window, kViewProperty, reinterpret_cast<uintptr_t>(this));
     m_control = com::GetHostedControl<com::IDispatch>(m_window);
     m_parent = parent;
+    OnControlCreated();
     ui::SetTimer(m_window, kPointerHideTimer, 3000);
     ui::SetTimer(m_window, kPointerBackTimer, 200);
     ui::SetTimer(m_window, kProbeTimer, 1000);
 
-    // The on-screen windows: hidden pop-ups over the view, owned by it.
+    // The on-screen windows: hidden pop-ups over the view, owned by it. The
+    // window buttons and the shut-down question are never offered here.
     const int32_t osdSwitch = CDeckModule::Get().osdSwitch.load();
+    for (COSDWindow* window :
+         {static_cast<COSDWindow*>(&m_loadingWindow), static_cast<COSDWindow*>(&m_messageWindow),
+          static_cast<COSDWindow*>(&m_controlBar), static_cast<COSDWindow*>(&m_volume),
+          static_cast<COSDWindow*>(&m_volumeLevel), static_cast<COSDWindow*>(&m_confirm)}) {
+        window->SetEnabled(osdSwitch);
+    }
+    m_windowButtons.SetEnabled(0);
+    m_shutDown.SetEnabled(m_shutDownFollowsSwitch ? osdSwitch : 0);
+    m_windowButtons.Link(&m_messageWindow, parent);
+    m_controlBar.Link(&m_volume, &m_messageWindow, parent);
+    m_volume.Link(&m_volumeLevel, parent);
     ui::Rect screen;
     ui::GetWindowRect(m_window, &screen);
-    m_loadingWindow.SetEnabled(osdSwitch);
+    const auto make = [&](COSDWindow& window) {
+        window.Create(m_window, screen, ui::WS_POPUP, ui::WS_EX_NOPARENTNOTIFY, ui::SW_HIDE);
+    };
     m_loadingWindow.Create(m_window, screen, ui::WS_POPUP, ui::WS_EX_NOPARENTNOTIFY, ui::SW_HIDE);
-    m_messageWindow.SetEnabled(osdSwitch);
-    m_messageWindow.Create(m_window, screen, ui::WS_POPUP, ui::WS_EX_NOPARENTNOTIFY, ui::SW_HIDE);
+    make(m_windowButtons);
+    make(m_controlBar);
+    make(m_messageWindow);
+    m_volumeLevel.Create(m_window, screen, ui::WS_POPUP, ui::WS_EX_NOPARENTNOTIFY, ui::SW_HIDE);
+    make(m_volume);
+    make(m_shutDown);
+    make(m_confirm);
+    m_controlBar.guide().channelName = m_channelName;
 
     // Every view starts with a new, empty queue: a close event left from an
     // earlier view never reaches this one.
@@ -116,7 +154,7 @@ ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t s
 int32_t CTunedeckView::RunLoop() {
     ui::Msg msg;
     while (ui::GetMessage(&msg)) {
-        if (!PreTranslateMessage(msg)) {
+        if (!CDeckMessageFilter::PreTranslateMessage(this, msg)) {
             ui::TranslateMessage(msg);
             ui::DispatchMessage(msg);
         }
@@ -140,6 +178,12 @@ int32_t CTunedeckView::FitToParent() {
     if (ui::IsWindow(m_parent) && ui::GetClientRect(m_parent, &client)) {
         SetPos(client);
     }
+    for (COSDWindow* window : {m_osd.confirm, m_osd.shutDown, m_osd.volumeLevel, m_osd.controlBar,
+                               m_osd.windowButton, m_osd.message, m_osd.volume}) {
+        if (ui::IsWindow(window->m_hWnd)) {
+            window->Place();
+        }
+    }
     return 0;
 }
 
@@ -157,19 +201,7 @@ void CTunedeckView::Close(bool destroyWindow) {
     if (destroyWindow) {
         // Each window goes when the loop dispatches its close; the destroy
         // posted after it is dropped with the window.
-        const ui::Hwnd pointerWindow;  // never made: nothing shows it
-        const ui::Hwnd windows[] = {Handle(m_osd.confirm),
-                                    Handle(m_osd.shutDown),
-                                    pointerWindow,
-                                    Handle(m_osd.volumeLevel),
-                                    Handle(m_osd.volume),
-                                    Handle(m_osd.message),
-                                    Handle(m_osd.windowButton),
-                                    Handle(m_osd.controlBar),
-                                    Handle(m_osd.loading),
-                                    m_guide.m_hWnd,
-                                    m_window};
-        for (const ui::Hwnd window : windows) {
+        for (const ui::Hwnd window : CloseOrder()) {
             if (ui::IsWindow(window)) {
                 ui::PostMessage(window, ui::WM_CLOSE, 0, 0);
                 ui::PostMessage(window, ui::WM_DESTROY, 0, 0);
@@ -180,6 +212,21 @@ void CTunedeckView::Close(bool destroyWindow) {
         ui::SetFocus(m_parent);
     }
     ui::PostQuitMessage(0);
+}
+
+std::vector<ui::Hwnd> CTunedeckView::CloseOrder() const {
+    const ui::Hwnd pointerWindow;  // never made: nothing shows it
+    return {Handle(m_osd.confirm),
+            Handle(m_osd.shutDown),
+            pointerWindow,
+            Handle(m_osd.volumeLevel),
+            Handle(m_osd.volume),
+            Handle(m_osd.message),
+            Handle(m_osd.windowButton),
+            Handle(m_osd.controlBar),
+            Handle(m_osd.loading),
+            m_guide.m_hWnd,
+            m_window};
 }
 
 ui::LResult CTunedeckView::HandleMessage(ui::MessageId message, ui::WParam wParam,

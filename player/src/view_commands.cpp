@@ -55,7 +55,7 @@ void CTunedeckView::PlayUrl(const char* address) {
         return;
     }
     const char* text = address != nullptr ? address : "";
-    m_live = std::strstr(text, kLiveMarker) != nullptr;
+    m_controlBar.live = std::strstr(text, kLiveMarker) != nullptr;
     Call(vireon::kStop);
     for (const DispId member :
          {vireon::kPrePlay20, vireon::kPrePlay2, vireon::kPrePlay25, vireon::kPrePlay32}) {
@@ -83,7 +83,7 @@ int32_t CTunedeckView::GetPosition() {
 }
 
 void CTunedeckView::SeekTo(int32_t position) {
-    if (!m_control || m_live) {
+    if (!m_control || m_controlBar.live) {
         return;
     }
     if (m_seekSent && ClockTicks() - m_lastSeekTime <= kSeekIntervalTicks) {
@@ -120,10 +120,10 @@ void CTunedeckView::Skip(bool forwards) {
 }
 
 void CTunedeckView::TogglePause() {
-    if (!m_control || m_live) {
+    if (!m_control || m_controlBar.live) {
         return;
     }
-    m_playState = CallForInt(vireon::kTogglePause) != 0;
+    m_controlBar.SetPlayState(CallForInt(vireon::kTogglePause) != 0);
 }
 
 void CTunedeckView::SetVolume(int32_t volume) {

@@ -21,13 +21,11 @@ bool Shown(const COSDWindow* window) {
     return window != nullptr && window->IsVisible();
 }
 
-bool Down(ui::VirtualKey key) {
-    return ui::GetKeyState(key) < 0;
-}
+}  // namespace
 
 // Keys whose press stays with the player after the view messages; any
 // other key that got that far also reaches the host.
-bool KeptKey(ui::WParam key) {
+bool CTunedeckView::KeptKey(ui::WParam key) const {
     switch (key) {
         case ui::VK_RETURN:
         case ui::VK_SPACE:
@@ -48,12 +46,15 @@ bool KeptKey(ui::WParam key) {
     }
 }
 
-}  // namespace
+bool ModifierKeys::Read(ui::VirtualKey key, std::optional<bool>& slot) {
+    if (!slot) {
+        slot = ui::GetKeyState(key) < 0;  // the high bit: held down
+    }
+    return *slot;
+}
 
 int32_t CTunedeckView::PreTranslateMessage(const ui::Msg& msg) {
-    const bool control = Down(ui::VK_CONTROL);
-    const bool alt = Down(ui::VK_MENU);
-    const bool shift = Down(ui::VK_SHIFT);
+    const ModifierKeys modifiers;
 
     if (msg.message == ui::WM_MOUSEMOVE) {
         PointerMove(msg);
@@ -63,7 +64,7 @@ int32_t CTunedeckView::PreTranslateMessage(const ui::Msg& msg) {
             RequestExit(kExitByUser);
         }
     }
-    if (msg.message == ui::WM_KEYDOWN && KeyDown(msg, control, alt, shift)) {
+    if (msg.message == ui::WM_KEYDOWN && KeyDown(msg, modifiers)) {
         return 1;
     }
     if (msg.message >= WM_PLAYER_CLOSE && msg.message <= WM_PLAYER_SEEK) {
@@ -80,7 +81,7 @@ int32_t CTunedeckView::PreTranslateMessage(const ui::Msg& msg) {
         return 1;
     }
     if (msg.message == ui::WM_SYSKEYDOWN) {
-        return SystemKeyDown(msg, alt, shift) ? 1 : 0;
+        return SystemKeyDown(msg, modifiers) ? 1 : 0;
     }
     if (msg.message == ui::WM_KEYDOWN) {
         if (KeptKey(msg.wParam)) {
@@ -93,10 +94,8 @@ int32_t CTunedeckView::PreTranslateMessage(const ui::Msg& msg) {
 
 // True when the key is consumed here; false when it goes on to the view
 // messages and the final key rule.
-bool CTunedeckView::KeyDown(const ui::Msg& msg, bool control, bool alt, bool shift) {
-    if (ui::IsWindow(m_window)) {
-        HidePlayerPointer();
-    }
+bool CTunedeckView::KeyDown(const ui::Msg& msg, const ModifierKeys& modifiers) {
+    HidePlayerPointerForKey(m_window);
     switch (msg.wParam) {
         case ui::VK_RETURN:
             OnKeyEnter();
@@ -105,10 +104,10 @@ bool CTunedeckView::KeyDown(const ui::Msg& msg, bool control, bool alt, bool shi
             OnBack();
             return true;
         case ui::VK_SPACE:
-            if (m_live) {
+            if (m_controlBar.live) {
                 Notice(kNoticeNotAvailable);
             } else {
-                Post(m_playState ? WM_PLAYER_PAUSE : WM_PLAYER_PLAY);
+                Post(m_controlBar.playing() ? WM_PLAYER_PAUSE : WM_PLAYER_PLAY);
             }
             return false;
         case ui::VK_LEFT:
@@ -142,11 +141,17 @@ bool CTunedeckView::KeyDown(const ui::Msg& msg, bool control, bool alt, bool shi
             return true;
         case ui::VK_ADD:
         case ui::VK_OEM_PLUS:
+            m_volume.KeyVolumeUp();
+            ShowVolumeLevel();
+            return true;
         case ui::VK_SUBTRACT:
         case ui::VK_OEM_MINUS:
+            m_volume.KeyVolumeDown();
+            ShowVolumeLevel();
+            return true;
         case ui::VK_F2:
-            // Volume keys belong to the volume windows; without them the
-            // key is still the player's.
+            m_volume.ToggleMute();
+            ShowVolumeLevel();
             return true;
         case ui::VK_F4:
             if (Shown(m_osd.windowButton)) {
@@ -157,6 +162,10 @@ bool CTunedeckView::KeyDown(const ui::Msg& msg, bool control, bool alt, bool shi
                 return false;
             }
             if (Shown(m_osd.controlBar)) {
+                if (m_controlBar.FocusedItem() == nullptr) {
+                    m_controlBar.FocusDefault();
+                    m_controlBar.Refresh(255);
+                }
                 return false;
             }
             return true;
@@ -164,20 +173,19 @@ bool CTunedeckView::KeyDown(const ui::Msg& msg, bool control, bool alt, bool shi
             RequestExit(kExitByF7);
             return true;
         case ui::VK_F12:
-            if (const CallBackSetState setState = m_callbacks.setState.load()) {
-                setState(1, 0.0);  // the host toggles its top-most state
-            }
+            m_windowButtons.ToggleTopMost();
             Notice(kNoticeTopMost);
             return true;
         default:
-            if (!control && !alt && !shift) {
+            if (!modifiers.control() && !modifiers.alt() && !modifiers.shift()) {
                 Notice(kNoticeNotAvailable);
             }
             return true;
     }
 }
 
-bool CTunedeckView::SystemKeyDown(const ui::Msg& msg, bool alt, bool shift) {
+bool CTunedeckView::SystemKeyDown(const ui::Msg& msg, const ModifierKeys& modifiers) {
+    const bool alt = modifiers.alt();
     if (msg.wParam == ui::VK_RETURN) {
         if (!alt) {
             return true;
@@ -186,7 +194,7 @@ bool CTunedeckView::SystemKeyDown(const ui::Msg& msg, bool alt, bool shift) {
         ForwardToParent(msg);
         return false;
     }
-    if (!alt || !shift) {
+    if (!alt || !modifiers.shift()) {
         return true;  // Alt+F4 included: the host never sees it
     }
     switch (msg.wParam) {
@@ -231,6 +239,31 @@ void CTunedeckView::PointerMove(const ui::Msg& msg) {
     } else {
         m_firstMove = true;
     }
+    ShowByPointer(msg);
+}
+
+void CTunedeckView::ShowByPointer(const ui::Msg& msg) {
+    // Only over the host in front, and never over a question.
+    if (ui::GetForegroundWindow() != m_parent || Shown(m_osd.confirm) || Shown(m_osd.shutDown)) {
+        return;
+    }
+    if (m_windowButtons.HitZone(msg.pt, msg.hwnd)) {
+        if (!m_windowButtons.IsVisible()) {
+            m_windowButtons.Show(2);
+        }
+    } else if (m_windowButtons.IsVisible()) {
+        m_windowButtons.Hide();
+    }
+    if (m_controlBar.HitZone(msg.pt, msg.hwnd) && !m_controlBar.IsVisible()) {
+        m_controlBar.ShowWithFocus(2);
+    }
+}
+
+void CTunedeckView::ShowVolumeLevel() {
+    m_volumeLevel.Show(2);
+    if (m_volume.IsVisible()) {
+        m_volume.Paint(255);
+    }
 }
 
 void CTunedeckView::ViewMessage(const ui::Msg& msg) {
@@ -240,10 +273,10 @@ void CTunedeckView::ViewMessage(const ui::Msg& msg) {
             TogglePause();
             break;
         case WM_PLAYER_UPDATE_DURATION:
-            GetDuration();
+            m_controlBar.duration = GetDuration();
             break;
         case WM_PLAYER_UPDATE_POSITION:
-            GetPosition();
+            m_controlBar.position = GetPosition();
             break;
         case WM_PLAYER_SKIP_BACK:
             Skip(false);
@@ -308,5 +341,5 @@ void CTunedeckView::Post(ui::MessageId message, ui::WParam wParam) {
 }
 
 void CTunedeckView::Notice(int32_t kind) {
-    ShowNotice(m_messageWindow, m_callbacks, kind, 0);
+    m_windowButtons.ShowNotice(kind, 0);
 }

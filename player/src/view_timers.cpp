@@ -95,13 +95,19 @@ void CTunedeckView::OnSize(int32_t width, int32_t height) {
         }
     }
     if (width != 0 || height != 0) {
+        m_volumeLevel.ClearMuteSuppression();
         return;
     }
-    // Minimised or collapsed: nothing may float over an absent video.
+    // Minimised or collapsed: nothing may float over an absent video, the
+    // mute mark included until the view has a size again.
     for (COSDWindow* window : {m_osd.loading, m_osd.windowButton, m_osd.controlBar, m_osd.message,
-                               m_osd.volumeLevel, m_osd.volume, m_osd.shutDown, m_osd.confirm}) {
+                               m_osd.volumeLevel, m_osd.volume, m_osd.shutDown}) {
         if (window != nullptr && ui::IsWindow(window->m_hWnd)) {
             window->Hide();
         }
+    }
+    m_volumeLevel.HideMuteIndicator();
+    if (m_osd.confirm != nullptr) {
+        m_osd.confirm->Hide();
     }
 }

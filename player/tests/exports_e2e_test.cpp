@@ -1,6 +1,8 @@
 // The two libraries in the stand-in host, real processes in the test's root.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -138,8 +140,22 @@ TEST_F(HostScenario, LanguageFileLoadsFromAnAnsiPathAndKeepsEarlierTexts) {
 
 TEST_F(HostScenario, ShowRunsUntilClosedFromAnotherThreadOrProcess) {
     Tell("call TunedeckShow main news http://vod.example/v?dur=100");
-    ASSERT_TRUE(PumpUntil([] { return VireonLog().size() >= 8; }, kWaitMs)) << HostLog();
-    EXPECT_EQ(VireonLog()[7], "6 method");
+    // The play sequence: stop, the five properties, the address, play (the
+    // volume windows hand the host's volume to the control around it).
+    const auto playAt = [] {
+        const std::vector<std::string> log = VireonLog();
+        return std::find(log.begin(), log.end(), "6 method") - log.begin();
+    };
+    ASSERT_TRUE(
+        PumpUntil([&] { return playAt() < static_cast<long>(VireonLog().size()); }, kWaitMs))
+        << HostLog();
+    const std::vector<std::string> log = VireonLog();
+    const long play = playAt();
+    ASSERT_GE(play, 7);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + play - 7, log.begin() + play + 1),
+              (std::vector<std::string>{"7 method", "20 put BOOL:0", "2 put BOOL:0",
+                                        "25 put BOOL:0", "32 put BOOL:0", "44 put BOOL:-1",
+                                        "1 put BSTR:http://vod.example/v?dur=100", "6 method"}));
 
     // Commands sent while the view runs are carried out inside its loop.
     Expect("isTunedeckPlaying", 1);

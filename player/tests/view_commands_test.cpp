@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "deck_module.h"
 #include "deck_test_support.h"
 #include "platform/clock.h"
 #include "platform/com/apartment.h"
@@ -155,11 +156,14 @@ TEST_F(ViewCommandsTest, LiveAddressesRefusePauseSeekAndSkip) {
         EXPECT_TRUE(line.rfind("22 ", 0) != 0 && line.rfind("50 ", 0) != 0) << line;
     }
 
+    // The control answers non-zero when it pauses; the bar then offers play.
+    CDeckModule::Get().playStateSeen = false;
     view_->PlayUrl("v?dur=3600");
-    view_->TogglePause();
-    EXPECT_TRUE(view_->PlayState());  // paused: the control answers non-zero
+    EXPECT_TRUE(view_->PlayState());
     view_->TogglePause();
     EXPECT_FALSE(view_->PlayState());
+    view_->TogglePause();
+    EXPECT_TRUE(view_->PlayState());
 }
 
 TEST_F(ViewCommandsTest, VolumeAndMuteAreCutTo16Bits) {

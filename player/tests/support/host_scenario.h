@@ -25,6 +25,7 @@ protected:
         players_ = root_ / "players";  // not the host's own folder
         std::filesystem::create_directories(app_);
         std::filesystem::create_directories(players_);
+        PrepareApp();
         std::filesystem::copy_file(BinFolder() + "/VextoraTV.exe", app_ / "VextoraTV.exe");
         for (const char* library : {"Tunedeck.dll", "Castdeck.dll"}) {
             std::filesystem::copy_file(BinFolder() + "/" + library, players_ / library);
@@ -35,6 +36,7 @@ protected:
 
         plat::StartOptions options;
         options.program = (app_ / "VextoraTV.exe").string();
+        options.workingFolder = workingFolder_;
         const plat::StartResult started = plat::StartProcess(options);
         ASSERT_TRUE(started);
         pid_ = started.pid;
@@ -49,6 +51,14 @@ protected:
             plat::TerminateProcess(pid_);
             plat::WaitForProcessExit(pid_, 5000);
         }
+    }
+
+    // Fills the application folder before the host starts.
+    virtual void PrepareApp() {}
+
+    // The stand-in skin and strings file in the application folder.
+    void InstallStandInApp() {
+        std::filesystem::copy(DECK_STANDIN_APP, app_, std::filesystem::copy_options::recursive);
     }
 
     static plat::ui::Hwnd HostWindow() { return plat::ui::FindWindow("VextoraTV", "VextoraTV"); }
@@ -103,4 +113,6 @@ protected:
     std::filesystem::path app_;
     std::filesystem::path players_;
     plat::ProcessId pid_ = 0;
+    // The host's current folder; empty keeps the test's.
+    std::string workingFolder_;
 };

@@ -9,6 +9,7 @@
 #include "deck_test_support.h"
 #include "message_window.h"
 #include "platform/com/control_host.h"
+#include "window_buttons.h"
 
 namespace ui = plat::ui;
 
@@ -66,11 +67,15 @@ TEST_F(NoticeTest, ANoticeAsksTheHostsStateAndShowsTheStripForThreeSeconds) {
         CVEMKTopMessageWindow strip;
         ASSERT_TRUE(strip.Create(owner, ui::Rect{0, 0, 1280, 720}, ui::WS_POPUP, 0, ui::SW_HIDE));
         PlayerCallBackTable callbacks;
-        ShowNotice(strip, callbacks, kNoticeTopMost, 1);  // no host query: the default
+        CVEMKGlobalWindow buttons(callbacks);
+        buttons.ShowNotice(kNoticeTopMost, 1);  // not linked to a strip: nothing
+        EXPECT_FALSE(strip.IsVisible());
+        buttons.Link(&strip, ui::kNoWindow);
+        buttons.ShowNotice(kNoticeTopMost, 1);  // no host query: the default
         EXPECT_EQ(strip.texts().front()->text, "Always on top");
         callbacks.getState = TopMostState;
         g_topMost = 0;
-        ShowNotice(strip, callbacks, kNoticeTopMost, 1);
+        buttons.ShowNotice(kNoticeTopMost, 1);
         EXPECT_EQ(strip.texts().front()->text, "Not on top");
         EXPECT_TRUE(strip.IsVisible());
         EXPECT_EQ(strip.autoHideSeconds(), 3);

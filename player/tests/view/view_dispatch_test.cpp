@@ -19,78 +19,13 @@
 #include "platform/ui/window.h"
 #include "player_messages.h"
 #include "player_view.h"
+#include "view_fixture.h"
 
 namespace ui = plat::ui;
 
 namespace {
 
-class ViewDispatchTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        plat::SetClockMode(plat::ClockMode::Manual);
-        ASSERT_TRUE(plat::Succeeded(plat::com::CoInitialize()));
-        plat::com::RegisterControlHostClass();
-        CTunedeckView::RegisterWindowClasses();
-        ui::CreateWindowOptions options;
-        options.className = plat::com::kControlHostClassName;
-        options.style = ui::WS_OVERLAPPEDWINDOW | ui::WS_VISIBLE;
-        options.width = 640;
-        options.height = 360;
-        parent_ = ui::CreateWindowEx(options);
-        ASSERT_TRUE(parent_);
-        ASSERT_TRUE(RegisterFakeVireon());
-        view_ = std::make_unique<CTunedeckView>(callbacks_);
-        ASSERT_TRUE(
-            view_->Create(parent_, ui::Rect{0, 0, 640, 360}, ui::WS_CHILD | ui::WS_VISIBLE, 0, 0));
-        view_->PlayUrl("http://vod.example/v?dur=3600");
-        plat::AdvanceClock(2000);
-        DrainViewMessages();
-        ClearVireonLog();
-    }
-
-    void TearDown() override {
-        view_.reset();
-        ui::DestroyWindow(parent_);
-        plat::com::CoUninitialize();
-        plat::SetOsVersionOverride(std::nullopt);
-    }
-
-    // The view's own messages waiting in the queue, taken out.
-    std::vector<ui::MessageId> DrainViewMessages() {
-        std::vector<ui::MessageId> taken;
-        ui::Msg msg;
-        while (ui::PeekMessage(&msg, view_->window(), WM_PLAYER_CLOSE, WM_PLAYER_SEEK)) {
-            taken.push_back(msg.message);
-        }
-        return taken;
-    }
-
-    // True when the player thread answers a close request with the close
-    // message within the wait.
-    bool CloseArrives() {
-        // Only the close message is taken: dispatched, it would close.
-        for (int i = 0; i < 150; ++i) {
-            ui::Msg msg;
-            if (ui::PeekMessage(&msg, view_->window(), WM_PLAYER_CLOSE, WM_PLAYER_CLOSE)) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-
-    int32_t Dispatch(ui::MessageId message, ui::WParam wParam, ui::Hwnd hwnd = ui::kNoWindow) {
-        ui::Msg msg;
-        msg.hwnd = hwnd ? hwnd : view_->window();
-        msg.message = message;
-        msg.wParam = wParam;
-        return view_->PreTranslateMessage(msg);
-    }
-
-    PlayerCallBackTable callbacks_;
-    ui::Hwnd parent_;
-    std::unique_ptr<CTunedeckView> view_;
-};
+using ViewDispatchTest = ViewFixture;
 
 TEST_F(ViewDispatchTest, KeysAreConsumedOrPassedAndPostTheirViewMessages) {
     struct Case {
@@ -99,10 +34,10 @@ TEST_F(ViewDispatchTest, KeysAreConsumedOrPassedAndPostTheirViewMessages) {
         int32_t consumed;
         std::vector<ui::MessageId> posted;
     } const cases[] = {
-        {ui::WM_KEYDOWN, ui::VK_SPACE, 1, {WM_PLAYER_PLAY}},
+        {ui::WM_KEYDOWN, ui::VK_SPACE, 1, {WM_PLAYER_PAUSE}},  // the bar starts playing
         {ui::WM_KEYDOWN, ui::VK_LEFT, 1, {WM_PLAYER_SKIP_BACK}},
         {ui::WM_KEYDOWN, ui::VK_RIGHT, 1, {WM_PLAYER_SKIP_FORWARD}},
-        {ui::WM_KEYDOWN, ui::VK_UP, 1, {}},  // the volume windows' own
+        {ui::WM_KEYDOWN, ui::VK_UP, 1, {}},  // the volume's
         {ui::WM_KEYDOWN, 'Q', 1, {}},        // notice only
         {ui::WM_KEYDOWN, 'T', 1, {}},
         {ui::WM_KEYDOWN, ui::VK_F1, 1, {}},
@@ -209,17 +144,29 @@ TEST_F(ViewDispatchTest, TheProbeTimerShowsTheLoadingWindowOverBlackUnlessLoadin
     const COSDWindow* loading = view_->osd().loading;
     ASSERT_TRUE(loading != nullptr && ui::IsWindow(loading->m_hWnd));
     EXPECT_FALSE(loading->IsVisible());  // made hidden
+    // The questions are never offered in this build: the test enables them.
+    view_->shutDown().SetEnabled(1);
+    view_->confirm().SetEnabled(1);
     struct Case {
         bool playing;
         int32_t loadingFlag;
+        COSDWindow* question;
         bool shown;
     } const cases[] = {
-        {false, 0, true},                   // black: shown
-        {true, 0, false},                   // a picture: hidden again
-        {false, 1, true}, {true, 1, true},  // still loading: kept over the picture
-        {true, 0, false},
+        {false, 0, &view_->shutDown(), false},  // never over a question
+        {false, 0, &view_->confirm(), false},
+        {false, 0, nullptr, true},  // black: shown
+        {true, 0, nullptr, false},  // a picture: hidden again
+        {false, 1, nullptr, true},
+        {true, 1, nullptr, true},  // still loading: kept
+        {true, 0, nullptr, false},
     };
     for (const Case& c : cases) {
+        view_->shutDown().Hide();
+        view_->confirm().Hide();
+        if (c.question != nullptr) {
+            c.question->Show(0);
+        }
         if (c.playing) {
             view_->PlayUrl("http://vod.example/v?dur=3600");
             plat::AdvanceClock(2000);

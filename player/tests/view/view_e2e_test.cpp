@@ -2,15 +2,26 @@
 // close the view, and the host's own loop runs on afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host_scenario.h"
+#include "platform/com/server.h"
+#include "platform/library.h"
+#include "platform/registry.h"
+#include "platform/ui/automation.h"
 #include "platform/ui/window.h"
 
 namespace {
 
 class ViewScenario : public HostScenario {
 protected:
+    void PrepareApp() override { InstallStandInApp(); }
+
     static plat::ui::Hwnd OnScreenWindow() {
         return plat::ui::FindWindow("TunedeckOSDWindow", "CVEMKOSDWindow");
     }
@@ -68,6 +79,183 @@ TEST_F(ViewScenario, TheChannelGuideShowsAndHidesWhileAViewRuns) {
     EXPECT_TRUE(WaitLogged("result TunedeckShow 0")) << HostLog();
     EXPECT_FALSE(guide());
     Expect("TunedeckEPGHide", -1);
+}
+
+}  // namespace
+
+namespace {
+
+namespace ui = plat::ui;
+
+// The host's windows as automation lists them.
+class SeenWindows : public ViewScenario {
+protected:
+    std::vector<ui::WindowInfo> Windows() {
+        if (!automation_) {
+            automation_ = ui::ConnectAutomation(static_cast<uint32_t>(pid_));
+        }
+        return automation_ ? automation_->ListWindows() : std::vector<ui::WindowInfo>{};
+    }
+
+    std::optional<ui::WindowInfo> ViewWindow() {
+        for (const ui::WindowInfo& info : Windows()) {
+            if (info.className == "TunedeckView") {
+                return info;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The control bar: the on-screen window that covers the whole view.
+    std::optional<ui::WindowInfo> Bar(const ui::Rect& view) {
+        for (const ui::WindowInfo& info : Windows()) {
+            if (info.className == "TunedeckOSDWindow" && info.rect == view) {
+                return info;
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool BarShows(const ui::Rect& view, const std::string& text) {
+        return PumpUntil(
+            [&] {
+                const std::optional<ui::WindowInfo> bar = Bar(view);
+                return bar && bar->visible &&
+                       std::find(bar->texts.begin(), bar->texts.end(), text) != bar->texts.end();
+            },
+            kWaitMs);
+    }
+
+    void MovePointer(int x, int y) {
+        ui::MouseInput input;
+        input.screen = ui::Point{x, y};
+        ASSERT_TRUE(automation_ && automation_->SendMouse(input));
+    }
+
+    size_t Threads() const {
+        const std::filesystem::path tasks = "/proc/" + std::to_string(pid_) + "/task";
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(tasks),
+                                                 std::filesystem::directory_iterator()));
+    }
+
+    // The host's threads once its start-up threads have ended (the count
+    // has held for a moment).
+    size_t SettledThreads() const {
+        size_t count = Threads();
+        for (int steady = 0; steady < 10;) {
+            PumpUntil([] { return false; }, 20);
+            const size_t now = Threads();
+            steady = now == count ? steady + 1 : 0;
+            count = now;
+        }
+        return count;
+    }
+
+    std::unique_ptr<ui::Automation> automation_;
+};
+
+TEST_F(SeenWindows, ThePointerInTheBottomBandShowsTheBarAndEscapeHidesOnlyIt) {
+    Tell("call TunedeckShow main Evening http://vod.example/v?dur=100");
+    Expect("isTunedeckPlaying", 1);
+    const std::optional<ui::WindowInfo> view = ViewWindow();
+    ASSERT_TRUE(view) << HostLog();
+    // The view fills the host's client area: inside its frame, short only
+    // of the borders and the caption.
+    ui::Rect host;
+    ASSERT_TRUE(ui::GetWindowRect(HostWindow(), &host));
+    EXPECT_GE(view->rect.left, host.left);
+    EXPECT_LE(view->rect.right, host.right);
+    EXPECT_GE(view->rect.Width(), host.Width() - 16);
+    EXPECT_GE(view->rect.Height(), host.Height() - 64);
+    size_t osdWindows = 0;
+    for (const ui::WindowInfo& info : Windows()) {
+        osdWindows += info.className == "TunedeckOSDWindow";
+    }
+    EXPECT_EQ(osdWindows, 9u);  // with the mute mark; the pointer window is never made
+    ASSERT_TRUE(Bar(view->rect));
+    EXPECT_FALSE(Bar(view->rect)->visible);
+
+    ui::SetForegroundWindow(HostWindow());
+    MovePointer(view->rect.left + 300, view->rect.top + view->rect.Height() / 2);
+    MovePointer(view->rect.left + 310, view->rect.bottom - 20);
+    EXPECT_TRUE(BarShows(view->rect, "Evening")) << HostLog();
+
+    Tell("press key 27");  // Escape: the bar goes, the view stays
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const std::optional<ui::WindowInfo> bar = Bar(view->rect);
+            return bar && !bar->visible;
+        },
+        kWaitMs));
+    Expect("isTunedeckPlaying", 1);
+
+    // The channel set while the view runs titles the bar's next paint.
+    Expect("TunedeckSetChannel Late", 0);
+    MovePointer(view->rect.left + 320, view->rect.bottom - 10);
+    EXPECT_TRUE(BarShows(view->rect, "Late")) << HostLog();
+
+    Tell("press key 27");
+    Tell("press key 27");
+    EXPECT_TRUE(WaitLogged("result TunedeckShow 0")) << HostLog();
+}
+
+TEST_F(SeenWindows, EachViewHasANewQueueAndItsOwnThread) {
+    const size_t idle = SettledThreads();
+    Tell("call TunedeckShow main news http://vod.example/v?dur=100");
+    Expect("isTunedeckPlaying", 1);
+    EXPECT_GT(Threads(), idle);  // the player thread
+    Tell("press key 118");       // F7
+    ASSERT_TRUE(WaitLogged("result TunedeckShow 0")) << HostLog();
+    EXPECT_TRUE(PumpUntil([&] { return Threads() == idle; }, kWaitMs)) << "the thread is gone";
+
+    // A close event left in the old queue never reaches the next view.
+    EXPECT_EQ(SendFromAnotherProcess("CASTDECK_QUEUE", {"10000:1"}), 0);
+    Tell("call TunedeckShow main news http://vod.example/v?dur=100");
+    Expect("isTunedeckPlaying", 1);
+    PumpUntil([] { return false; }, 1500);  // the player thread waits on its queue
+    Expect("isTunedeckPlaying", 1);
+    EXPECT_EQ(CountLogged("result TunedeckShow 0"), 1u);
+    Tell("press key 118");
+    ASSERT_TRUE(WaitLogged("result TunedeckShow 0", 2)) << HostLog();
+    EXPECT_TRUE(PumpUntil([&] { return Threads() == idle; }, kWaitMs));
+}
+
+// Registers the fake control from a copy of its library that is then
+// deleted: the class stays registered, its library is gone.
+bool RegisterFromGoneLibrary(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path copy = folder / "Vireon.dll";
+    std::filesystem::copy_file(BinFolder() + "/vendor_player/Vireon.dll", copy);
+    const plat::LibraryHandle library = plat::LoadLibrary(copy.string());
+    if (library == nullptr) {
+        return false;
+    }
+    const auto registerServer = reinterpret_cast<plat::com::DllRegisterServerFunction>(
+        plat::GetProcAddress(library, "DllRegisterServer"));
+    if (registerServer != nullptr) {
+        registerServer();
+    }
+    plat::FreeLibrary(library);
+    std::filesystem::remove(copy);
+    return registerServer != nullptr;
+}
+
+TEST_F(SeenWindows, AMissingControlLibraryRefusesTheViewAndAnUnknownClassPlaysNothing) {
+    ASSERT_TRUE(RegisterFromGoneLibrary(root_ / "gone"));
+    const size_t idle = SettledThreads();
+    Expect("TunedeckShow main news http://vod.example/v?dur=100", -1);
+    EXPECT_EQ(Threads(), idle);  // no player thread was started
+    Expect("isTunedeckPlaying", 0);
+
+    // Without any registration the view runs with no control at all.
+    ASSERT_EQ(plat::RegDeleteTreeA(plat::HKEY_CLASSES_ROOT, "VIREON.VireonCtrl.1"),
+              plat::ERROR_SUCCESS);
+    ClearVireonLog();
+    Tell("call TunedeckShow main news http://vod.example/v?dur=100");
+    Expect("isTunedeckPlaying", 1);
+    Tell("press key 27");
+    EXPECT_TRUE(WaitLogged("result TunedeckShow 0")) << HostLog();
+    EXPECT_TRUE(VireonLog().empty());
 }
 
 }  // namespace
