@@ -9,6 +9,7 @@
 #include "ipc.h"
 #include "platform/ui/display.h"
 #include "platform/ui/window.h"
+#include "platform/ui/controls.h"
 #include "prompts.h"
 #include "wm.h"
 #include "wm/create_hook_internal.h"
@@ -325,6 +326,9 @@ bool ClassExists(std::string_view name) {
 Hwnd CreateWindowEx(const CreateWindowOptions& options) {
     const bool child = (options.style & WS_CHILD) != 0;
     CurrentQueueShared();  // the window's messages need the thread's queue
+    if (!ClassExists(options.className)) {
+        EnsureStandardClass(options.className);  // the standard controls register on first use
+    }
     Hwnd hwnd;
     {
         std::lock_guard<std::mutex> lock(Wm().mutex);

@@ -1,0 +1,24 @@
+// A dialog window's state, kept by the dialog manager.
+#pragma once
+
+#include "platform/ui/automation.h"
+#include "platform/ui/dialog.h"
+
+namespace plat::ui::detail {
+
+struct DialogState {
+    DialogProc proc = nullptr;
+    LogFont font;
+    Size baseUnits{6, 13};
+    int defaultId = 0;  // 0: the first default push button
+    bool ended = false;
+    intptr_t result = 0;
+    Hwnd lastFocus;  // given back when the dialog is activated again
+};
+
+DialogState* DialogStateOf(Hwnd dialog);
+// The push buttons of a dialog as prompt buttons, and its default id.
+std::vector<PromptButton> PushButtonsOf(Hwnd dialog);
+int DefaultButtonOf(Hwnd dialog);
+
+}  // namespace plat::ui::detail
