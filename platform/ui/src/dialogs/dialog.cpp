@@ -257,6 +257,10 @@ Hwnd CreateDialogIndirect(const DialogTemplate& dialog, Hwnd owner, DialogProc p
 }
 
 intptr_t RunModalDialog(Hwnd dialog) {
+    return RunModalDialogAs(dialog, ModalKind::Dialog);
+}
+
+intptr_t detail::RunModalDialogAs(Hwnd dialog, ModalKind kind) {
     DialogState* s = DialogStateOf(dialog);
     if (s == nullptr) {
         return -1;
@@ -306,7 +310,7 @@ intptr_t RunModalDialog(Hwnd dialog) {
         PostMessage(dialog, WM_NULL, 0, 0);
     };
     RegisterPrompt(std::move(prompt));
-    NotifyModalStart(dialog, ModalKind::Dialog);
+    NotifyModalStart(dialog, kind);
 
     bool quit = false;
     int quitCode = 0;

@@ -3,6 +3,7 @@
 
 #include "platform/ui/automation.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/modal_hook.h"
 
 namespace plat::ui::detail {
 
@@ -20,5 +21,7 @@ DialogState* DialogStateOf(Hwnd dialog);
 // The push buttons of a dialog as prompt buttons, and its default id.
 std::vector<PromptButton> PushButtonsOf(Hwnd dialog);
 int DefaultButtonOf(Hwnd dialog);
+// RunModalDialog telling the modal-start hook what kind of dialog runs.
+intptr_t RunModalDialogAs(Hwnd dialog, ModalKind kind);
 
 }  // namespace plat::ui::detail
