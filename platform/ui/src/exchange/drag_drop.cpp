@@ -67,7 +67,7 @@ bool IsPointerMessage(MessageId m) {
 enum class Detect { Started, Released, Cancelled, Quit };
 
 // Waits until the pointer leaves the drag box around `start`.
-Detect DetectDrag(Hwnd source, Point start, int* quitCode) {
+Detect DetectDrag(Hwnd source, Point start, Point* moved, int* quitCode) {
     const int dx = GetSystemMetrics(SM_CXDRAG);
     const int dy = GetSystemMetrics(SM_CYDRAG);
     const Rect box{start.x - dx, start.y - dy, start.x + dx + 1, start.y + dy + 1};
@@ -79,6 +79,7 @@ Detect DetectDrag(Hwnd source, Point start, int* quitCode) {
             return Detect::Quit;
         }
         if (msg.message == WM_MOUSEMOVE && !box.Contains(msg.pt)) {
+            *moved = msg.pt;
             return Detect::Started;
         }
         if (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONUP) {
@@ -128,15 +129,20 @@ DragStatus CurrentDragStatus() {
     return Drops().status;
 }
 
-DragResult DoDragDrop(Hwnd source, const DragData& data, uint32_t allowed) {
+DragResult DoDragDrop(Hwnd source, const DragData& data, uint32_t allowed, const Point* from) {
     DragResult result;
     if (!IsWindow(source)) {
         return result;
     }
     Point start;
-    GetCursorPos(&start);
+    if (from != nullptr) {
+        start = *from;
+    } else {
+        GetCursorPos(&start);
+    }
     int quitCode = 0;
-    const Detect detect = DetectDrag(source, start, &quitCode);
+    Point moved = start;
+    const Detect detect = DetectDrag(source, start, &moved, &quitCode);
     if (detect != Detect::Started) {
         if (GetCapture() == source) {
             ReleaseCapture();
@@ -183,8 +189,7 @@ DragResult DoDragDrop(Hwnd source, const DragData& data, uint32_t allowed) {
         current = kNoWindow;
     };
 
-    Point last;
-    GetCursorPos(&last);
+    Point last = moved;
     track(last);
     bool quit = false;
     Msg msg;

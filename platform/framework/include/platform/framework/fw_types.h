@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/ui/controls.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message.h"
@@ -52,26 +53,11 @@ using HBRUSH = struct HBRUSH__*;
 using HFONT = struct HFONT__*;
 using HCURSOR = ui::CursorHandle;
 
-// What WM_NOTIFY carries first (lParam points to it).
-struct NMHDR {
-    HWND hwndFrom;
-    UINT_PTR idFrom = 0;
-    UINT code = 0;
-};
+// What WM_NOTIFY carries first (lParam points to it) and WM_DRAWITEM's
+// record: the window system's own, so its controls and the framework agree.
+using NMHDR = ui::NmHdr;
 using LPNMHDR = NMHDR*;
-
-// WM_DRAWITEM's record (lParam points to it).
-struct DRAWITEMSTRUCT {
-    UINT CtlType = 0;
-    UINT CtlID = 0;
-    UINT itemID = 0;
-    UINT itemAction = 0;
-    UINT itemState = 0;
-    HWND hwndItem;
-    ui::Dc* hDC = nullptr;
-    RECT rcItem;
-    ULONG_PTR itemData = 0;
-};
+using DRAWITEMSTRUCT = ui::DrawItemStruct;
 using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
 
 }  // namespace plat::fw

@@ -58,7 +58,9 @@ struct DragResult {
 };
 // Runs on the thread that reads the pointer's messages, with the left
 // button held (from a WM_LBUTTONDOWN handler). `source` gets the capture.
-DragResult DoDragDrop(Hwnd source, const DragData& data, uint32_t allowed);
+// `start` is where the button went down (screen); nullptr: the cursor now.
+DragResult DoDragDrop(Hwnd source, const DragData& data, uint32_t allowed,
+                      const Point* start = nullptr);
 
 // What automation sees of the drag under way (or the last one).
 struct DragStatus {
