@@ -5,6 +5,7 @@
 #include "platform/framework/fw_array.h"
 #include "platform/framework/fw_dc.h"
 #include "platform/framework/fw_exception.h"
+#include "platform/framework/fw_gdi_object.h"
 #include "platform/framework/fw_geometry.h"
 #include "platform/framework/fw_message_map.h"
 #include "platform/framework/fw_object.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/ui/gdi.h"
+#include "platform/ui/gdi/handles.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message.h"
 #include "platform/ui/scroll_bar.h"
@@ -47,10 +48,19 @@ using LPCREATESTRUCT = CREATESTRUCT*;
 using SCROLLINFO = ui::ScrollInfo;
 using LPSCROLLINFO = SCROLLINFO*;
 
-// Drawing handles the framework passes through as opaque values.
-using HBRUSH = struct HBRUSH__*;
-using HFONT = struct HFONT__*;
+// Drawing handles (platform/ui/gdi/handles.h).
+using HGDIOBJ = ui::HGDIOBJ;
+using HDC = ui::HDC;
+using HPEN = ui::HPEN;
+using HBRUSH = ui::HBRUSH;
+using HFONT = ui::HFONT;
+using HBITMAP = ui::HBITMAP;
+using HRGN = ui::HRGN;
 using HCURSOR = ui::CursorHandle;
+using COLORREF = ui::ColorRef;
+using LOGFONT = ui::LOGFONTW;
+using LOGFONTW = ui::LOGFONTW;
+using BITMAP = ui::BITMAP;
 
 // What WM_NOTIFY carries first (lParam points to it).
 struct NMHDR {
@@ -68,7 +78,7 @@ struct DRAWITEMSTRUCT {
     UINT itemAction = 0;
     UINT itemState = 0;
     HWND hwndItem;
-    ui::Dc* hDC = nullptr;
+    HDC hDC = nullptr;
     RECT rcItem;
     ULONG_PTR itemData = 0;
 };
