@@ -32,6 +32,8 @@ const std::map<std::string, std::string>& Aliases() {
         {"segoe ui", "Liberation Sans"},
         {"microsoft sans serif", "Liberation Sans"},
         {"ms sans serif", "Liberation Sans"},
+        {"ms shell dlg", "Liberation Sans"},
+        {"ms shell dlg 2", "Liberation Sans"},
         {"sans-serif", "Liberation Sans"},
         {"times new roman", "Liberation Serif"},
         {"times", "Liberation Serif"},

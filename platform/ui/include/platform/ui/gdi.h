@@ -173,6 +173,7 @@ inline constexpr uint32_t DT_SINGLELINE = 0x0020;
 inline constexpr uint32_t DT_NOCLIP = 0x0100;
 inline constexpr uint32_t DT_CALCRECT = 0x0400;
 inline constexpr uint32_t DT_NOPREFIX = 0x0800;
+inline constexpr uint32_t DT_PATH_ELLIPSIS = 0x4000;
 inline constexpr uint32_t DT_END_ELLIPSIS = 0x8000;
 
 enum class DcKind {
@@ -285,6 +286,10 @@ bool AlphaBlend(Dc& dst, const Rect& dstRect, const Dc& src, const Rect& srcRect
 
 // Text with the selected font, text colour and background mode. Returns the
 // height of the text drawn; with DT_CALCRECT measures into *rect instead.
+// DT_VCENTER and DT_BOTTOM place single lines only (DT_SINGLELINE). With
+// DT_PATH_ELLIPSIS a line too wide loses characters before its last path
+// part ("C:\Media\...\clip.mpg"); when even that part does not fit, its end
+// gives way too.
 int DrawText(Dc& dc, std::string_view text, Rect* rect, uint32_t format);
 int DrawTextW(Dc& dc, WStringView text, Rect* rect, uint32_t format);
 bool GetTextExtentPoint(const Dc& dc, std::string_view text, Size* size);
