@@ -311,6 +311,28 @@ HRSRC FindResourceW(HMODULE module, const char16_t* name, const char16_t* type) 
     return nullptr;
 }
 
+std::vector<uint16_t> NumberedResourceIds(HMODULE module, const char16_t* type) {
+    std::vector<uint16_t> ids;
+    if (type == nullptr) {
+        return ids;
+    }
+    if (module == nullptr) {
+        module = GetModuleHandleW(nullptr);
+    }
+    std::shared_ptr<const ModuleResources> res = ResourcesOf(module);
+    if (!res) {
+        return ids;
+    }
+    for (const ResourceEntry& e : res->entries) {
+        if (e.nameName.empty() && Matches(type, e.typeId, e.typeName)) {
+            ids.push_back(e.nameId);
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
 HGLOBAL LoadResource(HMODULE module, HRSRC resource) {
     if (module == nullptr) {
         module = GetModuleHandleW(nullptr);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/global_memory.h"
 #include "platform/module_handle.h"
 
 namespace plat {
@@ -40,7 +41,7 @@ inline const char16_t* const RT_GROUP_ICON = MakeIntResource(14);
 inline const char16_t* const RT_VERSION = MakeIntResource(16);
 
 using HRSRC = struct HRSRC__*;
-using HGLOBAL = struct HGLOBAL__*;  // also the global-memory handle
+// LoadResource's handle (the bytes' address, as LockResource gives it).
 
 // Null when the module, type or name is unknown (or the handle is bad).
 HRSRC FindResourceW(HMODULE module, const char16_t* name, const char16_t* type);
@@ -49,6 +50,9 @@ HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 const void* LockResource(HGLOBAL loaded);
 uint32_t SizeofResource(HMODULE module, HRSRC resource);
 bool FreeResource(HGLOBAL loaded);
+
+// The numbered resources of a type in the module, by ascending number.
+std::vector<uint16_t> NumberedResourceIds(HMODULE module, const char16_t* type);
 
 // String `id` of the module's string table (RT_STRING blocks of 16):
 // copies at most size-1 units plus a zero and returns the units copied; 0

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <set>
+#include <vector>
 
 #include "platform/ui/image.h"
 
@@ -87,6 +89,14 @@ const std::map<std::string, std::string>& Installed() {
 }
 
 }  // namespace
+
+std::vector<std::string> InstalledFamilyNames() {
+    std::set<std::string> names;
+    for (const auto& [lower, canonical] : Installed()) {
+        names.insert(canonical);
+    }
+    return std::vector<std::string>(names.begin(), names.end());
+}
 
 std::string ResolveFontFamily(std::string_view utf8Name) {
     std::string key = Lower(utf8Name);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/module_resources.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/gdi/handles.h"
 #include "platform/ui/input.h"
@@ -61,6 +62,11 @@ using COLORREF = ui::ColorRef;
 using LOGFONT = ui::LOGFONTW;
 using LOGFONTW = ui::LOGFONTW;
 using BITMAP = ui::BITMAP;
+// Modules, resources and global memory (platform/module_resources.h).
+using HMODULE = plat::HMODULE;
+using HINSTANCE = plat::HINSTANCE;
+using HRSRC = plat::HRSRC;
+using HGLOBAL = plat::HGLOBAL;
 
 // What WM_NOTIFY carries first (lParam points to it).
 struct NMHDR {
