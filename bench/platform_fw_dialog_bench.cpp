@@ -22,13 +22,18 @@ DialogTemplate SpeedTemplate() {
     t.cy = 102;
     const DWORD child = ui::WS_CHILD | ui::WS_VISIBLE;
     t.items = {
-        {"Button", "Upload first", child | ui::BS_AUTORADIOBUTTON | ui::WS_GROUP | ui::WS_TABSTOP, 0, 20, 9, 48, 10, 238},
+        {"Button", "Upload first", child | ui::BS_AUTORADIOBUTTON | ui::WS_GROUP | ui::WS_TABSTOP,
+         0, 20, 9, 48, 10, 238},
         {"Button", "Smart", ui::WS_CHILD | ui::BS_AUTORADIOBUTTON, 0, 20, 23, 48, 10, 239},
         {"Button", "Custom", child | ui::BS_AUTORADIOBUTTON, 0, 20, 37, 56, 10, 240},
-        {"Edit", "", child | ui::WS_BORDER | ui::WS_TABSTOP | ui::ES_NUMBER | ui::ES_READONLY | ui::ES_AUTOHSCROLL, 0,
-         81, 55, 61, 14, 241},
-        {"Button", "OK", child | ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP, 0, 101, 77, 50, 14, ui::IDOK},
-        {"Button", "Cancel", child | ui::BS_PUSHBUTTON | ui::WS_TABSTOP, 0, 156, 77, 50, 14, ui::IDCANCEL},
+        {"Edit", "",
+         child | ui::WS_BORDER | ui::WS_TABSTOP | ui::ES_NUMBER | ui::ES_READONLY |
+             ui::ES_AUTOHSCROLL,
+         0, 81, 55, 61, 14, 241},
+        {"Button", "OK", child | ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP, 0, 101, 77, 50, 14,
+         ui::IDOK},
+        {"Button", "Cancel", child | ui::BS_PUSHBUTTON | ui::WS_TABSTOP, 0, 156, 77, 50, 14,
+         ui::IDCANCEL},
         {"Static", "Max speed", child | ui::SS_NOTIFY, 0, 30, 58, 49, 8, 242},
         {"Static", "KB/s 10-2048", child | ui::SS_NOTIFY, 0, 145, 58, 62, 8, 243},
     };
@@ -67,7 +72,8 @@ void BM_SameWindowsDirectly(benchmark::State& state) {
     // The pixel rectangles, worked out once (the dialog works them out each time).
     const ui::Size base = ui::DialogBaseUnits(t);
     auto px = [&](int x, int y, int cx, int cy) {
-        return ui::Rect{x * base.cx / 4, y * base.cy / 8, (x + cx) * base.cx / 4, (y + cy) * base.cy / 8};
+        return ui::Rect{x * base.cx / 4, y * base.cy / 8, (x + cx) * base.cx / 4,
+                        (y + cy) * base.cy / 8};
     };
     for (auto _ : state) {
         ui::CreateWindowOptions frame;
@@ -103,8 +109,8 @@ BENCHMARK(BM_SameWindowsDirectly);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    PlatformUiRatioReporter reporter(
-        std::vector<std::pair<std::string, std::string>>{{"BM_DialogFromTemplate", "BM_SameWindowsDirectly"}});
+    PlatformUiRatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
+        {"BM_DialogFromTemplate", "BM_SameWindowsDirectly"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

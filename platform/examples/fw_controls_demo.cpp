@@ -26,7 +26,8 @@ std::string g_folder;
 bool g_ok = true;
 
 void Redraw(HWND hwnd) {
-    ui::RedrawWindow(hwnd, nullptr, ui::RDW_INVALIDATE | ui::RDW_UPDATENOW | ui::RDW_ALLCHILDREN | ui::RDW_FRAME);
+    ui::RedrawWindow(hwnd, nullptr,
+                     ui::RDW_INVALIDATE | ui::RDW_UPDATENOW | ui::RDW_ALLCHILDREN | ui::RDW_FRAME);
     ui::EnumChildWindows(hwnd, [](HWND child) {
         ui::UpdateWindow(child);
         return true;
@@ -44,7 +45,8 @@ public:
         Redraw(modal);
         const std::string path = g_folder + "/" + picture;
         auto automation = ui::LocalAutomation();
-        const bool saved = screen ? automation->SaveScreenPng(path) : ui::SaveWindowPng(modal, path);
+        const bool saved =
+            screen ? automation->SaveScreenPng(path) : ui::SaveWindowPng(modal, path);
         std::printf("%s %s\n", saved ? "saved" : "could not save", path.c_str());
         g_ok = g_ok && saved;
         automation->AnswerPrompt(modal, screen ? 0 : ui::IDCANCEL);
@@ -72,13 +74,16 @@ DialogTemplate SpeedTemplate() {
     t.cy = 102;
     const DWORD child = ui::WS_CHILD | ui::WS_VISIBLE;
     t.items = {
-        {"Button", "Upload first", child | ui::BS_AUTORADIOBUTTON | ui::WS_GROUP | ui::WS_TABSTOP, 0, 20, 9, 80, 10, 238},
+        {"Button", "Upload first", child | ui::BS_AUTORADIOBUTTON | ui::WS_GROUP | ui::WS_TABSTOP,
+         0, 20, 9, 80, 10, 238},
         {"Button", "Smart browsing", child | ui::BS_AUTORADIOBUTTON, 0, 20, 23, 80, 10, 239},
         {"Button", "Custom limit", child | ui::BS_AUTORADIOBUTTON, 0, 20, 37, 80, 10, 240},
-        {"Edit", "512", child | ui::WS_BORDER | ui::WS_TABSTOP | ui::ES_NUMBER | ui::ES_AUTOHSCROLL, 0, 81, 55, 61, 14,
-         241},
-        {"Button", "OK", child | ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP, 0, 101, 77, 50, 14, ui::IDOK},
-        {"Button", "Cancel", child | ui::BS_PUSHBUTTON | ui::WS_TABSTOP, 0, 156, 77, 50, 14, ui::IDCANCEL},
+        {"Edit", "512", child | ui::WS_BORDER | ui::WS_TABSTOP | ui::ES_NUMBER | ui::ES_AUTOHSCROLL,
+         0, 81, 55, 61, 14, 241},
+        {"Button", "OK", child | ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP, 0, 101, 77, 50, 14,
+         ui::IDOK},
+        {"Button", "Cancel", child | ui::BS_PUSHBUTTON | ui::WS_TABSTOP, 0, 156, 77, 50, 14,
+         ui::IDCANCEL},
         {"Static", "Max upload", child, 0, 30, 58, 49, 8, 242},
         {"Static", "KB/s 10-2048", child, 0, 145, 58, 62, 8, 243},
     };
@@ -112,8 +117,8 @@ int main(int argc, char** argv) {
     ui::SetScreenSize(ui::Size{640, 480});
     CStage stage;
     if (!stage.CreateEx(0, AfxRegisterWndClass(0, 0, nullptr), u"Media library",
-                        ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU | ui::WS_VISIBLE, CRect(20, 20, 620, 460),
-                        nullptr, 0)) {
+                        ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU | ui::WS_VISIBLE,
+                        CRect(20, 20, 620, 460), nullptr, 0)) {
         return 1;
     }
     ui::SetForegroundWindow(stage.m_hWnd);
@@ -175,8 +180,10 @@ int main(int argc, char** argv) {
         const char16_t* text;
         int width;
         int fmt;
-    } columns[] = {{u"Name", 200, ui::HDF_LEFT}, {u"Duration", 90, ui::HDF_RIGHT},
-                   {u"Hidden", 0, ui::HDF_LEFT}, {u"Size", 110, ui::HDF_CENTER}};
+    } columns[] = {{u"Name", 200, ui::HDF_LEFT},
+                   {u"Duration", 90, ui::HDF_RIGHT},
+                   {u"Hidden", 0, ui::HDF_LEFT},
+                   {u"Size", 110, ui::HDF_CENTER}};
     for (const auto& c : columns) {
         std::u16string text = c.text;
         HDITEM item;

@@ -73,7 +73,8 @@ void CEdit::SetSel(int start, int end, BOOL) {
 void CEdit::GetSel(int& start, int& end) const {
     uint32_t s = 0;
     uint32_t e = 0;
-    ui::SendMessage(m_hWnd, ui::EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+    ui::SendMessage(m_hWnd, ui::EM_GETSEL, reinterpret_cast<WPARAM>(&s),
+                    reinterpret_cast<LPARAM>(&e));
     start = static_cast<int>(s);
     end = static_cast<int>(e);
 }
@@ -157,13 +158,14 @@ BOOL CHeaderCtrl::Layout(HDLAYOUT* layout) {
 }
 
 int CHeaderCtrl::HitTest(HDHITTESTINFO* info) {
-    return static_cast<int>(ui::SendMessage(m_hWnd, ui::HDM_HITTEST, 0, reinterpret_cast<LPARAM>(info)));
+    return static_cast<int>(
+        ui::SendMessage(m_hWnd, ui::HDM_HITTEST, 0, reinterpret_cast<LPARAM>(info)));
 }
 
 int CHeaderCtrl::SetHotDivider(CPoint point) {
-    return static_cast<int>(ui::SendMessage(m_hWnd, ui::HDM_SETHOTDIVIDER, 1,
-                                            ui::MakeLParam(static_cast<uint16_t>(point.x),
-                                                           static_cast<uint16_t>(point.y))));
+    return static_cast<int>(ui::SendMessage(
+        m_hWnd, ui::HDM_SETHOTDIVIDER, 1,
+        ui::MakeLParam(static_cast<uint16_t>(point.x), static_cast<uint16_t>(point.y))));
 }
 
 int CHeaderCtrl::SetHotDivider(int index) {
@@ -190,7 +192,8 @@ BOOL CHeaderCtrl::SetOrderArray(int count, int* array) {
 }
 
 int CHeaderCtrl::OrderToIndex(int order) const {
-    return static_cast<int>(ui::SendMessage(m_hWnd, ui::HDM_ORDERTOINDEX, static_cast<WPARAM>(order), kNoParam));
+    return static_cast<int>(
+        ui::SendMessage(m_hWnd, ui::HDM_ORDERTOINDEX, static_cast<WPARAM>(order), kNoParam));
 }
 
 void CHeaderCtrl::DrawItem(LPDRAWITEMSTRUCT) {}

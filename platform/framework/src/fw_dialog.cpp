@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "platform/module_handle.h"
 #include "platform/resources.h"
 #include "platform/ui/create_hook.h"
 #include "window_binding.h"
@@ -59,9 +60,29 @@ DialogTemplateLoader AfxSetDialogTemplateLoader(DialogTemplateLoader loader) {
     return g_loader.exchange(loader);
 }
 
-std::optional<DialogTemplate> AfxLoadDialogTemplate(UINT id) {
-    const DialogTemplateLoader loader = g_loader.load();
-    return loader != nullptr ? loader(id) : std::nullopt;
+std::optional<DialogTemplate> AfxLoadDialogTemplate(UINT id, HMODULE module) {
+    if (const DialogTemplateLoader loader = g_loader.load()) {
+        return loader(id);
+    }
+    // A dialog resource in the templates' text form: the resource handle's,
+    // else the module that asks, else the program's.
+    for (const HMODULE where : {AfxGetResourceHandle(), module, GetModuleHandleW(nullptr)}) {
+        const HRSRC found =
+            where != nullptr ? FindResourceW(where, MAKEINTRESOURCEW(id), RT_DIALOG) : nullptr;
+        if (found == nullptr) {
+            continue;
+        }
+        const HGLOBAL loaded = LoadResource(where, found);
+        const auto* bytes = static_cast<const char*>(LockResource(loaded));
+        if (bytes == nullptr) {
+            continue;
+        }
+        auto dialog =
+            ui::ParseDialogTemplate(std::string_view(bytes, SizeofResource(where, found)));
+        FreeResource(loaded);
+        return dialog;
+    }
+    return std::nullopt;
 }
 
 int AfxMessageBox(LPCWSTR text, UINT type, UINT) {
@@ -84,11 +105,15 @@ int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {
 
 CDialog::CDialog() = default;
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {
+__attribute__((noinline)) CDialog::CDialog(UINT templateId, CWnd* parent)
+    : m_nIDTemplate(templateId),
+      m_pParentWnd(parent),
+      resourceModule_(ModuleOfAddress(__builtin_extract_return_addr(__builtin_return_address(0)))) {
     m_nIDHelp = templateId;
 }
 
-CDialog::CDialog(const DialogTemplate& dialog, CWnd* parent) : m_pParentWnd(parent), template_(dialog) {}
+CDialog::CDialog(const DialogTemplate& dialog, CWnd* parent)
+    : m_pParentWnd(parent), template_(dialog) {}
 
 BOOL CDialog::InitModalIndirect(const DialogTemplate& dialog, CWnd* parent) {
     template_ = dialog;
@@ -98,7 +123,7 @@ BOOL CDialog::InitModalIndirect(const DialogTemplate& dialog, CWnd* parent) {
 
 const DialogTemplate* CDialog::TemplateForCreate() {
     if (!template_ && m_nIDTemplate != 0) {
-        template_ = AfxLoadDialogTemplate(m_nIDTemplate);
+        template_ = AfxLoadDialogTemplate(m_nIDTemplate, resourceModule_);
         if (!template_) {
             std::fprintf(stderr, "dialog: no template %u\n", m_nIDTemplate);
         }
@@ -147,7 +172,8 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
 BOOL CDialog::CreateIndirect(const DialogTemplate& dialog, CWnd* parent) {
     m_pParentWnd = parent;
     const bool child = (dialog.style & ui::WS_CHILD) != 0;
-    const HWND owner = child ? (parent != nullptr ? parent->GetSafeHwnd() : HWND{}) : OwnerOf(parent);
+    const HWND owner =
+        child ? (parent != nullptr ? parent->GetSafeHwnd() : HWND{}) : OwnerOf(parent);
     return CreateFromTemplate(dialog, owner);
 }
 
@@ -217,7 +243,8 @@ int CDialog::GetCheckedRadioButton(int first, int last) const {
 void CDialog::GotoDlgCtrl(CWnd* control) {
     if (control != nullptr && control->GetSafeHwnd()) {
         ui::SetFocus(control->GetSafeHwnd());
-        if ((ui::SendMessage(control->GetSafeHwnd(), ui::WM_GETDLGCODE, 0, 0) & ui::DLGC_HASSETSEL) != 0) {
+        if ((ui::SendMessage(control->GetSafeHwnd(), ui::WM_GETDLGCODE, 0, 0) &
+             ui::DLGC_HASSETSEL) != 0) {
             ui::SendMessage(control->GetSafeHwnd(), ui::EM_SETSEL, 0, -1);
         }
     }
@@ -248,14 +275,17 @@ void CDialog::MapDialogRect(LPRECT rect) const {
 }
 
 CWnd* CDialog::GetNextDlgTabItem(CWnd* control, BOOL previous) const {
-    return CWnd::FromHandle(
-        ui::GetNextDlgTabItem(m_hWnd, control != nullptr ? control->GetSafeHwnd() : HWND{}, previous != 0));
+    return CWnd::FromHandle(ui::GetNextDlgTabItem(
+        m_hWnd, control != nullptr ? control->GetSafeHwnd() : HWND{}, previous != 0));
 }
 
 // ---------------------------------------------------------------------------
 // Property pages and sheets
 
-CPropertyPage::CPropertyPage(UINT templateId, UINT) : CDialog(templateId) {}
+__attribute__((noinline)) CPropertyPage::CPropertyPage(UINT templateId, UINT)
+    : CDialog(templateId) {
+    resourceModule_ = ModuleOfAddress(__builtin_extract_return_addr(__builtin_return_address(0)));
+}
 
 CPropertyPage::CPropertyPage(const DialogTemplate& dialog) : CDialog(dialog) {}
 
@@ -265,8 +295,8 @@ BOOL CPropertyPage::CreatePage(CWnd* sheet, const POINT& at) {
         return FALSE;
     }
     DialogTemplate page = *dialog;
-    page.style = (page.style & ~(ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU | ui::DS_MODALFRAME |
-                                 ui::WS_VISIBLE)) |
+    page.style = (page.style & ~(ui::WS_POPUP | ui::WS_CAPTION | ui::WS_SYSMENU |
+                                 ui::DS_MODALFRAME | ui::WS_VISIBLE)) |
                  ui::WS_CHILD | ui::DS_CONTROL;
     page.x = page.y = 0;
     if (!CreateIndirect(page, sheet)) {
@@ -279,7 +309,9 @@ BOOL CPropertyPage::CreatePage(CWnd* sheet, const POINT& at) {
 }
 
 CPropertySheet::CPropertySheet(LPCWSTR caption, CWnd* parent, UINT selectPage)
-    : caption_(caption != nullptr ? caption : u""), parent_(parent), active_(static_cast<int>(selectPage)) {}
+    : caption_(caption != nullptr ? caption : u""),
+      parent_(parent),
+      active_(static_cast<int>(selectPage)) {}
 
 void CPropertySheet::AddPage(CPropertyPage* page) {
     if (page != nullptr) {
@@ -348,10 +380,12 @@ INT_PTR CPropertySheet::DoModal() {
     frame.cx = width + 14;
     frame.cy = height + 14 + 21;
     const int buttonsTop = frame.cy - 21;
-    frame.items.push_back(DialogItemTemplate{"Button", "OK", ui::WS_VISIBLE | ui::WS_TABSTOP | ui::BS_DEFPUSHBUTTON,
+    frame.items.push_back(DialogItemTemplate{"Button", "OK",
+                                             ui::WS_VISIBLE | ui::WS_TABSTOP | ui::BS_DEFPUSHBUTTON,
                                              0, frame.cx - 114, buttonsTop, 50, 14, ui::IDOK});
-    frame.items.push_back(DialogItemTemplate{"Button", "Cancel", ui::WS_VISIBLE | ui::WS_TABSTOP | ui::BS_PUSHBUTTON,
-                                             0, frame.cx - 57, buttonsTop, 50, 14, ui::IDCANCEL});
+    frame.items.push_back(DialogItemTemplate{"Button", "Cancel",
+                                             ui::WS_VISIBLE | ui::WS_TABSTOP | ui::BS_PUSHBUTTON, 0,
+                                             frame.cx - 57, buttonsTop, 50, 14, ui::IDCANCEL});
     if (!CreateBoundDialog(this, frame, OwnerOf(parent_))) {
         WindowBinding::Unbind(this);
         m_hWnd = HWND{};

@@ -9,8 +9,8 @@ namespace {
 constexpr size_t kDefaultBuffer = 260;
 }
 
-CFileDialog::CFileDialog(BOOL openFileDialog, LPCWSTR, LPCWSTR fileName, DWORD flags, LPCWSTR filter,
-                         CWnd* parent, DWORD, BOOL)
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCWSTR, LPCWSTR fileName, DWORD flags,
+                         LPCWSTR filter, CWnd* parent, DWORD, BOOL)
     : m_fileBuffer(kDefaultBuffer, u'\0'), open_(openFileDialog), parent_(parent) {
     if (filter != nullptr) {
         filter_ = filter;

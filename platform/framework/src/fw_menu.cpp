@@ -56,11 +56,13 @@ HMENU CMenu::Detach() {
 }
 
 BOOL CMenu::AppendMenu(UINT flags, UINT_PTR idOrPopup, LPCWSTR text) {
-    return ui::AppendMenuW(m_hMenu, flags, idOrPopup, text != nullptr ? WStringView(text) : WStringView());
+    return ui::AppendMenuW(m_hMenu, flags, idOrPopup,
+                           text != nullptr ? WStringView(text) : WStringView());
 }
 
 BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR idOrPopup, LPCWSTR text) {
-    return ui::InsertMenu(m_hMenu, position, flags, idOrPopup, Utf16ToUtf8(text != nullptr ? text : u""));
+    return ui::InsertMenu(m_hMenu, position, flags, idOrPopup,
+                          Utf16ToUtf8(text != nullptr ? text : u""));
 }
 
 BOOL CMenu::RemoveMenu(UINT position, UINT flags) {
@@ -121,8 +123,8 @@ CMenu* CMenu::GetSubMenu(int position) {
 }
 
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* wnd, LPCRECT rect) {
-    const intptr_t result =
-        ui::TrackPopupMenu(m_hMenu, flags, x, y, wnd != nullptr ? wnd->GetSafeHwnd() : HWND{}, rect);
+    const intptr_t result = ui::TrackPopupMenu(m_hMenu, flags, x, y,
+                                               wnd != nullptr ? wnd->GetSafeHwnd() : HWND{}, rect);
     return static_cast<BOOL>(result);
 }
 

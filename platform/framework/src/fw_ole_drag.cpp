@@ -96,7 +96,8 @@ DROPEFFECT COleDataSource::DoDragDrop(DROPEFFECT allowed, LPCRECT, void*) {
     ui::Point start;
     ui::GetCursorPos(&start);
     const MSG* current = CWnd::GetCurrentMessage();
-    if (current != nullptr && (current->message == ui::WM_LBUTTONDOWN || current->message == ui::WM_RBUTTONDOWN)) {
+    if (current != nullptr &&
+        (current->message == ui::WM_LBUTTONDOWN || current->message == ui::WM_RBUTTONDOWN)) {
         start = ui::Point{ui::XFromLParam(current->lParam), ui::YFromLParam(current->lParam)};
         ui::ClientToScreen(current->hwnd, &start);
     }
@@ -120,7 +121,8 @@ void COleDataSource::SetClipboard() {
 struct COleDropTarget::Bridge : ui::DropTarget {
     COleDropTarget* owner = nullptr;
 
-    uint32_t Ask(HWND window, const ui::DragData& data, uint32_t keyState, ui::Point point, bool enter) {
+    uint32_t Ask(HWND window, const ui::DragData& data, uint32_t keyState, ui::Point point,
+                 bool enter) {
         COleDataObject object;
         object.Attach(&data);
         CWnd* wnd = CWnd::FromHandle(window);
@@ -137,11 +139,13 @@ struct COleDropTarget::Bridge : ui::DropTarget {
         return Ask(window, data, keyState, point, false);
     }
     void DragLeave(HWND window) override { owner->OnDragLeave(CWnd::FromHandle(window)); }
-    uint32_t Drop(HWND window, const ui::DragData& data, uint32_t, ui::Point point, uint32_t effect) override {
+    uint32_t Drop(HWND window, const ui::DragData& data, uint32_t, ui::Point point,
+                  uint32_t effect) override {
         COleDataObject object;
         object.Attach(&data);
-        return owner->OnDrop(CWnd::FromHandle(window), &object, effect, ClientPoint(window, point)) ? effect
-                                                                                                   : DROPEFFECT_NONE;
+        return owner->OnDrop(CWnd::FromHandle(window), &object, effect, ClientPoint(window, point))
+                   ? effect
+                   : DROPEFFECT_NONE;
     }
 };
 
@@ -171,7 +175,8 @@ void COleDropTarget::Revoke() {
     }
 }
 
-DROPEFFECT COleDropTarget::OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keyState, CPoint point) {
+DROPEFFECT COleDropTarget::OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keyState,
+                                       CPoint point) {
     return OnDragOver(wnd, data, keyState, point);
 }
 

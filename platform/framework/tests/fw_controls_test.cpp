@@ -69,8 +69,8 @@ protected:
     void SetUp() override {
         ui::SetScreenSize(ui::Size{800, 600});
         automation_ = ui::LocalAutomation();
-        ASSERT_TRUE(parent_.CreateEx(0, nullptr, u"Controls", ui::WS_POPUP | ui::WS_VISIBLE, 0, 0, 500, 300,
-                                     HWND{}, 0));
+        ASSERT_TRUE(parent_.CreateEx(0, nullptr, u"Controls", ui::WS_POPUP | ui::WS_VISIBLE, 0, 0,
+                                     500, 300, HWND{}, 0));
         ui::SetForegroundWindow(parent_.m_hWnd);
         Pump();
     }
@@ -100,7 +100,8 @@ protected:
 
 TEST_F(ControlsTest, HeaderKeepsItemsAndAnswersHitCodes) {
     CHeaderCtrl header;
-    ASSERT_TRUE(header.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::HDS_BUTTONS, RECT{0, 0, 400, 24}, &parent_, 7));
+    ASSERT_TRUE(header.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::HDS_BUTTONS, RECT{0, 0, 400, 24},
+                              &parent_, 7));
     const int widths[] = {100, 0, 80};
     for (int i = 0; i < 3; ++i) {
         std::u16string text = u"Col" + std::u16string(1, static_cast<char16_t>(u'A' + i));
@@ -130,13 +131,13 @@ TEST_F(ControlsTest, HeaderKeepsItemsAndAnswersHitCodes) {
         int item;
     };
     const Case cases[] = {
-        {50, 10, ui::HHT_ONHEADER, 0},      // inside the first item
-        {97, 10, ui::HHT_ONDIVIDER, 0},     // just left of its right edge
-        {102, 10, ui::HHT_ONDIVOPEN, 1},    // right of it: opens the hidden item
-        {140, 10, ui::HHT_ONHEADER, 2},     //
-        {300, 10, ui::HHT_NOWHERE, -1},     // right of all items
-        {50, -3, ui::HHT_ABOVE, -1},        //
-        {450, 10, ui::HHT_TORIGHT, -1},     //
+        {50, 10, ui::HHT_ONHEADER, 0},    // inside the first item
+        {97, 10, ui::HHT_ONDIVIDER, 0},   // just left of its right edge
+        {102, 10, ui::HHT_ONDIVOPEN, 1},  // right of it: opens the hidden item
+        {140, 10, ui::HHT_ONHEADER, 2},   //
+        {300, 10, ui::HHT_NOWHERE, -1},   // right of all items
+        {50, -3, ui::HHT_ABOVE, -1},      //
+        {450, 10, ui::HHT_TORIGHT, -1},   //
     };
     for (const Case& c : cases) {
         HDHITTESTINFO info;
@@ -157,7 +158,8 @@ TEST_F(ControlsTest, HeaderKeepsItemsAndAnswersHitCodes) {
 
 TEST_F(ControlsTest, DividerDragResizesAndANestedSetEnds) {
     CHeaderCtrl header;
-    ASSERT_TRUE(header.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::HDS_FULLDRAG, RECT{0, 0, 400, 24}, &parent_, 7));
+    ASSERT_TRUE(header.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::HDS_FULLDRAG, RECT{0, 0, 400, 24},
+                              &parent_, 7));
     HDITEM item;
     item.mask = ui::HDI_WIDTH;
     item.cxy = 100;
@@ -204,8 +206,8 @@ public:
 
 TEST_F(ControlsTest, OwnerDrawnButtonStatesAndDoubleClick) {
     CDrawnButton button;
-    ASSERT_TRUE(button.Create(u"", ui::WS_CHILD | ui::WS_VISIBLE | ui::BS_OWNERDRAW, RECT{10, 10, 110, 40},
-                              &parent_, 21));
+    ASSERT_TRUE(button.Create(u"", ui::WS_CHILD | ui::WS_VISIBLE | ui::BS_OWNERDRAW,
+                              RECT{10, 10, 110, 40}, &parent_, 21));
     ui::UpdateWindow(button.m_hWnd);
     EXPECT_GE(button.draws, 1);
     auto lastState = [&] { return button.lastState; };
@@ -240,8 +242,8 @@ TEST_F(ControlsTest, RadioButtonsCheckWithinTheirGroup) {
     const DWORD style = ui::WS_CHILD | ui::WS_VISIBLE | ui::BS_AUTORADIOBUTTON;
     for (int i = 0; i < 5; ++i) {
         const DWORD group = (i == 0 || i == 3) ? ui::WS_GROUP : 0;
-        ASSERT_TRUE(radios[i].Create(u"r", style | group, RECT{10, 10 + 25 * i, 200, 30 + 25 * i}, &parent_,
-                                     static_cast<UINT>(30 + i)));
+        ASSERT_TRUE(radios[i].Create(u"r", style | group, RECT{10, 10 + 25 * i, 200, 30 + 25 * i},
+                                     &parent_, static_cast<UINT>(30 + i)));
     }
     auto click = [&](int i) {
         Mouse(ui::MouseAction::Click, 15, 20 + 25 * i);
@@ -261,10 +263,12 @@ TEST_F(ControlsTest, RadioButtonsCheckWithinTheirGroup) {
 
 TEST_F(ControlsTest, EditLimitDigitsAndFocusNotifications) {
     CEdit edit;
-    ASSERT_TRUE(edit.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER | ui::ES_AUTOHSCROLL | ui::ES_NUMBER,
-                            RECT{10, 10, 200, 34}, &parent_, 41));
+    ASSERT_TRUE(edit.Create(
+        ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER | ui::ES_AUTOHSCROLL | ui::ES_NUMBER,
+        RECT{10, 10, 200, 34}, &parent_, 41));
     CButton other;
-    ASSERT_TRUE(other.Create(u"Other", ui::WS_CHILD | ui::WS_VISIBLE, RECT{10, 60, 110, 90}, &parent_, 42));
+    ASSERT_TRUE(
+        other.Create(u"Other", ui::WS_CHILD | ui::WS_VISIBLE, RECT{10, 60, 110, 90}, &parent_, 42));
     edit.SetLimitText(4);
     edit.SetFocus();
     Pump();
@@ -298,7 +302,8 @@ TEST_F(ControlsTest, EditLimitDigitsAndFocusNotifications) {
 
 TEST_F(ControlsTest, EditSelectionAndKeys) {
     CEdit edit;
-    ASSERT_TRUE(edit.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::ES_AUTOHSCROLL, RECT{10, 10, 200, 34}, &parent_, 43));
+    ASSERT_TRUE(edit.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::ES_AUTOHSCROLL,
+                            RECT{10, 10, 200, 34}, &parent_, 43));
     edit.SetWindowText(u"hello world");
     edit.SetFocus();
     edit.SetSel(0, 5);

@@ -48,10 +48,11 @@ TEST(ClipboardTest, TextAndRegisteredFormatsPassBetweenProcesses) {
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(ui::IsClipboardFormatAvailable(ui::CF_UNICODETEXT));
     EXPECT_TRUE(ui::IsClipboardFormatAvailable(custom));
-    EXPECT_EQ(ui::GetClipboardText(ui::kNoWindow), std::u16string(u"http://example.invalid/v?id=7"));
+    EXPECT_EQ(ui::GetClipboardText(ui::kNoWindow),
+              std::u16string(u"http://example.invalid/v?id=7"));
     ASSERT_TRUE(ui::OpenClipboard(ui::kNoWindow));
     const HGLOBAL block = ui::GetClipboardData(custom);
-    ASSERT_NE(block, 0u);
+    ASSERT_NE(block, nullptr);
     ASSERT_EQ(ui::GlobalSize(block), 4u);
     uint32_t marker = 0;
     std::memcpy(&marker, ui::GlobalLock(block), 4);
@@ -64,8 +65,10 @@ TEST(ClipboardTest, TextAndRegisteredFormatsPassBetweenProcesses) {
     EXPECT_EQ(RunPeer("get"), "copied here");
 
     // The file is the user's alone.
-    const auto perms = std::filesystem::status(plat::NativeRuntimeFolder() + "/clipboard").permissions();
-    EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const auto perms =
+        std::filesystem::status(plat::NativeRuntimeFolder() + "/clipboard").permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(ClipboardTest, OpeningFailsWhileAnotherHoldsIt) {
@@ -89,18 +92,20 @@ TEST(ClipboardTest, OpeningFailsWhileAnotherHoldsIt) {
 
 TEST(ClipboardTest, BadBlocksAndADamagedFileFailCleanly) {
     const HGLOBAL block = ui::GlobalAlloc(ui::GHND, 16);
-    ASSERT_NE(block, 0u);
-    EXPECT_EQ(ui::GlobalFree(block), 0u);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(ui::GlobalFree(block), nullptr);
     EXPECT_EQ(ui::GlobalLock(block), nullptr);
     EXPECT_EQ(ui::GlobalSize(block), 0u);
     EXPECT_EQ(ui::GlobalFree(block), block);  // freed twice: refused
-    EXPECT_EQ(ui::GlobalLock(12345), nullptr);
+    EXPECT_EQ(ui::GlobalLock(reinterpret_cast<HGLOBAL>(uintptr_t{12345})), nullptr);
 
     ASSERT_TRUE(ui::OpenClipboard(ui::kNoWindow));
-    EXPECT_EQ(ui::SetClipboardData(ui::CF_UNICODETEXT, block), 0u);
-    EXPECT_EQ(ui::SetClipboardData(0xC999, ui::GlobalAlloc(0, 1)), 0u);  // never registered
+    EXPECT_EQ(ui::SetClipboardData(ui::CF_UNICODETEXT, block), nullptr);
+    const HGLOBAL spare = ui::GlobalAlloc(0, 1);
+    EXPECT_EQ(ui::SetClipboardData(0xC999, spare), nullptr);  // never registered
+    ui::GlobalFree(spare);
     ui::CloseClipboard();
-    EXPECT_EQ(ui::SetClipboardData(ui::CF_UNICODETEXT, ui::GlobalAlloc(0, 2)), 0u);  // not open
+    EXPECT_EQ(ui::SetClipboardData(ui::CF_UNICODETEXT, spare), nullptr);  // not open (and freed)
 
     std::ofstream(plat::NativeRuntimeFolder() + "/clipboard", std::ios::binary | std::ios::trunc)
         << "VXCLIP1\n\x05\x00\x00\x00\x0D\x00\x00\x00\x00\x00\xFF\xFF\xFF\x7F";
@@ -122,17 +127,19 @@ class CDropRecorder : public COleDropTarget {
 public:
     DROPEFFECT OnDragEnter(CWnd*, COleDataObject* data, DWORD, CPoint p) override {
         g_events.push_back("enter " + std::to_string(p.x));
-        return data->IsDataAvailable(static_cast<CLIPFORMAT>(g_format)) ? DROPEFFECT_MOVE : DROPEFFECT_NONE;
+        return data->IsDataAvailable(static_cast<CLIPFORMAT>(g_format)) ? DROPEFFECT_MOVE
+                                                                        : DROPEFFECT_NONE;
     }
     DROPEFFECT OnDragOver(CWnd*, COleDataObject* data, DWORD, CPoint) override {
         g_events.push_back("over");
-        return data->IsDataAvailable(static_cast<CLIPFORMAT>(g_format)) ? DROPEFFECT_MOVE : DROPEFFECT_NONE;
+        return data->IsDataAvailable(static_cast<CLIPFORMAT>(g_format)) ? DROPEFFECT_MOVE
+                                                                        : DROPEFFECT_NONE;
     }
     void OnDragLeave(CWnd*) override { g_events.push_back("leave"); }
     BOOL OnDrop(CWnd*, COleDataObject* data, DROPEFFECT effect, CPoint) override {
         const HGLOBAL copy = data->GetGlobalData(static_cast<CLIPFORMAT>(g_format));
         uint32_t value = 0;
-        if (copy != 0 && ui::GlobalSize(copy) == 4) {
+        if (copy != nullptr && ui::GlobalSize(copy) == 4) {
             std::memcpy(&value, ui::GlobalLock(copy), 4);
         }
         ui::GlobalFree(copy);  // a copy the target frees
@@ -165,8 +172,10 @@ protected:
         g_events.clear();
         g_format = ui::RegisterClipboardFormat("CF_TREELISTITEM");
         automation_ = ui::LocalAutomation();
-        ASSERT_TRUE(source_.CreateEx(0, nullptr, u"Source", ui::WS_POPUP | ui::WS_VISIBLE, 0, 0, 200, 200, HWND{}, 0));
-        ASSERT_TRUE(target_.CreateEx(0, nullptr, u"Target", ui::WS_POPUP | ui::WS_VISIBLE, 300, 0, 200, 200, HWND{}, 0));
+        ASSERT_TRUE(source_.CreateEx(0, nullptr, u"Source", ui::WS_POPUP | ui::WS_VISIBLE, 0, 0,
+                                     200, 200, HWND{}, 0));
+        ASSERT_TRUE(target_.CreateEx(0, nullptr, u"Target", ui::WS_POPUP | ui::WS_VISIBLE, 300, 0,
+                                     200, 200, HWND{}, 0));
         ASSERT_TRUE(drop_.Register(&target_));
         ui::SetForegroundWindow(source_.m_hWnd);
     }
@@ -269,7 +278,8 @@ END_MESSAGE_MAP()
 TEST(ShellDropTest, FilesDroppedOnAnAcceptingWindow) {
     ui::SetScreenSize(ui::Size{800, 600});
     CFileTarget target;
-    ASSERT_TRUE(target.CreateEx(0, nullptr, u"Files", ui::WS_POPUP | ui::WS_VISIBLE, 100, 100, 200, 200, HWND{}, 0));
+    ASSERT_TRUE(target.CreateEx(0, nullptr, u"Files", ui::WS_POPUP | ui::WS_VISIBLE, 100, 100, 200,
+                                200, HWND{}, 0));
     CWnd child;
     ASSERT_TRUE(child.Create(nullptr, u"", ui::WS_VISIBLE, RECT{10, 10, 60, 60}, &target, 3));
     const std::vector<std::string> paths = {"C:\\Music\\one.mp3", "C:\\Music\\two songs.wma"};

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/folders.h"
-#include "platform/paths.h"
 #include "platform/framework/framework.h"
+#include "platform/paths.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/display.h"
 #include "platform/ui/metrics.h"
@@ -40,8 +40,8 @@ protected:
     void SetUp() override {
         ui::SetScreenSize(ui::Size{800, 600});
         automation_ = ui::LocalAutomation();
-        ASSERT_TRUE(owner_.CreateEx(0, nullptr, u"Owner", ui::WS_POPUP | ui::WS_VISIBLE, 100, 100, 300, 200,
-                                    HWND{}, 0));
+        ASSERT_TRUE(owner_.CreateEx(0, nullptr, u"Owner", ui::WS_POPUP | ui::WS_VISIBLE, 100, 100,
+                                    300, 200, HWND{}, 0));
         ui::SetForegroundWindow(owner_.m_hWnd);
     }
     void TearDown() override { owner_.DestroyWindow(); }
@@ -90,9 +90,7 @@ TEST_F(ModalTest, PopupMenuAnswersTheChosenCommand) {
     EXPECT_EQ(menu.GetMenuItemID(3), 0xFFFFFFFFu);
     ASSERT_NE(menu.GetSubMenu(3), nullptr);
 
-    auto key = [](ui::VirtualKey k) {
-        return [k](ui::Automation& a, HWND) { a.PressKey(k); };
-    };
+    auto key = [](ui::VirtualKey k) { return [k](ui::Automation& a, HWND) { a.PressKey(k); }; };
     auto clickItem = [this](int index) {
         return [this, index](ui::Automation&, HWND hwnd) {
             RECT r;
@@ -121,7 +119,8 @@ TEST_F(ModalTest, PopupMenuAnswersTheChosenCommand) {
          },
          kLoop},
         {"an answer through automation",
-         [](ui::Automation& a, HWND hwnd) { a.AnswerPrompt(hwnd, static_cast<int>(kShuffle)); }, kShuffle},
+         [](ui::Automation& a, HWND hwnd) { a.AnswerPrompt(hwnd, static_cast<int>(kShuffle)); },
+         kShuffle},
     };
     for (const MenuCase& c : cases) {
         ModalScript script([&](const ui::ModalStart& start) { c.act(*automation_, start.window); });
@@ -156,10 +155,12 @@ TEST_F(ModalTest, MenusStayInsideTheWorkAreaAndBadHandlesFail) {
     }
     // Without TPM_RETURNCMD the owner is sent the command.
     {
-        ModalScript script([&](const ui::ModalStart& start) { automation_->AnswerPrompt(start.window, 3); });
+        ModalScript script(
+            [&](const ui::ModalStart& start) { automation_->AnswerPrompt(start.window, 3); });
         EXPECT_NE(menu.TrackPopupMenu(0, 10, 10, &owner_), 0);
         MSG msg;
-        ASSERT_TRUE(ui::PeekMessage(&msg, owner_.m_hWnd, ui::WM_COMMAND, ui::WM_COMMAND, ui::PM_REMOVE));
+        ASSERT_TRUE(
+            ui::PeekMessage(&msg, owner_.m_hWnd, ui::WM_COMMAND, ui::WM_COMMAND, ui::PM_REMOVE));
         EXPECT_EQ(ui::LoWord(msg.wParam), 3);
     }
     const HMENU stale = menu.m_hMenu;
@@ -191,15 +192,18 @@ DialogTemplate SpeedTemplate(const std::string& face, int points) {
     t.cy = 102;
     const DWORD child = ui::WS_CHILD | ui::WS_VISIBLE;
     t.items = {
-        {"Button", "Upload first", child | ui::BS_AUTORADIOBUTTON | ui::WS_GROUP | ui::WS_TABSTOP, 0, 20, 9, 48, 10,
-         kRadioFirst},
+        {"Button", "Upload first", child | ui::BS_AUTORADIOBUTTON | ui::WS_GROUP | ui::WS_TABSTOP,
+         0, 20, 9, 48, 10, kRadioFirst},
         {"Button", "Smart", ui::WS_CHILD | ui::BS_AUTORADIOBUTTON, 0, 20, 23, 48, 10, kRadioHidden},
         {"Button", "Custom", child | ui::BS_AUTORADIOBUTTON, 0, 20, 37, 56, 10, kRadioCustom},
-        {"Edit", "", child | ui::WS_BORDER | ui::WS_TABSTOP | ui::ES_NUMBER | ui::ES_READONLY | ui::ES_AUTOHSCROLL |
-                         ui::WS_GROUP,
+        {"Edit", "",
+         child | ui::WS_BORDER | ui::WS_TABSTOP | ui::ES_NUMBER | ui::ES_READONLY |
+             ui::ES_AUTOHSCROLL | ui::WS_GROUP,
          0, 81, 55, 61, 14, kSpeedEdit},
-        {"Button", "OK", child | ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP | ui::WS_GROUP, 0, 101, 77, 50, 14, ui::IDOK},
-        {"Button", "Cancel", child | ui::BS_PUSHBUTTON | ui::WS_TABSTOP, 0, 156, 77, 50, 14, ui::IDCANCEL},
+        {"Button", "OK", child | ui::BS_DEFPUSHBUTTON | ui::WS_TABSTOP | ui::WS_GROUP, 0, 101, 77,
+         50, 14, ui::IDOK},
+        {"Button", "Cancel", child | ui::BS_PUSHBUTTON | ui::WS_TABSTOP, 0, 156, 77, 50, 14,
+         ui::IDCANCEL},
         {"Static", "Max speed", child | ui::SS_NOTIFY, 0, 30, 58, 49, 8, 242},
         {"Static", "KB/s", child | ui::SS_NOTIFY, 0, 145, 58, 62, 8, kLabel},
     };
@@ -316,12 +320,57 @@ TEST_F(ModalTest, AnAnswerPressesTheButtonAndTheCloseBoxCancels) {
     EXPECT_EQ(missing.DoModal(), -1);
 }
 
+TEST_F(ModalTest, NumberedTemplatesComeFromTheProgramsResources) {
+    CDialog dialog(283);
+    std::string caption;
+    std::string label;
+    bool numberOnly = false;
+    ModalScript script([&](const ui::ModalStart& start) {
+        caption = ui::GetWindowText(start.window);
+        label = ui::GetDlgItemText(start.window, kLabel);
+        numberOnly =
+            (ui::GetWindowLongPtr(ui::GetDlgItem(start.window, kSpeedEdit), ui::GWL_STYLE) &
+             ui::ES_NUMBER) != 0;
+        // The dialog's font is a handle its controls share.
+        const LRESULT font = ui::SendMessage(start.window, ui::WM_GETFONT, 0, 0);
+        EXPECT_NE(font, 0);
+        EXPECT_EQ(ui::SendMessage(ui::GetDlgItem(start.window, kLabel), ui::WM_GETFONT, 0, 0),
+                  font);
+        automation_->AnswerPrompt(start.window, ui::IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
+    EXPECT_EQ(caption, "速度调节");
+    EXPECT_EQ(label, "KB/s 10-2048");
+    EXPECT_TRUE(numberOnly);
+
+    // The text form reads back what it writes; malformed texts are refused.
+    const auto loaded = AfxLoadDialogTemplate(283);
+    ASSERT_TRUE(loaded.has_value());
+    const auto again = ui::ParseDialogTemplate(ui::FormatDialogTemplate(*loaded));
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(ui::FormatDialogTemplate(*again), ui::FormatDialogTemplate(*loaded));
+    EXPECT_EQ(again->items.size(), 8u);
+    const char* bad[] = {
+        "",                                                   // no DIALOG line
+        "DIALOG 0 0 10",                                      // a number short
+        "DIALOG 0 0 10 10\nCAPTION \"open",                   // unclosed text
+        "DIALOG 0 0 10 99999",                                // out of range
+        "DIALOG 0 0 10 10\nCONTROL 1 \"\" 0 0 0 0 1 1 \"\"",  // no class
+        "DIALOG 0 0 10 10\nWINDOW 1",                         // unknown statement
+        "DIALOG 0 0 10 10 extra",                             // trailing words
+    };
+    for (const char* text : bad) {
+        EXPECT_FALSE(ui::ParseDialogTemplate(text).has_value()) << text;
+    }
+}
+
 TEST_F(ModalTest, PropertySheetRunsItsPage) {
     DialogTemplate pageTemplate;
     pageTemplate.cx = 200;
     pageTemplate.cy = 60;
-    pageTemplate.items = {{"Static", "Name:", ui::WS_CHILD | ui::WS_VISIBLE, 0, 7, 7, 40, 8, 212},
-                          {"Static", "Static", ui::WS_CHILD | ui::WS_VISIBLE, 0, 50, 7, 140, 8, 216}};
+    pageTemplate.items = {
+        {"Static", "Name:", ui::WS_CHILD | ui::WS_VISIBLE, 0, 7, 7, 40, 8, 212},
+        {"Static", "Static", ui::WS_CHILD | ui::WS_VISIBLE, 0, 50, 7, 140, 8, 216}};
     class CPage : public CPropertyPage {
     public:
         using CPropertyPage::CPropertyPage;
@@ -401,7 +450,9 @@ TEST_F(FileDialogTest, CancelAndAChoiceTooLongForTheBuffer) {
     {
         CFileDialog dialog(TRUE, nullptr, nullptr, ui::OFN_ALLOWMULTISELECT, u"All|*.*||", &owner_);
         dialog.m_ofn.initialDir = windowsFolder_.c_str();
-        ModalScript script([&](const ui::ModalStart& start) { automation_->AnswerPrompt(start.window, ui::IDCANCEL); });
+        ModalScript script([&](const ui::ModalStart& start) {
+            automation_->AnswerPrompt(start.window, ui::IDCANCEL);
+        });
         EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
         EXPECT_EQ(dialog.GetStartPosition(), nullptr);
     }

@@ -7,9 +7,9 @@
 
 #include "directory.h"
 #include "ipc.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/display.h"
 #include "platform/ui/window.h"
-#include "platform/ui/controls.h"
 #include "prompts.h"
 #include "wm.h"
 #include "wm/create_hook_internal.h"

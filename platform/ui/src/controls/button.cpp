@@ -58,10 +58,10 @@ void Paint(Hwnd hwnd, ButtonState& s) {
         item.CtlType = ODT_BUTTON;
         item.CtlID = static_cast<uint32_t>(GetDlgCtrlID(hwnd));
         item.itemAction = ODA_DRAWENTIRE;
-        item.itemState = (s.pressed ? ODS_SELECTED : 0) | (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED) |
-                         (s.focused ? ODS_FOCUS : 0);
+        item.itemState = (s.pressed ? ODS_SELECTED : 0) |
+                         (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED) | (s.focused ? ODS_FOCUS : 0);
         item.hwndItem = hwnd;
-        item.hDC = &dc;
+        item.hDC = HandleOf(dc);
         item.rcItem = client;
         const Hwnd parent = GetParent(hwnd);
         if (parent) {
@@ -74,8 +74,8 @@ void Paint(Hwnd hwnd, ButtonState& s) {
     const std::string text = GetWindowText(hwnd);
     if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) {
         FillRect(dc, client, Brush{s.pressed ? Rgb(204, 228, 247) : Rgb(225, 225, 225)});
-        FrameRectColor(dc, client, kind == BS_DEFPUSHBUTTON || s.focused ? kHighlightColor
-                                                                           : kShadowColor);
+        FrameRectColor(dc, client,
+                       kind == BS_DEFPUSHBUTTON || s.focused ? kHighlightColor : kShadowColor);
         if (kind == BS_DEFPUSHBUTTON) {
             FrameRectColor(dc, Rect{1, 1, client.right - 1, client.bottom - 1}, kHighlightColor);
         }
@@ -117,6 +117,9 @@ LResult ButtonProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
     auto* s = ControlState<ButtonState>(hwnd);
     if (s == nullptr) {
         return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    if (LResult font = 0; ControlFontMessage(hwnd, message, wParam, lParam, &font)) {
+        return font;
     }
     const uint32_t kind = KindOf(hwnd);
     switch (message) {
@@ -163,7 +166,8 @@ LResult ButtonProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
             if (s->tracking) {
                 Rect client;
                 GetClientRect(hwnd, &client);
-                const bool inside = client.Contains(Point{XFromLParam(lParam), YFromLParam(lParam)});
+                const bool inside =
+                    client.Contains(Point{XFromLParam(lParam), YFromLParam(lParam)});
                 if (inside != s->pressed) {
                     s->pressed = inside;
                     Redraw(hwnd);
@@ -245,7 +249,8 @@ LResult ButtonProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
             Redraw(hwnd);
             return 0;
         case BM_SETSTYLE: {
-            const uint32_t style = (StyleOf(hwnd) & ~0xFFFFu) | (static_cast<uint32_t>(wParam) & 0xFFFF);
+            const uint32_t style =
+                (StyleOf(hwnd) & ~0xFFFFu) | (static_cast<uint32_t>(wParam) & 0xFFFF);
             SetWindowLongPtr(hwnd, GWL_STYLE, static_cast<intptr_t>(style));
             if (lParam != 0) {
                 Redraw(hwnd);

@@ -12,6 +12,12 @@ namespace plat::ui {
 namespace detail {
 
 LogFont ControlFont(Hwnd hwnd) {
+    const auto given = reinterpret_cast<HFONT>(GetProp(hwnd, "VxtControlFont"));
+    if (given != nullptr) {
+        if (const auto font = FontOf(given)) {
+            return *font;
+        }
+    }
     LogFont font;
     const Hwnd parent = GetParent(hwnd);
     if (parent && DialogFontOf(parent, &font)) {
@@ -33,35 +39,51 @@ int ControlLineHeight(Hwnd hwnd) {
     return std::max(size.cy, 1);
 }
 
+bool ControlFontMessage(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam,
+                        LResult* result) {
+    if (message == WM_SETFONT) {
+        if (wParam != 0) {
+            SetProp(hwnd, "VxtControlFont", wParam);
+        } else {
+            RemoveProp(hwnd, "VxtControlFont");
+        }
+        if (lParam != 0) {
+            InvalidateRect(hwnd, nullptr, true);
+        }
+        *result = 0;
+        return true;
+    }
+    if (message == WM_GETFONT) {
+        *result = static_cast<LResult>(GetProp(hwnd, "VxtControlFont"));
+        return true;
+    }
+    return false;
+}
+
 void PrepareControlDc(Hwnd hwnd, Dc& dc, MessageId colorMessage, ColorRef fallback) {
     dc.SelectFont(ControlFont(hwnd));
     dc.SetTextColor(IsWindowEnabled(hwnd) ? kTextColor : kGrayTextColor);
     dc.SetBkColor(fallback);
     dc.SetBkMode(TRANSPARENT);
     const Hwnd parent = GetParent(hwnd);
-    LResult brush = 0;
+    LResult answer = 0;
     if (parent) {
-        brush = SendMessage(parent, colorMessage, reinterpret_cast<WParam>(&dc),
-                            static_cast<LParam>(hwnd.value));
+        answer = SendMessage(parent, colorMessage, reinterpret_cast<WParam>(HandleOf(dc)),
+                             static_cast<LParam>(hwnd.value));
     }
     dc.SetBkMode(TRANSPARENT);
     Rect client;
     GetClientRect(hwnd, &client);
-    if (brush != 0) {
-        // The parent's colour is the DC's background colour now.
-        const ColorRef chosen = dc.SetBkColor(fallback);
-        dc.SetBkColor(chosen);
-        FillRect(dc, client, Brush{chosen});
-    } else {
-        FillRect(dc, client, Brush{fallback});
-    }
+    // The parent answers with a brush for the background (a stale or
+    // foreign handle counts as none).
+    const auto brush = answer != 0 ? BrushOf(reinterpret_cast<HBRUSH>(answer)) : std::nullopt;
+    FillRect(dc, client, brush ? *brush : Brush{fallback});
 }
 
 void NotifyParent(Hwnd hwnd, uint16_t code) {
     const Hwnd parent = GetParent(hwnd);
     if (parent) {
-        SendMessage(parent, WM_COMMAND,
-                    MakeWParam(static_cast<uint16_t>(GetDlgCtrlID(hwnd)), code),
+        SendMessage(parent, WM_COMMAND, MakeWParam(static_cast<uint16_t>(GetDlgCtrlID(hwnd)), code),
                     static_cast<LParam>(hwnd.value));
     }
 }

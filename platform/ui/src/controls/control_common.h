@@ -31,9 +31,13 @@ void FreeControlState(Hwnd hwnd) {
     delete reinterpret_cast<State*>(RemoveProp(hwnd, "VxtControlState"));
 }
 
-// The font a control draws with: its dialog's template font, else the
-// layer's default control font.
+// The font a control draws with: the one WM_SETFONT gave it, else its
+// dialog's template font, else the layer's default control font.
 LogFont ControlFont(Hwnd hwnd);
+// WM_SETFONT (kept, not owned) and WM_GETFONT for every control; true when
+// the message was one of them.
+bool ControlFontMessage(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam,
+                        LResult* result);
 // Pixel height of one line in that font.
 int ControlLineHeight(Hwnd hwnd);
 

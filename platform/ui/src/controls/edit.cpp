@@ -19,8 +19,8 @@ struct EditState {
     size_t anchor = 0;  // selection: anchor .. caret
     size_t caret = 0;
     uint32_t limit = kEditDefaultLimit;
-    int scrollX = 0;     // single line: pixels scrolled left
-    int firstLine = 0;   // multi-line: first visible line
+    int scrollX = 0;    // single line: pixels scrolled left
+    int firstLine = 0;  // multi-line: first visible line
     bool focused = false;
     bool selecting = false;
 };
@@ -239,7 +239,8 @@ size_t PositionAt(Hwnd hwnd, const EditState& s, Point p) {
     for (size_t i = l.start; i <= l.end; ++i) {
         const int w = TextWidth(dc, WStringView(s.text).substr(l.start, i - l.start));
         if (w - x > 0) {
-            const int prev = TextWidth(dc, WStringView(s.text).substr(l.start, i > l.start ? i - 1 - l.start : 0));
+            const int prev = TextWidth(
+                dc, WStringView(s.text).substr(l.start, i > l.start ? i - 1 - l.start : 0));
             best = (x - prev < w - x) && i > l.start ? i - 1 : i;
             return best;
         }
@@ -284,7 +285,8 @@ void Paint(Hwnd hwnd, EditState& s) {
         DrawTextW(dc, text, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
         if (s.focused && !readOnly && s.caret >= l.start && s.caret <= l.end &&
             LineOfPosition(lines, s.caret) == i) {
-            const int x = left + TextWidth(dc, WStringView(shown).substr(l.start, s.caret - l.start));
+            const int x =
+                left + TextWidth(dc, WStringView(shown).substr(l.start, s.caret - l.start));
             FillRect(dc, Rect{x, top, x + 1, top + lineHeight}, Brush{kTextColor});
         }
     }
@@ -308,8 +310,11 @@ LResult KeyDown(Hwnd hwnd, EditState& s, WParam key) {
     const size_t line = LineOfPosition(lines, s.caret);
     switch (key) {
         case VK_LEFT:
-            MoveCaret(hwnd, s, !shift && SelStart(s) != SelEnd(s) ? SelStart(s)
-                               : s.caret > 0 ? s.caret - 1 : 0, shift);
+            MoveCaret(hwnd, s,
+                      !shift && SelStart(s) != SelEnd(s) ? SelStart(s)
+                      : s.caret > 0                      ? s.caret - 1
+                                                         : 0,
+                      shift);
             return 0;
         case VK_RIGHT:
             MoveCaret(hwnd, s, !shift && SelStart(s) != SelEnd(s) ? SelEnd(s) : s.caret + 1, shift);
@@ -325,11 +330,10 @@ LResult KeyDown(Hwnd hwnd, EditState& s, WParam key) {
             if (!IsMulti(hwnd)) {
                 return 0;
             }
-            const size_t target = key == VK_UP ? (line == 0 ? 0 : line - 1)
-                                               : std::min(line + 1, lines.size() - 1);
+            const size_t target =
+                key == VK_UP ? (line == 0 ? 0 : line - 1) : std::min(line + 1, lines.size() - 1);
             const size_t column = s.caret - lines[line].start;
-            MoveCaret(hwnd, s,
-                      std::min(lines[target].start + column, lines[target].end), shift);
+            MoveCaret(hwnd, s, std::min(lines[target].start + column, lines[target].end), shift);
             return 0;
         }
         case VK_DELETE:
@@ -417,6 +421,9 @@ LResult EditProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
     if (s == nullptr) {
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
+    if (LResult font = 0; ControlFontMessage(hwnd, message, wParam, lParam, &font)) {
+        return font;
+    }
     switch (message) {
         case WM_NCDESTROY:
             FreeControlState<EditState>(hwnd);
@@ -500,15 +507,30 @@ LResult EditProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
             }
             const int lines = static_cast<int>(LinesOf(hwnd, *s).size());
             switch (LoWord(wParam)) {
-                case SB_LINEUP: s->firstLine -= 1; break;
-                case SB_LINEDOWN: s->firstLine += 1; break;
-                case SB_PAGEUP: s->firstLine -= 5; break;
-                case SB_PAGEDOWN: s->firstLine += 5; break;
+                case SB_LINEUP:
+                    s->firstLine -= 1;
+                    break;
+                case SB_LINEDOWN:
+                    s->firstLine += 1;
+                    break;
+                case SB_PAGEUP:
+                    s->firstLine -= 5;
+                    break;
+                case SB_PAGEDOWN:
+                    s->firstLine += 5;
+                    break;
                 case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: s->firstLine = HiWord(wParam); break;
-                case SB_TOP: s->firstLine = 0; break;
-                case SB_BOTTOM: s->firstLine = lines; break;
-                default: break;
+                case SB_THUMBPOSITION:
+                    s->firstLine = HiWord(wParam);
+                    break;
+                case SB_TOP:
+                    s->firstLine = 0;
+                    break;
+                case SB_BOTTOM:
+                    s->firstLine = lines;
+                    break;
+                default:
+                    break;
             }
             s->firstLine = std::clamp(s->firstLine, 0, std::max(0, lines - 1));
             UpdateBar(hwnd, *s);
@@ -530,7 +552,8 @@ LResult EditProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
             if (lParam != 0) {
                 *reinterpret_cast<uint32_t*>(lParam) = static_cast<uint32_t>(SelEnd(*s));
             }
-            return MakeLParam(static_cast<uint16_t>(SelStart(*s)), static_cast<uint16_t>(SelEnd(*s)));
+            return MakeLParam(static_cast<uint16_t>(SelStart(*s)),
+                              static_cast<uint16_t>(SelEnd(*s)));
         }
         case EM_SETSEL: {
             const auto start = static_cast<intptr_t>(wParam);
@@ -539,7 +562,8 @@ LResult EditProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
                 s->anchor = s->caret;  // -1: no selection
             } else {
                 s->anchor = std::min(static_cast<size_t>(start), s->text.size());
-                s->caret = end < 0 ? s->text.size() : std::min(static_cast<size_t>(end), s->text.size());
+                s->caret =
+                    end < 0 ? s->text.size() : std::min(static_cast<size_t>(end), s->text.size());
             }
             ScrollToCaret(hwnd, *s);
             InvalidateRect(hwnd, nullptr, false);
@@ -558,9 +582,9 @@ LResult EditProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
             return static_cast<LResult>(s->limit);
         case EM_SETREADONLY: {
             const uint32_t style = StyleOf(hwnd);
-            SetWindowLongPtr(hwnd, GWL_STYLE,
-                             static_cast<intptr_t>(wParam != 0 ? style | ES_READONLY
-                                                               : style & ~ES_READONLY));
+            SetWindowLongPtr(
+                hwnd, GWL_STYLE,
+                static_cast<intptr_t>(wParam != 0 ? style | ES_READONLY : style & ~ES_READONLY));
             InvalidateRect(hwnd, nullptr, false);
             return 1;
         }

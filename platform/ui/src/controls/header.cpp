@@ -27,7 +27,7 @@ struct HeaderState {
     std::vector<int> order;  // display position -> item index
     uintptr_t imageList = 0;
     int hot = -1;
-    int pressed = -1;  // item under a button press
+    int pressed = -1;   // item under a button press
     int tracking = -1;  // item whose divider is being dragged
     int trackOffset = 0;
     int notifying = 0;  // depth of change notifications under way
@@ -139,8 +139,8 @@ void FillRecord(const HeaderState& s, int index, HdItemW* out) {
         out->hbm = it.bitmap;
     }
     if ((out->mask & HDI_ORDER) != 0) {
-        out->iOrder = static_cast<int>(
-            std::find(s.order.begin(), s.order.end(), index) - s.order.begin());
+        out->iOrder =
+            static_cast<int>(std::find(s.order.begin(), s.order.end(), index) - s.order.begin());
     }
     if ((out->mask & HDI_TEXT) != 0 && out->pszText != nullptr && out->cchTextMax > 0) {
         const size_t n = std::min(it.text.size(), static_cast<size_t>(out->cchTextMax - 1));
@@ -268,7 +268,7 @@ void Paint(Hwnd hwnd, HeaderState& s) {
             item.itemAction = ODA_DRAWENTIRE;
             item.itemState = index == s.pressed ? ODS_SELECTED : 0;
             item.hwndItem = hwnd;
-            item.hDC = &dc;
+            item.hDC = HandleOf(dc);
             item.rcItem = r;
             item.itemData = static_cast<uintptr_t>(it.lParam);
             const Hwnd parent = GetParent(hwnd);
@@ -277,10 +277,12 @@ void Paint(Hwnd hwnd, HeaderState& s) {
             }
             continue;
         }
-        FillRect(dc, r, Brush{index == s.pressed ? Rgb(204, 228, 247)
-                              : index == s.hot   ? Rgb(229, 243, 255)
-                                                 : kWindowColor});
-        FillRect(dc, Rect{r.right - 1, r.top + 3, r.right, r.bottom - 3}, Brush{Rgb(210, 210, 210)});
+        FillRect(dc, r,
+                 Brush{index == s.pressed ? Rgb(204, 228, 247)
+                       : index == s.hot   ? Rgb(229, 243, 255)
+                                          : kWindowColor});
+        FillRect(dc, Rect{r.right - 1, r.top + 3, r.right, r.bottom - 3},
+                 Brush{Rgb(210, 210, 210)});
         FillRect(dc, Rect{r.left, r.bottom - 1, r.right, r.bottom}, Brush{Rgb(210, 210, 210)});
         if ((it.fmt & HDF_STRING) != 0 && !it.text.empty()) {
             Rect t{r.left + 6, r.top, r.right - 6, r.bottom};
@@ -320,6 +322,9 @@ LResult HeaderProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
     if (s == nullptr) {
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
+    if (LResult font = 0; ControlFontMessage(hwnd, message, wParam, lParam, &font)) {
+        return font;
+    }
     const Point at{XFromLParam(lParam), YFromLParam(lParam)};
     switch (message) {
         case WM_NCDESTROY:
@@ -338,9 +343,10 @@ LResult HeaderProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
                 return -1;
             }
             WString text;
-            const HdItemW record = message == HDM_INSERTITEMW
-                                       ? *reinterpret_cast<const HdItemW*>(lParam)
-                                       : WideRecord(*reinterpret_cast<const HdItemA*>(lParam), &text);
+            const HdItemW record =
+                message == HDM_INSERTITEMW
+                    ? *reinterpret_cast<const HdItemW*>(lParam)
+                    : WideRecord(*reinterpret_cast<const HdItemA*>(lParam), &text);
             return InsertItem(hwnd, *s, static_cast<int>(wParam), record);
         }
         case HDM_DELETEITEM: {
@@ -392,9 +398,10 @@ LResult HeaderProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
                 return 0;
             }
             WString text;
-            const HdItemW record = message == HDM_SETITEMW
-                                       ? *reinterpret_cast<const HdItemW*>(lParam)
-                                       : WideRecord(*reinterpret_cast<const HdItemA*>(lParam), &text);
+            const HdItemW record =
+                message == HDM_SETITEMW
+                    ? *reinterpret_cast<const HdItemW*>(lParam)
+                    : WideRecord(*reinterpret_cast<const HdItemA*>(lParam), &text);
             return SetItem(hwnd, *s, static_cast<int>(wParam), record) ? 1 : 0;
         }
         case HDM_GETITEMRECT: {
@@ -429,7 +436,8 @@ LResult HeaderProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
             return 1;
         }
         case HDM_SETIMAGELIST:
-            return static_cast<LResult>(std::exchange(s->imageList, static_cast<uintptr_t>(lParam)));
+            return static_cast<LResult>(
+                std::exchange(s->imageList, static_cast<uintptr_t>(lParam)));
         case HDM_GETIMAGELIST:
             return static_cast<LResult>(s->imageList);
         case HDM_ORDERTOINDEX:
@@ -469,7 +477,8 @@ LResult HeaderProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
                 return -1;
             }
             const Rect r = ItemRect(hwnd, *s, info.iItem);
-            const auto pos = std::find(s->order.begin(), s->order.end(), info.iItem) - s->order.begin();
+            const auto pos =
+                std::find(s->order.begin(), s->order.end(), info.iItem) - s->order.begin();
             return pos + (p.x > (r.left + r.right) / 2 ? 1 : 0);
         }
         case WM_SETCURSOR: {

@@ -56,6 +56,9 @@ LResult StaticProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
     if (s == nullptr) {
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
+    if (LResult font = 0; ControlFontMessage(hwnd, message, wParam, lParam, &font)) {
+        return font;
+    }
     switch (message) {
         case WM_NCDESTROY:
             FreeControlState<StaticState>(hwnd);

@@ -9,8 +9,8 @@
 #include "../controls/control_common.h"
 #include "dialog_state.h"
 #include "platform/ui/automation.h"
-#include "platform/ui/input.h"
 #include "platform/ui/display.h"
+#include "platform/ui/input.h"
 #include "platform/ui/message.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/metrics.h"
@@ -59,7 +59,7 @@ std::vector<PromptButton> PushButtonsOf(Hwnd dialog) {
 int DefaultButtonOf(Hwnd dialog) {
     const LResult def = SendMessage(dialog, DM_GETDEFID, 0, 0);
     return HiWord(static_cast<uintptr_t>(def)) == DC_HASDEFID ? LoWord(static_cast<uintptr_t>(def))
-                                                               : 0;
+                                                              : 0;
 }
 
 }  // namespace detail
@@ -191,6 +191,7 @@ Hwnd CreateDialogIndirect(const DialogTemplate& dialog, Hwnd owner, DialogProc p
     state->proc = proc;
     state->font = DialogFont(dialog);
     state->baseUnits = DialogBaseUnits(dialog);
+    state->fontHandle = CreateFontHandle(state->font);
     const uint32_t style = dialog.style & ~WS_VISIBLE;
     const bool child = (style & WS_CHILD) != 0;
     if (!owner && !child) {
@@ -220,8 +221,10 @@ Hwnd CreateDialogIndirect(const DialogTemplate& dialog, Hwnd owner, DialogProc p
     options.createParam = state.get();
     const Hwnd hwnd = CreateWindowEx(options);
     if (!hwnd) {
+        DeleteObject(state->fontHandle);
         return kNoWindow;
     }
+    state->ownedByWindow = true;
     DialogState* s = state.release();  // the window owns it now (freed at WM_NCDESTROY)
     for (const DialogItemTemplate& item : dialog.items) {
         const Rect r = ToPixels(s->baseUnits, item.x, item.y, item.cx, item.cy);
@@ -236,7 +239,11 @@ Hwnd CreateDialogIndirect(const DialogTemplate& dialog, Hwnd owner, DialogProc p
         c.height = r.Height();
         c.parent = hwnd;
         c.id = static_cast<uintptr_t>(static_cast<uint16_t>(item.id));
-        if (!CreateWindowEx(c)) {
+        const Hwnd control = CreateWindowEx(c);
+        if (control && s->fontHandle != nullptr) {
+            SendMessage(control, WM_SETFONT, reinterpret_cast<WParam>(s->fontHandle), 0);
+        }
+        if (!control) {
             std::fprintf(stderr, "dialog: control %d of class \"%s\" could not be made\n", item.id,
                          item.className.c_str());
             DestroyWindow(hwnd);
@@ -373,11 +380,18 @@ bool EndDialog(Hwnd dialog, intptr_t result) {
 LResult DefDlgProc(Hwnd dialog, MessageId message, WParam wParam, LParam lParam) {
     DialogState* s = DialogStateOf(dialog);
     switch (message) {
-        case WM_NCDESTROY:
-            delete reinterpret_cast<DialogState*>(RemoveProp(dialog, "VxtDialogState"));
+        case WM_NCDESTROY: {
+            auto* state = reinterpret_cast<DialogState*>(RemoveProp(dialog, "VxtDialogState"));
+            if (state != nullptr && state->ownedByWindow) {
+                DeleteObject(state->fontHandle);
+                delete state;
+            }
             return DefWindowProc(dialog, message, wParam, lParam);
+        }
+        case WM_GETFONT:
+            return s != nullptr ? reinterpret_cast<LResult>(s->fontHandle) : 0;
         case WM_ERASEBKGND: {
-            Dc* dc = reinterpret_cast<Dc*>(wParam);
+            Dc* dc = DcFromHandle(reinterpret_cast<HDC>(wParam));
             if (dc != nullptr) {
                 Rect client;
                 GetClientRect(dialog, &client);
@@ -485,16 +499,16 @@ bool IsDialogMessage(Hwnd dialog, const Msg& msg) {
         return false;
     }
     const Hwnd control = ControlOf(dialog, msg.hwnd);
-    const LResult code = control ? SendMessage(msg.hwnd, WM_GETDLGCODE, msg.wParam,
-                                               reinterpret_cast<LParam>(&msg))
-                                 : 0;
+    const LResult code =
+        control ? SendMessage(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LParam>(&msg))
+                : 0;
     if ((code & DLGC_WANTALLKEYS) != 0) {
         return false;
     }
     if (msg.message == WM_CHAR) {
         // Characters of the keys the manager takes are not typed.
         return (msg.wParam == 13 || msg.wParam == 27 || msg.wParam == 9) &&
-               (code & DLGC_WANTCHARS) == 0
+                       (code & DLGC_WANTCHARS) == 0
                    ? true
                    : msg.wParam == 9 && (code & DLGC_WANTTAB) == 0;
     }
@@ -566,8 +580,8 @@ std::string GetDlgItemText(Hwnd dialog, int id) {
 }
 
 bool SetDlgItemInt(Hwnd dialog, int id, int value, bool isSigned) {
-    const std::string text = isSigned ? std::to_string(value)
-                                      : std::to_string(static_cast<unsigned>(value));
+    const std::string text =
+        isSigned ? std::to_string(value) : std::to_string(static_cast<unsigned>(value));
     return SetDlgItemText(dialog, id, text);
 }
 

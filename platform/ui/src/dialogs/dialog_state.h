@@ -3,6 +3,7 @@
 
 #include "platform/ui/automation.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/gdi/handles.h"
 #include "platform/ui/modal_hook.h"
 
 namespace plat::ui::detail {
@@ -10,6 +11,8 @@ namespace plat::ui::detail {
 struct DialogState {
     DialogProc proc = nullptr;
     LogFont font;
+    HFONT fontHandle = nullptr;  // the template font as a handle, owned
+    bool ownedByWindow = false;  // freed at WM_NCDESTROY once the window exists
     Size baseUnits{6, 13};
     int defaultId = 0;  // 0: the first default push button
     bool ended = false;

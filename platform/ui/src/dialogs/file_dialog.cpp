@@ -119,12 +119,14 @@ std::string NativeOf(const std::string& name, const std::string& folder) {
 void ShowFolder(Hwnd dialog, FileDialogState& s, const std::string& folder) {
     std::error_code ec;
     const std::string normal = std::filesystem::path(folder).lexically_normal().string();
-    const std::string clean = normal.size() > 1 && normal.back() == '/' ? normal.substr(0, normal.size() - 1) : normal;
+    const std::string clean =
+        normal.size() > 1 && normal.back() == '/' ? normal.substr(0, normal.size() - 1) : normal;
     if (!std::filesystem::is_directory(clean, ec)) {
         return;
     }
     s.folder = clean;
-    FillFolderList(GetDlgItem(dialog, kFileDialogList), s.folder, s.browser ? std::vector<std::string>{} : s.patterns,
+    FillFolderList(GetDlgItem(dialog, kFileDialogList), s.folder,
+                   s.browser ? std::vector<std::string>{} : s.patterns,
                    !s.browser && s.ofn != nullptr && (s.ofn->flags & OFN_ALLOWMULTISELECT) != 0);
     SetDlgItemText(dialog, kFileDialogFolder, ToWindowsPathUtf8(s.folder));
 }
@@ -226,7 +228,8 @@ intptr_t FileDialogProc(Hwnd dialog, MessageId message, WParam wParam, LParam lP
         }
         const FolderEntry& e = entries[static_cast<size_t>(current)];
         if (e.folder) {
-            ShowFolder(dialog, *s, e.name == ".." ? ParentNative(s->folder) : JoinNative(s->folder, e.name));
+            ShowFolder(dialog, *s,
+                       e.name == ".." ? ParentNative(s->folder) : JoinNative(s->folder, e.name));
         } else if (Accept(dialog, *s)) {
             EndDialog(dialog, IDOK);
         }
@@ -245,8 +248,8 @@ intptr_t FileDialogProc(Hwnd dialog, MessageId message, WParam wParam, LParam lP
     return 0;
 }
 
-DialogItemTemplate Item(const char* cls, std::string text, uint32_t style, int x, int y, int cx, int cy,
-                        int id) {
+DialogItemTemplate Item(const char* cls, std::string text, uint32_t style, int x, int y, int cx,
+                        int cy, int id) {
     DialogItemTemplate item;
     item.className = cls;
     item.text = std::move(text);
@@ -267,19 +270,21 @@ DialogTemplate FileTemplate(const std::string& caption, const std::string& label
     t.cy = browser ? 200 : 210;
     t.items.push_back(Item(kStaticClass, label, SS_ENDELLIPSIS, 7, 6, 266, 9, kTitleLabel));
     t.items.push_back(Item(kStaticClass, "", SS_ENDELLIPSIS, 7, 18, 266, 9, kFileDialogFolder));
-    t.items.push_back(Item(kFolderListClass, "", WS_BORDER | WS_TABSTOP, 7, 30, 266, browser ? 142 : 130,
-                           kFileDialogList));
+    t.items.push_back(Item(kFolderListClass, "", WS_BORDER | WS_TABSTOP, 7, 30, 266,
+                           browser ? 142 : 130, kFileDialogList));
     if (!browser) {
         t.items.push_back(Item(kStaticClass, "File name:", 0, 7, 167, 50, 9, 1090));
-        t.items.push_back(Item(kEditClass, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 60, 165, 213, 13,
-                               kFileDialogName));
+        t.items.push_back(Item(kEditClass, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 60, 165,
+                               213, 13, kFileDialogName));
         t.items.push_back(Item(kStaticClass, "Files of type:", 0, 7, 183, 50, 9, 1088));
-        t.items.push_back(Item(kStaticClass, filterName, SS_ENDELLIPSIS, 60, 183, 213, 9, kFilterLabel));
+        t.items.push_back(
+            Item(kStaticClass, filterName, SS_ENDELLIPSIS, 60, 183, 213, 9, kFilterLabel));
     }
     const int buttons = browser ? 180 : 192;
-    t.items.push_back(Item(kButtonClass, browser ? "OK" : "Open", BS_DEFPUSHBUTTON | WS_TABSTOP, 165, buttons, 50,
-                           14, IDOK));
-    t.items.push_back(Item(kButtonClass, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 223, buttons, 50, 14, IDCANCEL));
+    t.items.push_back(Item(kButtonClass, browser ? "OK" : "Open", BS_DEFPUSHBUTTON | WS_TABSTOP,
+                           165, buttons, 50, 14, IDOK));
+    t.items.push_back(
+        Item(kButtonClass, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 223, buttons, 50, 14, IDCANCEL));
     return t;
 }
 
@@ -295,7 +300,8 @@ std::string StartFolder(const char16_t* initialDir) {
 
 intptr_t RunFileDialog(FileDialogState& s, Hwnd owner, const DialogTemplate& t, ModalKind kind) {
     RegisterFolderListClass();
-    const Hwnd dialog = CreateDialogIndirect(t, owner, FileDialogProc, reinterpret_cast<LParam>(&s));
+    const Hwnd dialog =
+        CreateDialogIndirect(t, owner, FileDialogProc, reinterpret_cast<LParam>(&s));
     if (!dialog) {
         return -1;
     }
@@ -349,14 +355,16 @@ bool FileDialog(OpenFileName* ofn, bool save) {
     s.folder = StartFolder(ofn->initialDir);
     const auto pairs = ParseFilter(ofn->filter);
     const size_t index = std::clamp<size_t>(ofn->filterIndex == 0 ? 1 : ofn->filterIndex, 1,
-                                            std::max<size_t>(pairs.size(), 1)) - 1;
+                                            std::max<size_t>(pairs.size(), 1)) -
+                         1;
     if (index < pairs.size()) {
         s.filterName = pairs[index].first;
         s.patterns = SplitPatterns(pairs[index].second);
     } else {
         s.patterns = {"*.*"};
     }
-    const std::string caption = ofn->title != nullptr ? Utf16ToUtf8(ofn->title) : (save ? "Save As" : "Open");
+    const std::string caption =
+        ofn->title != nullptr ? Utf16ToUtf8(ofn->title) : (save ? "Save As" : "Open");
     const DialogTemplate t = FileTemplate(caption, "Look in:", false, s.filterName);
     if (RunFileDialog(s, ofn->owner, t, ModalKind::FileDialog) != IDOK) {
         return false;

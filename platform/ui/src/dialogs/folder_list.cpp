@@ -39,7 +39,8 @@ bool Matches(const std::string& name, const std::vector<std::string>& patterns) 
         }
         if (p.size() > 1 && p[0] == '*') {
             const std::string tail = p.substr(1);
-            if (lower.size() >= tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0) {
+            if (lower.size() >= tail.size() &&
+                lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0) {
                 return true;
             }
         } else if (p == lower) {
@@ -86,7 +87,8 @@ void Paint(Hwnd hwnd, const ListState& s) {
             FrameRect(dc, mark, Brush{kShadowColor});
         }
         Rect text{22, y, client.right - 2, y + h};
-        DrawText(dc, e.name, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        DrawText(dc, e.name, &text,
+                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
     EndPaint(hwnd, ps, dc);
 }
@@ -101,7 +103,8 @@ void Select(Hwnd hwnd, ListState& s, int row, bool toggle) {
         }
         s.entries[static_cast<size_t>(row)].selected = true;
     } else {
-        s.entries[static_cast<size_t>(row)].selected = !s.entries[static_cast<size_t>(row)].selected;
+        s.entries[static_cast<size_t>(row)].selected =
+            !s.entries[static_cast<size_t>(row)].selected;
     }
     s.current = row;
     InvalidateRect(hwnd, nullptr, false);
@@ -127,6 +130,9 @@ LResult ListProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
     auto* s = ControlState<ListState>(hwnd);
     if (s == nullptr) {
         return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    if (LResult font = 0; ControlFontMessage(hwnd, message, wParam, lParam, &font)) {
+        return font;
     }
     switch (message) {
         case WM_NCDESTROY:
@@ -165,7 +171,8 @@ LResult ListProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
         }
         case WM_MOUSEWHEEL: {
             const int notches = static_cast<int16_t>(HiWord(wParam)) / WHEEL_DELTA;
-            s->top = std::clamp(s->top - notches * 3, 0, std::max(0, static_cast<int>(s->entries.size()) - 1));
+            s->top = std::clamp(s->top - notches * 3, 0,
+                                std::max(0, static_cast<int>(s->entries.size()) - 1));
             InvalidateRect(hwnd, nullptr, false);
             return 0;
         }
@@ -228,7 +235,9 @@ bool FillFolderList(Hwnd list, const std::string& nativeFolder,
             files.push_back(FolderEntry{name, false, false});
         }
     }
-    auto byName = [](const FolderEntry& a, const FolderEntry& b) { return Lower(a.name) < Lower(b.name); };
+    auto byName = [](const FolderEntry& a, const FolderEntry& b) {
+        return Lower(a.name) < Lower(b.name);
+    };
     std::sort(folders.begin(), folders.end(), byName);
     std::sort(files.begin(), files.end(), byName);
     s->entries.clear();

@@ -183,20 +183,20 @@ HGlobal SetClipboardData(uint32_t format, HGlobal data) {
     std::lock_guard<std::mutex> lock(c.mutex);
     if (c.fd < 0) {
         SetLastError(kErrorClipboardNotOpen);
-        return 0;
+        return nullptr;
     }
     const size_t size = GlobalSize(data);
     const auto* bytes = static_cast<const unsigned char*>(GlobalLock(data));
     if (bytes == nullptr || format == 0) {
         SetLastError(kErrorInvalidHandle);
-        return 0;
+        return nullptr;
     }
     ClipboardEntry e;
     if (format >= kFirstRegisteredFormat) {
         auto it = c.numbers.find(format);
         if (it == c.numbers.end()) {
             SetLastError(kErrorInvalidParameter);
-            return 0;
+            return nullptr;
         }
         e.name = it->second;
     } else {
@@ -217,18 +217,18 @@ HGlobal GetClipboardData(uint32_t format) {
     std::lock_guard<std::mutex> lock(c.mutex);
     if (c.fd < 0) {
         SetLastError(kErrorClipboardNotOpen);
-        return 0;
+        return nullptr;
     }
     for (const ClipboardEntry& e : c.entries) {
         if (NumberOfLocked(c, e) == format) {
             const HGlobal block = GlobalFromBytes(e.bytes.data(), e.bytes.size());
-            if (block != 0) {
+            if (block != nullptr) {
                 c.handed.push_back(block);
             }
             return block;
         }
     }
-    return 0;
+    return nullptr;
 }
 
 bool IsClipboardFormatAvailable(uint32_t format) {
@@ -278,19 +278,38 @@ Hwnd GetClipboardOwner() {
     return c.owner;
 }
 
+HGlobal GlobalFromBytes(const void* bytes, size_t size) {
+    const HGlobal block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (block != nullptr && size != 0) {
+        std::memcpy(GlobalLock(block), bytes, size);
+        GlobalUnlock(block);
+    }
+    return block;
+}
+
+HGlobal GlobalDuplicate(HGlobal block) {
+    const void* data = GlobalLock(block);
+    if (data == nullptr) {
+        return nullptr;
+    }
+    const HGlobal copy = GlobalFromBytes(data, GlobalSize(block));
+    GlobalUnlock(block);
+    return copy;
+}
+
 bool SetClipboardText(Hwnd owner, WStringView text) {
     if (!OpenClipboard(owner)) {
         return false;
     }
     EmptyClipboard();
     const HGlobal block = GlobalAlloc(GHND, (text.size() + 1) * sizeof(char16_t));
-    if (block != 0) {
+    if (block != nullptr) {
         std::memcpy(GlobalLock(block), text.data(), text.size() * sizeof(char16_t));
         GlobalUnlock(block);
         SetClipboardData(CF_UNICODETEXT, block);
     }
     CloseClipboard();
-    return block != 0;
+    return block != nullptr;
 }
 
 std::optional<WString> GetClipboardText(Hwnd owner) {
@@ -299,7 +318,7 @@ std::optional<WString> GetClipboardText(Hwnd owner) {
     }
     std::optional<WString> text;
     const HGlobal block = GetClipboardData(CF_UNICODETEXT);
-    if (block != 0) {
+    if (block != nullptr) {
         const size_t units = GlobalSize(block) / sizeof(char16_t);
         const auto* data = static_cast<const char16_t*>(GlobalLock(block));
         WString value(data, units);

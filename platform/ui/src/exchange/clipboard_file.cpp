@@ -44,7 +44,8 @@ struct Reader {
         if (!Take(2, &b)) {
             return false;
         }
-        *v = static_cast<unsigned char>(b[0]) | (static_cast<uint32_t>(static_cast<unsigned char>(b[1])) << 8);
+        *v = static_cast<unsigned char>(b[0]) |
+             (static_cast<uint32_t>(static_cast<unsigned char>(b[1])) << 8);
         return true;
     }
 };

@@ -53,10 +53,14 @@ void SetStatus(bool active, Hwnd target, uint32_t effect) {
 
 uint32_t KeyState() {
     uint32_t state = 0;
-    if (GetKeyState(VK_LBUTTON) < 0) state |= MK_LBUTTON;
-    if (GetKeyState(VK_RBUTTON) < 0) state |= MK_RBUTTON;
-    if (GetKeyState(VK_SHIFT) < 0) state |= MK_SHIFT;
-    if (GetKeyState(VK_CONTROL) < 0) state |= MK_CONTROL;
+    if (GetKeyState(VK_LBUTTON) < 0)
+        state |= MK_LBUTTON;
+    if (GetKeyState(VK_RBUTTON) < 0)
+        state |= MK_RBUTTON;
+    if (GetKeyState(VK_SHIFT) < 0)
+        state |= MK_SHIFT;
+    if (GetKeyState(VK_CONTROL) < 0)
+        state |= MK_CONTROL;
     return state;
 }
 
@@ -106,7 +110,7 @@ Detect DetectDrag(Hwnd source, Point start, Point* moved, int* quitCode) {
 HGlobal DragData::Copy(uint32_t format) const {
     auto it = formats.find(format);
     if (it == formats.end()) {
-        return 0;
+        return nullptr;
     }
     return GlobalFromBytes(it->second.data(), it->second.size());
 }

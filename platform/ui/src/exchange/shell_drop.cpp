@@ -36,8 +36,9 @@ bool DragAcceptFiles(Hwnd window, bool accept) {
         return false;
     }
     const auto ex = static_cast<uint32_t>(GetWindowLongPtr(window, GWL_EXSTYLE));
-    SetWindowLongPtr(window, GWL_EXSTYLE,
-                     static_cast<intptr_t>(accept ? ex | WS_EX_ACCEPTFILES : ex & ~WS_EX_ACCEPTFILES));
+    SetWindowLongPtr(
+        window, GWL_EXSTYLE,
+        static_cast<intptr_t>(accept ? ex | WS_EX_ACCEPTFILES : ex & ~WS_EX_ACCEPTFILES));
     return true;
 }
 

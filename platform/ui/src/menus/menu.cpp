@@ -219,7 +219,8 @@ uint32_t EnableMenuItem(Hmenu menu, uint32_t item, uint32_t flags) {
         return 0xFFFFFFFFu;
     }
     const uint32_t previous = found->flags & (MF_GRAYED | MF_DISABLED);
-    found->flags = (found->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+    found->flags =
+        (found->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
     return previous;
 }
 

@@ -19,7 +19,7 @@ using namespace detail;
 namespace {
 
 constexpr int kBorder = 2;
-constexpr int kGutter = 24;    // check mark column
+constexpr int kGutter = 24;     // check mark column
 constexpr int kArrowRoom = 24;  // sub-menu arrow column
 constexpr int kSeparatorHeight = 8;
 
@@ -98,8 +98,9 @@ void PaintLevel(Hwnd hwnd, const Level& level) {
         const MenuItem& item = level.items[i];
         const int top = ItemTop(level, static_cast<int>(i));
         if (!Selectable(item)) {
-            FillRect(dc, Rect{kBorder + 4, top + kSeparatorHeight / 2, client.right - kBorder - 4,
-                              top + kSeparatorHeight / 2 + 1},
+            FillRect(dc,
+                     Rect{kBorder + 4, top + kSeparatorHeight / 2, client.right - kBorder - 4,
+                          top + kSeparatorHeight / 2 + 1},
                      Brush{Rgb(210, 210, 210)});
             continue;
         }
@@ -108,7 +109,9 @@ void PaintLevel(Hwnd hwnd, const Level& level) {
         if (hot) {
             FillRect(dc, row, Brush{Enabled(item) ? Rgb(0, 120, 215) : Rgb(220, 220, 220)});
         }
-        const ColorRef ink = !Enabled(item) ? Rgb(150, 150, 150) : hot ? Rgb(255, 255, 255) : Rgb(20, 20, 20);
+        const ColorRef ink = !Enabled(item) ? Rgb(150, 150, 150)
+                             : hot          ? Rgb(255, 255, 255)
+                                            : Rgb(20, 20, 20);
         dc.SetTextColor(ink);
         if ((item.flags & MF_CHECKED) != 0) {
             // A check mark drawn as two strokes.
@@ -278,8 +281,9 @@ bool OpenLevel(Loop& loop, Hmenu menu, Point at, uint32_t align, const Rect* par
         }
     }
     SetAutomationTexts(level->window, texts);
-    SetWindowPos(level->window, WindowPos{HWND_TOPMOST, 0, 0, 0, 0,
-                                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW});
+    SetWindowPos(level->window,
+                 WindowPos{HWND_TOPMOST, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW});
     UpdateWindow(level->window);
     loop.levels.push_back(std::move(level));
     return true;
@@ -445,7 +449,8 @@ void Mouse(Loop& loop, const Msg& msg) {
 }
 
 bool IsMouse(MessageId m) {
-    return (m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
+    return (m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK) ||
+           (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
 }
 
 }  // namespace
@@ -483,7 +488,8 @@ intptr_t TrackPopupMenu(Hmenu menu, uint32_t flags, int x, int y, Hwnd owner, co
             if ((item.flags & MF_POPUP) != 0) {
                 pending.emplace_back(item.popup, depth + 1);
             } else if (Selectable(item) && Enabled(item)) {
-                prompt.buttons.push_back(PromptButton{static_cast<int>(item.id), Utf16ToUtf8(Shown(item.text))});
+                prompt.buttons.push_back(
+                    PromptButton{static_cast<int>(item.id), Utf16ToUtf8(Shown(item.text))});
             }
         }
     }

@@ -9,6 +9,7 @@
 #include "platform/framework/fw_dialog.h"
 #include "platform/framework/fw_exception.h"
 #include "platform/framework/fw_file_dialog.h"
+#include "platform/framework/fw_gdi_object.h"
 #include "platform/framework/fw_geometry.h"
 #include "platform/framework/fw_menu.h"
 #include "platform/framework/fw_message_map.h"

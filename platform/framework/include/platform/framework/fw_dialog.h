@@ -25,11 +25,14 @@ namespace plat::fw {
 using ui::DialogItemTemplate;
 using ui::DialogTemplate;
 
-// Finds the dialog template of a number; nullopt when there is none. The
-// module's resources install it; without one, numbered templates are absent.
+// Finds the dialog template of a number: the installed loader's answer, or
+// else the resource handle's RT_DIALOG resource of that number, read in the
+// templates' text form (ui::ParseDialogTemplate). nullopt when there is none.
 using DialogTemplateLoader = std::optional<DialogTemplate> (*)(UINT id);
 DialogTemplateLoader AfxSetDialogTemplateLoader(DialogTemplateLoader loader);
-std::optional<DialogTemplate> AfxLoadDialogTemplate(UINT id);
+// `module`, when given, is searched after the resource handle and before
+// the program.
+std::optional<DialogTemplate> AfxLoadDialogTemplate(UINT id, HMODULE module = nullptr);
 
 // A message box owned by the caller's active window; its texts in UTF-16.
 int AfxMessageBox(LPCWSTR text, UINT type = ui::MB_OK, UINT helpId = 0);
@@ -84,6 +87,7 @@ protected:
 
     UINT m_nIDTemplate = 0;
     CWnd* m_pParentWnd = nullptr;
+    HMODULE resourceModule_ = nullptr;  // the module of the code that made the object
     std::optional<DialogTemplate> template_;
 
     DECLARE_MESSAGE_MAP()

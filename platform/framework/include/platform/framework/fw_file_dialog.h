@@ -17,8 +17,9 @@ using POSITION = void*;
 class CFileDialog : public CObject {
 public:
     CFileDialog(BOOL openFileDialog, LPCWSTR defaultExt = nullptr, LPCWSTR fileName = nullptr,
-                DWORD flags = ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT, LPCWSTR filter = nullptr,
-                CWnd* parent = nullptr, DWORD size = 0, BOOL vistaStyle = TRUE);
+                DWORD flags = ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT,
+                LPCWSTR filter = nullptr, CWnd* parent = nullptr, DWORD size = 0,
+                BOOL vistaStyle = TRUE);
 
     // IDOK or IDCANCEL (also for names that do not fit the buffer).
     virtual INT_PTR DoModal();

@@ -13,10 +13,27 @@
 #include <string_view>
 
 #include "platform/codepage.h"
-#include "platform/ui/global_memory.h"
+#include "platform/global_memory.h"
 #include "platform/ui/types.h"
 
 namespace plat::ui {
+
+// Global blocks (platform/global_memory.h) as the clipboard and drags pass them.
+using HGlobal = plat::HGLOBAL;
+using plat::GHND;
+using plat::GlobalAlloc;
+using plat::GlobalFree;
+using plat::GlobalLock;
+using plat::GlobalSize;
+using plat::GlobalUnlock;
+using plat::GMEM_MOVEABLE;
+using plat::GMEM_ZEROINIT;
+// A new block holding a copy of `size` bytes; null when memory runs out.
+HGlobal GlobalFromBytes(const void* bytes, size_t size);
+// A new block with a copy of a block's bytes; null for a bad handle.
+HGlobal GlobalDuplicate(HGlobal block);
+
+inline constexpr uint32_t kErrorInvalidHandle = 6;
 
 inline constexpr uint32_t CF_TEXT = 1;
 inline constexpr uint32_t CF_UNICODETEXT = 13;
@@ -24,7 +41,6 @@ inline constexpr uint32_t CF_HDROP = 15;
 inline constexpr uint32_t kFirstRegisteredFormat = 0xC000;
 
 inline constexpr uint32_t kErrorClipboardNotOpen = 1418;
-
 
 // Takes the clipboard (false with kErrorAccessDenied while another holds it,
 // also another caller of this process).

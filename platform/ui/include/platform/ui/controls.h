@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/ui/gdi.h"
+#include "platform/ui/gdi/handles.h"
 #include "platform/ui/types.h"
 #include "platform/ui/window.h"
 
@@ -57,7 +58,7 @@ struct DrawItemStruct {
     uint32_t itemAction = 0;
     uint32_t itemState = 0;
     Hwnd hwndItem;
-    Dc* hDC = nullptr;
+    HDC hDC = nullptr;
     Rect rcItem;
     uintptr_t itemData = 0;
 };

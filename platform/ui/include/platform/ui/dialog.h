@@ -38,10 +38,10 @@ inline constexpr MessageId DM_SETDEFID = 0x0401;
 inline constexpr uint16_t DC_HASDEFID = 0x534B;
 
 struct DialogItemTemplate {
-    std::string className;  // "Button", "Edit", "Static", "SysHeader32", or any class
-    std::string text;       // UTF-8
-    uint32_t style = 0;     // WS_CHILD and WS_VISIBLE are the usual; added: WS_CHILD
-    uint32_t exStyle = 0;   // WS_EX_NOPARENTNOTIFY is always added
+    std::string className;             // "Button", "Edit", "Static", "SysHeader32", or any class
+    std::string text;                  // UTF-8
+    uint32_t style = 0;                // WS_CHILD and WS_VISIBLE are the usual; added: WS_CHILD
+    uint32_t exStyle = 0;              // WS_EX_NOPARENTNOTIFY is always added
     int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
     int id = 0;
 };
@@ -54,9 +54,23 @@ struct DialogTemplate {
     bool italic = false;
     uint32_t style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     uint32_t exStyle = 0;
-    int x = 0, y = 0, cx = 0, cy = 0;  // dialog units (client area)
+    int x = 0, y = 0, cx = 0, cy = 0;       // dialog units (client area)
     std::vector<DialogItemTemplate> items;  // tab order
 };
+
+// The text form of a template, as dialog resources hold it (UTF-8, one
+// statement a line, '#' starts a comment; numbers decimal or 0x hex; texts
+// in double quotes with \" and \\ escapes):
+//   DIALOG <x> <y> <cx> <cy>
+//   CAPTION "<text>"
+//   FONT <points> <weight> <italic 0|1> "<face>"
+//   STYLE <number>
+//   EXSTYLE <number>
+//   CONTROL <id> "<class>" <style> <exstyle> <x> <y> <cx> <cy> "<text>"
+// Controls come in tab order. nullopt (with a line on standard error) for a
+// malformed text.
+std::optional<DialogTemplate> ParseDialogTemplate(std::string_view text);
+std::string FormatDialogTemplate(const DialogTemplate& dialog);
 
 // A dialog procedure: answers non-zero when it handled the message (for
 // WM_INITDIALOG: non-zero lets the manager focus the first tab stop).

@@ -12,7 +12,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/ui/global_memory.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/types.h"
 
 namespace plat::ui {

@@ -63,11 +63,11 @@ using ItemIdList = uintptr_t;
 
 struct BrowseInfo {
     Hwnd owner;
-    ItemIdList root = 0;                    // 0: the file system's root
-    char16_t* displayName = nullptr;        // out: the chosen folder's name (MAX_PATH)
-    const char16_t* title = nullptr;        // text above the list
+    ItemIdList root = 0;              // 0: the file system's root
+    char16_t* displayName = nullptr;  // out: the chosen folder's name (MAX_PATH)
+    const char16_t* title = nullptr;  // text above the list
     uint32_t flags = 0;
-    const char16_t* initialDir = nullptr;   // where the list starts (our extension)
+    const char16_t* initialDir = nullptr;  // where the list starts (our extension)
 };
 
 // The chosen folder, or 0 for Cancel. Free it with CoTaskMemFreeIdList.
