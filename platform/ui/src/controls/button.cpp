@@ -110,22 +110,13 @@ void Paint(Hwnd hwnd, ButtonState& s) {
 }  // namespace
 
 LResult ButtonProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
-    if (message == WM_NCCREATE) {
-        AttachControlState<ButtonState>(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    auto* s = ControlState<ButtonState>(hwnd);
+    LResult answer = 0;
+    auto* s = ControlStateFor<ButtonState>(hwnd, message, wParam, lParam, &answer);
     if (s == nullptr) {
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (LResult font = 0; ControlFontMessage(hwnd, message, wParam, lParam, &font)) {
-        return font;
+        return answer;
     }
     const uint32_t kind = KindOf(hwnd);
     switch (message) {
-        case WM_NCDESTROY:
-            FreeControlState<ButtonState>(hwnd);
-            return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_PAINT:
             Paint(hwnd, *s);
             return 0;

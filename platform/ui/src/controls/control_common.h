@@ -31,13 +31,34 @@ void FreeControlState(Hwnd hwnd) {
     delete reinterpret_cast<State*>(RemoveProp(hwnd, "VxtControlState"));
 }
 
-// The font a control draws with: the one WM_SETFONT gave it, else its
-// dialog's template font, else the layer's default control font.
-LogFont ControlFont(Hwnd hwnd);
 // WM_SETFONT (kept, not owned) and WM_GETFONT for every control; true when
 // the message was one of them.
 bool ControlFontMessage(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam,
                         LResult* result);
+
+// The start of every control procedure: makes the state at WM_NCCREATE,
+// frees it at WM_NCDESTROY and answers the font messages. Returns the state
+// when the procedure goes on with the message, else nullptr with *answer set.
+template <typename State>
+State* ControlStateFor(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam,
+                       LResult* answer) {
+    if (message == WM_NCCREATE) {
+        AttachControlState<State>(hwnd);
+    }
+    auto* s = ControlState<State>(hwnd);
+    if (s == nullptr || message == WM_NCDESTROY) {
+        if (s != nullptr) {
+            FreeControlState<State>(hwnd);
+        }
+        *answer = DefWindowProc(hwnd, message, wParam, lParam);
+        return nullptr;
+    }
+    return ControlFontMessage(hwnd, message, wParam, lParam, answer) ? nullptr : s;
+}
+
+// The font a control draws with: the one WM_SETFONT gave it, else its
+// dialog's template font, else the layer's default control font.
+LogFont ControlFont(Hwnd hwnd);
 // Pixel height of one line in that font.
 int ControlLineHeight(Hwnd hwnd);
 

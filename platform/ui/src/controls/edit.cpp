@@ -409,25 +409,19 @@ LResult Char(Hwnd hwnd, EditState& s, WParam ch) {
 }  // namespace
 
 LResult EditProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
-    if (message == WM_NCCREATE) {
-        auto* s = AttachControlState<EditState>(hwnd);
-        const auto* cs = reinterpret_cast<const CreateStruct*>(lParam);
-        if (cs != nullptr && cs->title != nullptr) {
-            s->text = Utf8ToUtf16(cs->title);
-        }
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    auto* s = ControlState<EditState>(hwnd);
+    LResult answer = 0;
+    auto* s = ControlStateFor<EditState>(hwnd, message, wParam, lParam, &answer);
     if (s == nullptr) {
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (LResult font = 0; ControlFontMessage(hwnd, message, wParam, lParam, &font)) {
-        return font;
+        return answer;
     }
     switch (message) {
-        case WM_NCDESTROY:
-            FreeControlState<EditState>(hwnd);
+        case WM_NCCREATE: {
+            const auto* cs = reinterpret_cast<const CreateStruct*>(lParam);
+            if (cs != nullptr && cs->title != nullptr) {
+                s->text = Utf8ToUtf16(cs->title);
+            }
             return DefWindowProc(hwnd, message, wParam, lParam);
+        }
         case WM_CREATE:
             UpdateBar(hwnd, *s);
             return 0;

@@ -314,22 +314,13 @@ void EndTrack(Hwnd hwnd, HeaderState& s, int x, bool cancel) {
 }  // namespace
 
 LResult HeaderProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
-    if (message == WM_NCCREATE) {
-        AttachControlState<HeaderState>(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    auto* s = ControlState<HeaderState>(hwnd);
+    LResult answer = 0;
+    auto* s = ControlStateFor<HeaderState>(hwnd, message, wParam, lParam, &answer);
     if (s == nullptr) {
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (LResult font = 0; ControlFontMessage(hwnd, message, wParam, lParam, &font)) {
-        return font;
+        return answer;
     }
     const Point at{XFromLParam(lParam), YFromLParam(lParam)};
     switch (message) {
-        case WM_NCDESTROY:
-            FreeControlState<HeaderState>(hwnd);
-            return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_PAINT:
             Paint(hwnd, *s);
             return 0;

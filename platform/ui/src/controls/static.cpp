@@ -48,21 +48,12 @@ void Paint(Hwnd hwnd, const StaticState& s) {
 }  // namespace
 
 LResult StaticProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
-    if (message == WM_NCCREATE) {
-        AttachControlState<StaticState>(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    auto* s = ControlState<StaticState>(hwnd);
+    LResult answer = 0;
+    auto* s = ControlStateFor<StaticState>(hwnd, message, wParam, lParam, &answer);
     if (s == nullptr) {
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (LResult font = 0; ControlFontMessage(hwnd, message, wParam, lParam, &font)) {
-        return font;
+        return answer;
     }
     switch (message) {
-        case WM_NCDESTROY:
-            FreeControlState<StaticState>(hwnd);
-            return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_PAINT:
             Paint(hwnd, *s);
             return 0;

@@ -123,21 +123,12 @@ void EnsureVisible(Hwnd hwnd, ListState& s) {
 }
 
 LResult ListProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
-    if (message == WM_NCCREATE) {
-        AttachControlState<ListState>(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    auto* s = ControlState<ListState>(hwnd);
+    LResult answer = 0;
+    auto* s = ControlStateFor<ListState>(hwnd, message, wParam, lParam, &answer);
     if (s == nullptr) {
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (LResult font = 0; ControlFontMessage(hwnd, message, wParam, lParam, &font)) {
-        return font;
+        return answer;
     }
     switch (message) {
-        case WM_NCDESTROY:
-            FreeControlState<ListState>(hwnd);
-            return DefWindowProc(hwnd, message, wParam, lParam);
         case WM_PAINT:
             Paint(hwnd, *s);
             return 0;

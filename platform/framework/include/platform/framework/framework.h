@@ -13,6 +13,7 @@
 #include "platform/framework/fw_geometry.h"
 #include "platform/framework/fw_menu.h"
 #include "platform/framework/fw_message_map.h"
+#include "platform/framework/fw_module_state.h"
 #include "platform/framework/fw_object.h"
 #include "platform/framework/fw_ole_drag.h"
 #include "platform/framework/fw_string.h"
