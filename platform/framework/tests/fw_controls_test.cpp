@@ -323,4 +323,29 @@ TEST_F(ControlsTest, EditSelectionAndKeys) {
     edit.DestroyWindow();
 }
 
+TEST_F(ControlsTest, MultiLineReadOnlyEditWrapsAndScrolls) {
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_VSCROLL | ui::ES_MULTILINE | ui::ES_READONLY,
+                            RECT{10, 10, 130, 60}, &parent_, 44));
+    edit.SetWindowText(u"one two three four five six seven eight nine ten eleven twelve\r\nlast line");
+    const int lines = edit.GetLineCount();
+    EXPECT_GT(lines, 3);  // wrapped at word boundaries to the width
+    SCROLLINFO info;
+    info.mask = ui::SIF_ALL;
+    ASSERT_TRUE(edit.GetScrollInfo(ui::SB_VERT, &info));
+    EXPECT_EQ(info.max, lines - 1);
+    EXPECT_LT(static_cast<int>(info.page), lines);  // the bar shows
+    edit.SendMessage(ui::WM_VSCROLL, ui::SB_LINEDOWN, 0);
+    EXPECT_EQ(edit.GetScrollPos(ui::SB_VERT), 1);
+    // Read-only: typing and pasting change nothing; copying still works.
+    edit.SetFocus();
+    edit.SetSel(0, 3);
+    edit.Copy();
+    Type("X");
+    edit.Paste();
+    EXPECT_EQ(ui::GetClipboardText(HWND{}), std::u16string(u"one"));
+    EXPECT_EQ(edit.GetWindowText().Left(3), CString(u"one"));
+    edit.DestroyWindow();
+}
+
 }  // namespace

@@ -214,7 +214,7 @@ TEST_F(WindowTest, TemporaryWrappersLastUntilTheLoopIsIdle) {
     EXPECT_EQ(wrapper->m_hWnd, plain);
     EXPECT_EQ(CWnd::TemporaryCount(), 1u);
     // The queue runs empty before the timer is due: the loop is idle.
-    ui::SetTimer(plain, 1, 20);
+    ui::SetTimer(plain, 1, 200);  // long enough on a loaded machine
     MSG msg;
     while (ui::GetMessage(&msg) && msg.message != ui::WM_TIMER) {
         ui::DispatchMessage(msg);

@@ -23,6 +23,9 @@ struct EditState {
     int firstLine = 0;  // multi-line: first visible line
     bool focused = false;
     bool selecting = false;
+    // Made with WS_VSCROLL: the window system takes the style away while
+    // the bar is not needed, so the wish is kept here.
+    bool verticalBar = false;
 };
 
 constexpr int kMargin = 2;
@@ -117,7 +120,7 @@ size_t LineOfPosition(const std::vector<Line>& lines, size_t pos) {
 }
 
 void UpdateBar(Hwnd hwnd, EditState& s) {
-    if (!IsMulti(hwnd) || (StyleOf(hwnd) & WS_VSCROLL) == 0) {
+    if (!IsMulti(hwnd) || !s.verticalBar) {
         return;
     }
     Rect client;
@@ -420,6 +423,7 @@ LResult EditProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
             if (cs != nullptr && cs->title != nullptr) {
                 s->text = Utf8ToUtf16(cs->title);
             }
+            s->verticalBar = cs != nullptr && (cs->style & WS_VSCROLL) != 0;
             return DefWindowProc(hwnd, message, wParam, lParam);
         }
         case WM_CREATE:
