@@ -1,7 +1,9 @@
 // OLE pictures over the layer's BMP and GIF readers.
 #include "platform/framework/fw_picture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/com/object.h"
@@ -76,16 +78,47 @@ public:
             bottom = h - top;
             top = t;
         }
+        const ui::Rect from{std::min(left, right), top, std::max(left, right), bottom};
+        // Scaled by whole pixels (no smoothing), as pictures are stretched.
+        ui::BitmapPtr scaled = Scaled(source, from, std::abs(cx), std::abs(cy));
+        if (!scaled) {
+            return E_OUTOFMEMORY;
+        }
         ui::Dc memory = ui::CreateCompatibleDC(dc);
-        memory.SelectBitmap(source);
+        memory.SelectBitmap(scaled);
         ui::BlendFunction blend;
         blend.alphaFormat = ui::AC_SRC_ALPHA;
-        const ui::Rect to{x, y, x + cx, y + cy};
-        const ui::Rect from{std::min(left, right), top, std::max(left, right), bottom};
-        return ui::AlphaBlend(*dc, to, memory, from, blend) ? S_OK : E_FAIL;
+        const ui::Rect to{std::min(x, x + cx), std::min(y, y + cy), std::max(x, x + cx),
+                          std::max(y, y + cy)};
+        return ui::AlphaBlend(*dc, to, memory, ui::Rect{0, 0, std::abs(cx), std::abs(cy)}, blend)
+                   ? S_OK
+                   : E_FAIL;
     }
 
 private:
+    // The part `from` of `source` at w x h, nearest pixel.
+    static ui::BitmapPtr Scaled(const ui::BitmapPtr& source, const ui::Rect& from, int w, int h) {
+        ui::BitmapPtr out = ui::Bitmap::Create(w, h);
+        if (!out || from.IsEmpty()) {
+            return out;
+        }
+        const std::vector<uint32_t> px = source->CopyPixels();
+        const int sw = source->Width();
+        const int sh = source->Height();
+        std::vector<uint32_t> dst(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int yy = 0; yy < h; ++yy) {
+            const int sy =
+                std::clamp(from.top + static_cast<int>(int64_t{yy} * from.Height() / h), 0, sh - 1);
+            for (int xx = 0; xx < w; ++xx) {
+                const int sx = std::clamp(
+                    from.left + static_cast<int>(int64_t{xx} * from.Width() / w), 0, sw - 1);
+                dst[static_cast<size_t>(yy) * w + xx] = px[static_cast<size_t>(sy) * sw + sx];
+            }
+        }
+        out->WritePixels(dst.data(), static_cast<size_t>(w) * 4);
+        return out;
+    }
+
     ui::BitmapPtr Flipped() {
         if (!flipped_) {
             const int w = bitmap_->Width();

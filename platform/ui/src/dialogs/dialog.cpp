@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <mutex>
+#include <string>
 
 #include "../controls/control_common.h"
 #include "dialog_state.h"
@@ -168,11 +170,30 @@ LogFont DialogFont(const DialogTemplate& dialog) {
 }
 
 Size DialogBaseUnits(const DialogTemplate& dialog) {
+    // Measuring text is the dearest step of making a dialog: the units of a
+    // font are measured once per process.
+    const LogFont font = DialogFont(dialog);
+    const std::string key = font.face + "|" + std::to_string(font.height) + "|" +
+                            std::to_string(font.weight) + (font.italic ? "|i" : "|");
+    static std::mutex mutex;
+    static std::map<std::string, Size> measured;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = measured.find(key);
+        if (it != measured.end()) {
+            return it->second;
+        }
+    }
     Dc dc = CreateCompatibleDC(nullptr);
-    dc.SelectFont(DialogFont(dialog));
+    dc.SelectFont(font);
     Size size;
     GetTextExtentPoint(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &size);
-    return Size{std::max(1, (size.cx / 26 + 1) / 2), std::max(1, size.cy)};
+    const Size units{std::max(1, (size.cx / 26 + 1) / 2), std::max(1, size.cy)};
+    std::lock_guard<std::mutex> lock(mutex);
+    if (measured.size() < 64) {
+        measured.emplace(key, units);
+    }
+    return units;
 }
 
 bool MapDialogRect(Hwnd dialog, Rect* rect) {
