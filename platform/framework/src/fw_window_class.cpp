@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <tuple>
 
 #include "platform/framework/fw_window.h"
@@ -26,6 +27,9 @@ LPCWSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, 
     ui::WindowClassOptions options;
     options.name = name;
     options.style = classStyle;
+    if (std::optional<ui::Brush> brush = ui::BrushOf(background); brush && !brush->null) {
+        options.background = brush->color;  // erased with it
+    }
     ui::RegisterClass(options);  // a class of that name from before serves as well
     auto stored = std::make_unique<std::u16string>(plat::Utf8ToUtf16(name));
     const char16_t* result = stored->c_str();

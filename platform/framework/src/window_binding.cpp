@@ -39,6 +39,7 @@ HandleMap& Map() {
 struct ThreadState {
     std::vector<std::unique_ptr<CWnd>> temporaries;
     std::vector<std::unique_ptr<CDC>> temporaryDcs;
+    std::vector<std::unique_ptr<CGdiObject>> temporaryObjects;
     bool hooked = false;
 };
 
@@ -186,8 +187,15 @@ void WindowBinding::FreeTemporaries() {
     // Moved out first: a destructor must not see a half-cleared list.
     auto windows = std::move(state.temporaries);
     auto dcs = std::move(state.temporaryDcs);
+    auto objects = std::move(state.temporaryObjects);
     for (auto& w : windows) {
         w->m_hWnd = HWND{};  // a wrapper never destroys the window
+    }
+    for (auto& dc : dcs) {
+        dc->Detach();  // nor the DC or object it wraps
+    }
+    for (auto& o : objects) {
+        o->Detach();
     }
 }
 
@@ -208,14 +216,18 @@ const MSG* CWnd::GetCurrentMessage() {
     return t_handling != nullptr ? &t_handling->msg : nullptr;
 }
 
-CDC* CDC::FromHandle(ui::Dc* dc) {
-    if (dc == nullptr) {
-        return nullptr;
-    }
+CDC* WindowBinding::KeepTemporary(std::unique_ptr<CDC> dc) {
     ThreadState& state = State();
-    state.temporaryDcs.push_back(std::make_unique<CDC>(dc));
-    WindowBinding::EnsureThreadHooks();
+    state.temporaryDcs.push_back(std::move(dc));
+    EnsureThreadHooks();
     return state.temporaryDcs.back().get();
+}
+
+CGdiObject* WindowBinding::KeepTemporary(std::unique_ptr<CGdiObject> object) {
+    ThreadState& state = State();
+    state.temporaryObjects.push_back(std::move(object));
+    EnsureThreadHooks();
+    return state.temporaryObjects.back().get();
 }
 
 }  // namespace plat::fw

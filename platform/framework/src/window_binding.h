@@ -2,6 +2,10 @@
 // window procedure, and the threads' temporary wrappers.
 #pragma once
 
+#include <memory>
+
+#include "platform/framework/fw_dc.h"
+#include "platform/framework/fw_gdi_object.h"
 #include "platform/framework/fw_window.h"
 
 namespace plat::fw {
@@ -20,6 +24,10 @@ struct WindowBinding {
     static LRESULT Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     // A wrapper that the thread frees at its next idle.
     static CWnd* Temporary(HWND hwnd);
+    // Keeps a DC or GDI object wrapper until the thread's next idle (it is
+    // detached first: a wrapper never frees the handle).
+    static CDC* KeepTemporary(std::unique_ptr<CDC> dc);
+    static CGdiObject* KeepTemporary(std::unique_ptr<CGdiObject> object);
     static void FreeTemporaries();
     static size_t TemporaryCount();
     // The pre-translate walk runs on this thread from now on.

@@ -213,8 +213,9 @@ TEST_F(WindowTest, TemporaryWrappersLastUntilTheLoopIsIdle) {
     EXPECT_EQ(CWnd::FromHandle(plain), wrapper);
     EXPECT_EQ(wrapper->m_hWnd, plain);
     EXPECT_EQ(CWnd::TemporaryCount(), 1u);
-    // The queue runs empty before the timer is due: the loop is idle.
-    ui::SetTimer(plain, 1, 20);
+    // The queue runs empty before the timer is due: the loop is idle. (A
+    // quarter second, so a loaded machine under a sanitizer still waits.)
+    ui::SetTimer(plain, 1, 250);
     MSG msg;
     while (ui::GetMessage(&msg) && msg.message != ui::WM_TIMER) {
         ui::DispatchMessage(msg);

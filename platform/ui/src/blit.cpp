@@ -1,4 +1,5 @@
 // Bit blits: copies, stretches and alpha blending between device contexts.
+#include "gdi/raster.h"
 #include "gdi_internal.h"
 
 namespace plat::ui {
@@ -77,6 +78,9 @@ bool BitBlt(Dc& dst, const Rect& dstRect, const Dc& src, Point srcOrigin, uint32
     if (rop == BLACKNESS || rop == WHITENESS) {
         return FillRect(dst, dstRect, Brush{rop == BLACKNESS ? Rgb(0, 0, 0) : Rgb(255, 255, 255)});
     }
+    if (NeedsRaster(dst, src, rop)) {
+        return RasterBlt(dst, dstRect, src, srcOrigin, rop);
+    }
     const Rect srcRect{srcOrigin.x, srcOrigin.y, srcOrigin.x + dstRect.Width(),
                        srcOrigin.y + dstRect.Height()};
     return Blit(dst, dstRect, src, srcRect, BlitSpec{});
@@ -88,6 +92,9 @@ bool StretchBlt(Dc& dst, const Rect& dstRect, const Dc& src, const Rect& srcRect
     }
     BlitSpec spec;
     spec.smooth = dstRect.Width() != srcRect.Width() || dstRect.Height() != srcRect.Height();
+    if (!spec.smooth && NeedsRaster(dst, src, rop)) {
+        return RasterBlt(dst, dstRect, src, Point{srcRect.left, srcRect.top}, rop);
+    }
     return Blit(dst, dstRect, src, srcRect, spec);
 }
 

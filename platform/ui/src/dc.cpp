@@ -7,6 +7,7 @@
 
 #include "gdi_internal.h"
 #include "platform/ui/display.h"
+#include "platform/ui/gdi/handles.h"
 #include "platform/ui/message.h"
 #include "wm.h"
 
@@ -25,12 +26,15 @@ Dc::~Dc() {
     }
 }
 
-Dc::Dc(Dc&& other) noexcept : state_(std::move(other.state_)) {}
+Dc::Dc(Dc&& other) noexcept : state_(std::move(other.state_)) {
+    RebindDcHandle(*this);
+}
 
 Dc& Dc::operator=(Dc&& other) noexcept {
     if (this != &other) {
         Dc old(std::move(*this));
         state_ = std::move(other.state_);
+        RebindDcHandle(*this);
     }
     return *this;
 }
@@ -93,9 +97,9 @@ int Dc::SaveDc() {
     if (!state_) {
         return 0;
     }
-    State::Saved s{state_->target,    state_->pen,     state_->brush,  state_->font,
-                   state_->textColor, state_->bkColor, state_->bkMode, state_->origin,
-                   state_->current,   state_->clip};
+    State::Saved s{state_->target,    state_->pen,     state_->brush,   state_->font,
+                   state_->textColor, state_->bkColor, state_->bkMode,  state_->origin,
+                   state_->current,   state_->clip,    state_->mapping, state_->selected};
     state_->saved.push_back(std::move(s));
     return static_cast<int>(state_->saved.size());
 }
@@ -123,6 +127,8 @@ bool Dc::RestoreDc(int level) {
     state_->origin = s.origin;
     state_->current = s.current;
     state_->clip = std::move(s.clip);
+    state_->mapping = s.mapping;
+    state_->selected = s.selected;
     return true;
 }
 
@@ -182,7 +188,11 @@ Point Dc::SetViewportOrg(Point origin) {
     if (!state_) {
         return Point{};
     }
-    return std::exchange(state_->origin, origin);
+    // Relative to the DC's own origin (a window DC's client corner).
+    const Point previous = std::exchange(state_->mapping.viewportOrg, origin);
+    state_->origin.x += origin.x - previous.x;
+    state_->origin.y += origin.y - previous.y;
+    return previous;
 }
 
 // ---------------------------------------------------------------------------
@@ -325,7 +335,8 @@ Dc BeginPaint(Hwnd hwnd, PaintStruct* ps) {
     bool stillErase = false;
     if (erase && !paint.IsEmpty()) {
         if (owner) {
-            stillErase = CallProcedure(hwnd, WM_ERASEBKGND, reinterpret_cast<WParam>(&dc), 0) == 0;
+            stillErase =
+                CallProcedure(hwnd, WM_ERASEBKGND, reinterpret_cast<WParam>(HandleOf(dc)), 0) == 0;
         } else if (background) {
             FillRect(dc, paint, Brush{*background});
         } else {

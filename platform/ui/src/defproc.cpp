@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/ui/gdi.h"
+#include "platform/ui/gdi/handles.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
@@ -96,7 +97,8 @@ LResult DefWindowProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam
             return 0;
         }
         case WM_ERASEBKGND: {
-            Dc* dc = reinterpret_cast<Dc*>(wParam);
+            // wParam is the DC's handle.
+            Dc* dc = DcFromHandle(reinterpret_cast<HDC>(wParam));
             std::optional<ColorRef> background;
             {
                 std::lock_guard<std::mutex> lock(Wm().mutex);

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <map>
 #include <mutex>
+#include <set>
+#include <vector>
 
 #include "platform/ui/image.h"
 
@@ -32,6 +34,8 @@ const std::map<std::string, std::string>& Aliases() {
         {"segoe ui", "Liberation Sans"},
         {"microsoft sans serif", "Liberation Sans"},
         {"ms sans serif", "Liberation Sans"},
+        {"ms shell dlg", "Liberation Sans"},
+        {"ms shell dlg 2", "Liberation Sans"},
         {"sans-serif", "Liberation Sans"},
         {"times new roman", "Liberation Serif"},
         {"times", "Liberation Serif"},
@@ -85,6 +89,14 @@ const std::map<std::string, std::string>& Installed() {
 }
 
 }  // namespace
+
+std::vector<std::string> InstalledFamilyNames() {
+    std::set<std::string> names;
+    for (const auto& [lower, canonical] : Installed()) {
+        names.insert(canonical);
+    }
+    return std::vector<std::string>(names.begin(), names.end());
+}
 
 std::string ResolveFontFamily(std::string_view utf8Name) {
     std::string key = Lower(utf8Name);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/dc_extras.h"
 #include "platform/ui/gdi.h"
 
 namespace plat::ui {
@@ -17,6 +18,8 @@ struct Bitmap::Impl {
     cairo_surface_t* surface = nullptr;  // ARGB32, premultiplied
     mutable std::mutex mutex;            // serialises drawing into it
     std::vector<std::string> texts;
+    // 1 for a monochrome bitmap (pixels opaque black or white), else 32.
+    int bitsPixel = 32;
     ~Impl();
 };
 
@@ -31,9 +34,13 @@ struct Dc::State {
     ColorRef textColor = 0;
     ColorRef bkColor = 0xFFFFFF;
     int bkMode = OPAQUE;
-    Point origin;
+    Point origin;  // device = logical + origin (viewport minus window origin)
     Point current;
     std::optional<Region> clip;  // device coordinates
+    Mapping mapping;             // map mode, origins and extents
+    SelectedHandles selected;    // the handles selected into it, if any
+    DcHandleSlot handle;         // its handle, once it has one
+    bool printer = false;
     struct Saved {
         BitmapPtr target;
         Pen pen;
@@ -45,6 +52,8 @@ struct Dc::State {
         Point origin;
         Point current;
         std::optional<Region> clip;
+        Mapping mapping;
+        SelectedHandles selected;
     };
     std::vector<Saved> saved;
     BitmapPtr screen;  // a screen DC's composed screen, made on first read
@@ -68,6 +77,12 @@ std::mutex& MutexOf(const Bitmap& bitmap);
 void RecordTextLocked(const Bitmap& bitmap, const std::string& text);
 void CopyTextsLocked(const Bitmap& from, const Bitmap& to);
 
+// Keeps a DC's handle entry pointing at the Dc object that holds its state.
+void RebindDcHandle(Dc& dc);
+// Sets logical-to-device on a cairo context (origin, and the scale of a map
+// mode other than one pixel per unit).
+void ApplyLogicalTransform(cairo_t* cr, const Dc::State& s);
+
 // Clips a cairo context to a region (device coordinates).
 void ClipToRegion(cairo_t* cr, const Region& region);
 
@@ -85,7 +100,7 @@ bool WithCairo(Dc& dc, F&& draw) {
     if (s->clip) {
         ClipToRegion(cr, *s->clip);
     }
-    cairo_translate(cr, s->origin.x, s->origin.y);
+    ApplyLogicalTransform(cr, *s);
     draw(cr, *target);
     cairo_destroy(cr);
     return true;

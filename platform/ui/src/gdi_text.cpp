@@ -27,6 +27,7 @@ TextSpec SpecFor(const Dc::State& s, std::string_view text, const Rect& rect, ui
     spec.bold = s.font.weight >= 600;
     spec.italic = s.font.italic;
     spec.underline = s.font.underline;
+    // Weight, slant and underline as asked; the set has no character sets.
     spec.x = rect.left;
     spec.y = rect.top;
     spec.width = rect.Width();
@@ -41,12 +42,49 @@ TextSpec SpecFor(const Dc::State& s, std::string_view text, const Rect& rect, ui
     return spec;
 }
 
+double WidthOf(const Dc::State& s, const std::string& text) {
+    TextSpec spec = SpecFor(s, text, Rect{}, DT_SINGLELINE);
+    spec.width = 0;
+    spec.height = 0;
+    return LayoutText(nullptr, spec, nullptr).width;
+}
+
+// The text cut to `width` by a path ellipsis: characters go from the end of
+// the part before the last separator; then from the end of the last part.
+std::string PathEllipsis(const Dc::State& s, const std::string& text, double width) {
+    if (WidthOf(s, text) <= width) {
+        return text;
+    }
+    const WString wide = Utf8ToUtf16(text);
+    const size_t sep = wide.find_last_of(u"\\/");
+    const WString head = sep == WString::npos ? WString() : wide.substr(0, sep);
+    const WString tail = sep == WString::npos ? wide : wide.substr(sep);
+    for (size_t keep = head.size(); keep-- > 0;) {
+        const std::string candidate = Utf16ToUtf8(head.substr(0, keep) + u"..." + tail);
+        if (WidthOf(s, candidate) <= width) {
+            return candidate;
+        }
+    }
+    for (size_t keep = tail.size(); keep-- > 0;) {
+        const std::string candidate = Utf16ToUtf8(u"..." + tail.substr(0, keep) + u"...");
+        if (WidthOf(s, candidate) <= width) {
+            return candidate;
+        }
+    }
+    return "...";
+}
+
 }  // namespace
 
 int DrawText(Dc& dc, std::string_view text, Rect* rect, uint32_t format) {
     Dc::State* s = dc.state();
     if (s == nullptr || rect == nullptr) {
         return 0;
+    }
+    std::string fitted;
+    if ((format & DT_PATH_ELLIPSIS) != 0 && (format & DT_CALCRECT) == 0 && rect->Width() > 0) {
+        fitted = PathEllipsis(*s, std::string(text), rect->Width());
+        text = fitted;
     }
     TextSpec spec = SpecFor(*s, text, *rect, format);
     if ((format & DT_CALCRECT) != 0) {

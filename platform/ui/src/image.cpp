@@ -72,13 +72,15 @@ Image Failed(ImageStatus status);
 }  // namespace
 
 struct ImageAccess {
-    static Image Make(BitmapPtr bitmap, ImageStatus status) {
-        Image image;
-        image.bitmap_ = std::move(bitmap);
-        image.status_ = status;
-        return image;
-    }
+    static Image Make(BitmapPtr bitmap, ImageStatus status);
 };
+
+Image ImageAccess::Make(BitmapPtr bitmap, ImageStatus status) {
+    Image image;
+    image.bitmap_ = std::move(bitmap);
+    image.status_ = status;
+    return image;
+}
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "directory.h"
 #include "ipc.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/display.h"
 #include "platform/ui/window.h"
 #include "prompts.h"
@@ -325,6 +326,9 @@ bool ClassExists(std::string_view name) {
 Hwnd CreateWindowEx(const CreateWindowOptions& options) {
     const bool child = (options.style & WS_CHILD) != 0;
     CurrentQueueShared();  // the window's messages need the thread's queue
+    if (!ClassExists(options.className)) {
+        EnsureStandardClass(options.className);  // the standard controls register on first use
+    }
     Hwnd hwnd;
     {
         std::lock_guard<std::mutex> lock(Wm().mutex);

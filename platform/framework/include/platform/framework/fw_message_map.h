@@ -122,7 +122,7 @@ protected:                                                    \
 #define ON_WM_PAINT() VXT_FW_VOID(::plat::ui::WM_PAINT, self->OnPaint())
 #define ON_WM_ERASEBKGND()                                                                  \
     VXT_FW_VALUE(::plat::ui::WM_ERASEBKGND, self->OnEraseBkgnd(::plat::fw::CDC::FromHandle( \
-                                                reinterpret_cast<::plat::ui::Dc*>(wParam))))
+                                                reinterpret_cast<::plat::fw::HDC>(wParam))))
 #define ON_WM_SHOWWINDOW()                 \
     VXT_FW_VOID(::plat::ui::WM_SHOWWINDOW, \
                 self->OnShowWindow(wParam != 0, static_cast<UINT>(lParam)))
@@ -234,6 +234,6 @@ protected:                                                    \
 #define ON_WM_CTLCOLOR_REFLECT()                                                             \
     VXT_FW_ENTRY(::plat::fw::WM_REFLECT_BASE + ::plat::fw::WM_CTLCOLOR, 0, 0, 0,             \
                  ::plat::fw::HBRUSH brush = self->CtlColor(                                  \
-                     ::plat::fw::CDC::FromHandle(reinterpret_cast<::plat::ui::Dc*>(wParam)), \
+                     ::plat::fw::CDC::FromHandle(reinterpret_cast<::plat::fw::HDC>(wParam)), \
                      static_cast<UINT>(lParam));                                             \
                  *result = reinterpret_cast<::plat::fw::LRESULT>(brush); return brush != nullptr;)

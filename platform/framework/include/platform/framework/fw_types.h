@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+#include "platform/module_resources.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/gdi/handles.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message.h"
 #include "platform/ui/scroll_bar.h"
@@ -47,31 +50,30 @@ using LPCREATESTRUCT = CREATESTRUCT*;
 using SCROLLINFO = ui::ScrollInfo;
 using LPSCROLLINFO = SCROLLINFO*;
 
-// Drawing handles the framework passes through as opaque values.
-using HBRUSH = struct HBRUSH__*;
-using HFONT = struct HFONT__*;
+// Drawing handles (platform/ui/gdi/handles.h).
+using HGDIOBJ = ui::HGDIOBJ;
+using HDC = ui::HDC;
+using HPEN = ui::HPEN;
+using HBRUSH = ui::HBRUSH;
+using HFONT = ui::HFONT;
+using HBITMAP = ui::HBITMAP;
+using HRGN = ui::HRGN;
 using HCURSOR = ui::CursorHandle;
+using COLORREF = ui::ColorRef;
+using LOGFONT = ui::LOGFONTW;
+using LOGFONTW = ui::LOGFONTW;
+using BITMAP = ui::BITMAP;
+// Modules, resources and global memory (platform/module_resources.h).
+using HMODULE = plat::HMODULE;
+using HINSTANCE = plat::HINSTANCE;
+using HRSRC = plat::HRSRC;
+using HGLOBAL = plat::HGLOBAL;
 
-// What WM_NOTIFY carries first (lParam points to it).
-struct NMHDR {
-    HWND hwndFrom;
-    UINT_PTR idFrom = 0;
-    UINT code = 0;
-};
+// What WM_NOTIFY carries first (lParam points to it) and WM_DRAWITEM's
+// record: the window system's own, so its controls and the framework agree.
+using NMHDR = ui::NmHdr;
 using LPNMHDR = NMHDR*;
-
-// WM_DRAWITEM's record (lParam points to it).
-struct DRAWITEMSTRUCT {
-    UINT CtlType = 0;
-    UINT CtlID = 0;
-    UINT itemID = 0;
-    UINT itemAction = 0;
-    UINT itemState = 0;
-    HWND hwndItem;
-    ui::Dc* hDC = nullptr;
-    RECT rcItem;
-    ULONG_PTR itemData = 0;
-};
+using DRAWITEMSTRUCT = ui::DrawItemStruct;
 using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
 
 }  // namespace plat::fw

@@ -28,6 +28,8 @@
 #include "platform/framework/fw_object.h"
 #include "platform/framework/fw_string.h"
 #include "platform/framework/fw_types.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/shell_drop.h"
 
 namespace plat::fw {
 
@@ -134,6 +136,11 @@ public:
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
     void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
+    void OnDropFiles(ui::Hdrop drop);
+    UINT OnGetDlgCode();
+
+    // ---- A message box owned by this window's top-level window.
+    int MessageBox(LPCWSTR text, LPCWSTR caption = nullptr, UINT type = ui::MB_OK);
 
     // ---- Placing and rectangles.
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);

@@ -99,6 +99,10 @@ struct LogFont {
     int weight = FW_NORMAL;
     bool italic = false;
     bool underline = false;
+    bool strikeOut = false;
+    // Character set asked for. The installed font set has none of its own:
+    // every family answers DEFAULT_CHARSET (1).
+    uint8_t charSet = 1;
 };
 
 inline constexpr int RGN_AND = 1;
@@ -141,6 +145,9 @@ inline constexpr int OPAQUE = 2;
 
 // Raster operations of the blits.
 inline constexpr uint32_t SRCCOPY = 0x00CC0020;
+inline constexpr uint32_t SRCPAINT = 0x00EE0086;   // OR
+inline constexpr uint32_t SRCAND = 0x008800C6;     // AND
+inline constexpr uint32_t SRCINVERT = 0x00660046;  // XOR
 inline constexpr uint32_t BLACKNESS = 0x00000042;
 inline constexpr uint32_t WHITENESS = 0x00FF0062;
 
@@ -166,6 +173,7 @@ inline constexpr uint32_t DT_SINGLELINE = 0x0020;
 inline constexpr uint32_t DT_NOCLIP = 0x0100;
 inline constexpr uint32_t DT_CALCRECT = 0x0400;
 inline constexpr uint32_t DT_NOPREFIX = 0x0800;
+inline constexpr uint32_t DT_PATH_ELLIPSIS = 0x4000;
 inline constexpr uint32_t DT_END_ELLIPSIS = 0x8000;
 
 enum class DcKind {
@@ -264,6 +272,10 @@ ColorRef SetPixel(Dc& dc, int x, int y, ColorRef color);
 
 // Blits. The source pixels (alpha included) replace the destination with
 // SRCCOPY; BLACKNESS / WHITENESS fill. Stretching uses bilinear filtering.
+// SRCINVERT, SRCAND and SRCPAINT combine colour channels pixel by pixel
+// (opaque results); a 1-bit bitmap on either side converts by the DCs'
+// colours (platform/ui/gdi/handles.h makes 1-bit bitmaps). Those work
+// without stretching.
 bool BitBlt(Dc& dst, const Rect& dstRect, const Dc& src, Point srcOrigin, uint32_t rop = SRCCOPY);
 bool StretchBlt(Dc& dst, const Rect& dstRect, const Dc& src, const Rect& srcRect,
                 uint32_t rop = SRCCOPY);
@@ -274,6 +286,10 @@ bool AlphaBlend(Dc& dst, const Rect& dstRect, const Dc& src, const Rect& srcRect
 
 // Text with the selected font, text colour and background mode. Returns the
 // height of the text drawn; with DT_CALCRECT measures into *rect instead.
+// DT_VCENTER and DT_BOTTOM place single lines only (DT_SINGLELINE). With
+// DT_PATH_ELLIPSIS a line too wide loses characters before its last path
+// part ("C:\Media\...\clip.mpg"); when even that part does not fit, its end
+// gives way too.
 int DrawText(Dc& dc, std::string_view text, Rect* rect, uint32_t format);
 int DrawTextW(Dc& dc, WStringView text, Rect* rect, uint32_t format);
 bool GetTextExtentPoint(const Dc& dc, std::string_view text, Size* size);
