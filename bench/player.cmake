@@ -20,3 +20,10 @@ if(TARGET player_test_support)
     player_test_support vxt_com vxt_ui benchmark::benchmark)
   add_dependencies(player_view_bench deck_standin_app vendor_player_standins)
 endif()
+# The Castdeck view's plus key to the host against a direct send.
+if(TARGET player_test_support)
+  add_executable(player_volume_key_bench ${CMAKE_CURRENT_LIST_DIR}/player_volume_key_bench.cpp)
+  target_link_libraries(player_volume_key_bench PRIVATE
+    player_test_support vxt_com vxt_ui benchmark::benchmark)
+  add_dependencies(player_volume_key_bench online_player_standins)
+endif()

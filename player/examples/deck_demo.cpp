@@ -1,8 +1,10 @@
-// deck_demo FOLDER: the Tunedeck view as a user sees it. Lays out an
-// application folder (the stand-in host as VextoraTV.exe, Tunedeck.dll, the
-// fake Vireon control registered, the stand-in skin and strings), runs the
-// host on a headless display with a virtual clock, drives it through
-// automation and saves seven pictures of the host window into FOLDER.
+// deck_demo FOLDER: the Tunedeck and Castdeck views as a user sees them.
+// Lays out an application folder (the stand-in host as VextoraTV.exe,
+// Tunedeck.dll with the fake Vireon control registered, Castdeck.dll with the
+// fake Qurt control's files in system\players\castdeck\ for it to register,
+// the stand-in skin and strings), runs the host on a headless display with a
+// virtual clock, drives it through automation and saves nine pictures of the
+// host window into FOLDER.
 // Test equipment only: it runs in a temporary root unless VXT_ROOT names one.
 #include <stdlib.h>
 
@@ -52,10 +54,17 @@ public:
         std::error_code ec;
         fs::create_directories(m_app, ec);
         fs::copy(DECK_STANDIN_APP, m_app, fs::copy_options::recursive, ec);
-        for (const char* file : {"VextoraTV.exe", "Tunedeck.dll"}) {
-            fs::copy_file(BinFolder() / file, m_app / file, ec);
+        const fs::path online = fs::path("system") / "players" / "castdeck";
+        fs::create_directories(m_app / online, ec);
+        for (const fs::path& file :
+             {fs::path("VextoraTV.exe"), fs::path("Tunedeck.dll"), fs::path("Castdeck.dll"),
+              online / "QurtPlayer.ocx", online / "Quba_Qurt.dll"}) {
+            const fs::path from =
+                BinFolder() /
+                (file.parent_path().empty() ? file : fs::path("online_player") / file.filename());
+            fs::copy_file(from, m_app / file, ec);
             if (ec) {
-                std::fprintf(stderr, "deck_demo: cannot copy %s\n", file);
+                std::fprintf(stderr, "deck_demo: cannot copy %s\n", file.c_str());
                 return false;
             }
         }
@@ -75,7 +84,8 @@ public:
         }
         m_automation = ui::ConnectAutomation(static_cast<uint32_t>(m_pid));
         return m_automation != nullptr && Tell("load " + (m_app / "Tunedeck.dll").string()) &&
-               WaitLogged("loaded Tunedeck");
+               Tell("load " + (m_app / "Castdeck.dll").string()) && WaitLogged("loaded Tunedeck") &&
+               WaitLogged("loaded Castdeck");
     }
 
     ~Demo() {
@@ -149,10 +159,10 @@ public:
     }
 
     // A point of the 1280 x 720 design space over the view, on the screen.
-    ui::Point DesignPoint(int x, int y) {
+    ui::Point DesignPoint(int x, int y, const std::string& deck = "Tunedeck") {
         ui::Rect view;
         for (const ui::WindowInfo& info : m_automation->ListWindows()) {
-            if (info.className == "TunedeckView") {
+            if (info.className == deck + "View") {
                 view = info.rect;
             }
         }
@@ -161,16 +171,18 @@ public:
 
     bool MoveMouseTo(ui::Point point) { return MoveMouse(point.x, point.y); }
 
-    bool ShowView(const std::string& channel, const std::string& address) {
-        const size_t shows = CountLogged("result isTunedeckPlaying 1");
-        return Tell("call TunedeckShow main " + channel + " " + address) &&
-               Tell("call isTunedeckPlaying") &&
-               WaitLogged("result isTunedeckPlaying 1", shows + 1);
+    bool ShowView(const std::string& channel, const std::string& address,
+                  const std::string& deck = "Tunedeck") {
+        const std::string playing = "result is" + deck + "Playing 1";
+        const size_t shows = CountLogged(playing);
+        return Tell("call " + deck + "Show main " + channel + " " + address) &&
+               Tell("call is" + deck + "Playing") && WaitLogged(playing, shows + 1);
     }
 
-    bool CloseView() {
-        const size_t ends = CountLogged("result TunedeckShow 0");
-        return Tell("call-thread TunedeckDestroy") && WaitLogged("result TunedeckShow 0", ends + 1);
+    bool CloseView(const std::string& deck = "Tunedeck") {
+        const std::string ended = "result " + deck + "Show 0";
+        const size_t ends = CountLogged(ended);
+        return Tell("call-thread " + deck + "Destroy") && WaitLogged(ended, ends + 1);
     }
 
     // The host window's part of the screen.
@@ -274,7 +286,21 @@ bool RunScenes(Demo& demo, const fs::path& out) {
     ok = ok && demo.MoveMouseTo(demo.DesignPoint(640, 700));
     ok = ok && demo.MoveMouseTo(demo.DesignPoint(88 + 24, 599 + 24));
     ok = ok && demo.Picture(out / "tunedeck-live-bar.png");
-    return ok && demo.CloseView();
+    ok = ok && demo.CloseView();
+
+    // Castdeck: the online-TV control, registered on demand from the host's
+    // folder, loads its stream over four seconds of the clock; the loading
+    // animation stays while the progress rises.
+    ok = ok && demo.ShowView("Newsline", "qurt://live/newsline?load=4000", "Castdeck");
+    demo.Advance(1500);
+    ok = ok && demo.Picture(out / "castdeck-loading.png");
+    // Playing: the pointer in the bottom band brings up the reduced bar with
+    // the guide texts; over the volume button it takes the focus.
+    demo.Advance(4000);
+    ok = ok && demo.MoveMouseTo(demo.DesignPoint(640, 700, "Castdeck"));
+    ok = ok && demo.MoveMouseTo(demo.DesignPoint(148 + 24, 599 + 24, "Castdeck"));
+    ok = ok && demo.Picture(out / "castdeck-bar.png");
+    return ok && demo.CloseView("Castdeck");
 }
 
 }  // namespace
@@ -302,6 +328,7 @@ int main(int argc, char** argv) {
     setenv("VXT_CLOCK", "manual", 1);
     setenv("LD_LIBRARY_PATH", BinFolder().c_str(), 1);
     setenv("VXT_VIREON_LOG", (fs::path(getenv("VXT_ROOT")) / "vireon-calls.log").c_str(), 1);
+    setenv("VXT_QURT_LOG", (fs::path(getenv("VXT_ROOT")) / "qurt-calls.log").c_str(), 1);
     std::error_code ec;
     fs::create_directories(out, ec);
     bool ok = false;

@@ -1,9 +1,15 @@
-// The Castdeck build: its flavour. It names itself
-// apart; its own language file and control come with its view.
+// The Castdeck build: its flavour and its view, which hosts the online-TV
+// service's control.
 #include "deck_flavour.h"
+#include "player/qurt_control.h"
+#include "qurt_view.h"
 
 const DeckFlavour& ThisDeck() {
-    static const DeckFlavour flavour{"Castdeck", "language\\Chinese (Simple)\\strings.xml",
-                                     "VIREON.VireonCtrl.1", false};
+    static const DeckFlavour flavour{
+        "Castdeck", "language\\castdeck\\Chinese (Simple)\\strings.xml", qurt::kProgId, false};
     return flavour;
+}
+
+std::unique_ptr<CTunedeckView> MakeDeckView(PlayerCallBackTable& callbacks) {
+    return std::make_unique<CqurtPlayerView>(callbacks);
 }

@@ -77,6 +77,10 @@ std::string CVEMKContrlWindow::TimeText(int32_t seconds) {
 }
 
 void CVEMKContrlWindow::OnCreate() {
+    if (m_onlineTv) {
+        CreateOnlineTv();
+        return;
+    }
     live = false;
     duration = 0;
     position = 0;
@@ -190,7 +194,8 @@ void CVEMKContrlWindow::SetPlayState(bool state) {
 }
 
 void CVEMKContrlWindow::FocusDefault() {
-    FocusItem(live ? kVolume : m_playing ? kPause : kPlay);
+    // The online-TV bar has no play button: its one default is the volume.
+    FocusItem(live || m_onlineTv ? kVolume : m_playing ? kPause : kPlay);
 }
 
 void CVEMKContrlWindow::ShowWithFocus(int32_t seconds) {
@@ -262,6 +267,10 @@ void CVEMKContrlWindow::ShowLive() {
     for (const int32_t id : {kClockText, kPositionText, kDurationText, kTitleText}) {
         SetText(id, "");
     }
+    WriteGuideTexts();
+}
+
+void CVEMKContrlWindow::WriteGuideTexts() {
     m_guide.clockText = ClockNow();
     SetText(kLiveClockText, m_guide.clockText);
     SetText(kLiveChannelText, m_guide.channelName);
@@ -294,6 +303,10 @@ void CVEMKContrlWindow::ShowOnDemand() {
 }
 
 void CVEMKContrlWindow::BeforePaint() {
+    if (m_onlineTv) {
+        BeforePaintOnlineTv();
+        return;
+    }
     PostToView(WM_PLAYER_UPDATE_POSITION);
     PostToView(WM_PLAYER_UPDATE_DURATION);
     RefreshGuide();
@@ -355,6 +368,9 @@ void CVEMKContrlWindow::HideVolume() {
 void CVEMKContrlWindow::OnClick() {
     const OSDImageItem* focused = FocusedItem();
     const int32_t id = focused != nullptr ? focused->id : 0;
+    if (m_onlineTv && id != kStop && id != kVolume) {
+        return;  // the online-TV bar's other items (its top band) do nothing
+    }
     switch (id) {
         case kStop:
         case kLiveStop:

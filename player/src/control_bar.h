@@ -54,7 +54,18 @@ public:
     static constexpr int32_t kClockText = 8208;
     static constexpr int32_t kTitleText = 8201;
 
+    // The online-TV build's bar: a bottom band with stop and volume, a top
+    // band that may hold the focus, a picture-ratio button and label that
+    // are never shown, and the guide texts; no progress, no timers of its
+    // own, nothing posted to the view (control_bar_online.cpp).
+    static constexpr int32_t kOnlineBottomBand = 4097;
+    static constexpr int32_t kOnlineTopBand = 4103;
+    static constexpr int32_t kRatio = 4101;
+    static constexpr int32_t kRatioLabel = 4102;
+
     explicit CVEMKContrlWindow(const PlayerCallBackTable& callbacks);
+    // Makes this the online-TV build's bar (before it is created).
+    void UseOnlineTvItems() { m_onlineTv = true; }
 
     // The windows the bar works with (the view's).
     void Link(CVEMKVolumeWindow* volume, CVEMKTopMessageWindow* message, plat::ui::Hwnd host);
@@ -92,7 +103,11 @@ protected:
                               plat::ui::LParam lParam, plat::ui::LResult& result) override;
 
 private:
+    void CreateOnlineTv();
+    void BeforePaintOnlineTv();
     void RefreshGuide();
+    // The clock, the channel and the two programme lines of the guide.
+    void WriteGuideTexts();
     void ShowLive();
     void ShowOnDemand();
     void SetText(int32_t id, std::string_view text);
@@ -110,4 +125,5 @@ private:
     float m_progressLeft = 0;
     float m_progressRight = 0;
     plat::ui::Rect m_placed;  // the last placement
+    bool m_onlineTv = false;
 };

@@ -3,6 +3,12 @@
 // library defines it.
 #pragma once
 
+#include <memory>
+
+#include "callback_table.h"
+
+class CTunedeckView;
+
 struct DeckFlavour {
     // The build's word: "Tunedeck" or "Castdeck". Window classes carry it,
     // so two builds in one process never share a class (or its procedure).
@@ -11,9 +17,14 @@ struct DeckFlavour {
     const char* languageFile;
     // The hosted control's programmatic id.
     const char* controlProgId;
-    // The video-on-demand build clears the advertising cache at each view.
+    // The video-on-demand build clears the advertising cache at each view;
+    // the other one is the online-TV build.
     bool videoOnDemand;
 };
 
 // The flavour of this library (defined once per build).
 const DeckFlavour& ThisDeck();
+
+// A new view of this build's kind (defined once per build, beside the
+// flavour).
+std::unique_ptr<CTunedeckView> MakeDeckView(PlayerCallBackTable& callbacks);

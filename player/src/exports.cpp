@@ -1,6 +1,7 @@
 // The 24 exports, compiled once per build with DECK_WORD naming it
 // (Tunedeck, Castdeck): the version script of each build lists exactly its
 // names. No exception leaves an export.
+#include <memory>
 #include <string>
 
 #include "common/language_table.h"
@@ -71,7 +72,8 @@ struct CurrentViewScope {
 
 int32_t RunShow(DeckWindow parentValue, const char* channel, const char* url) {
     const ui::Hwnd parent{parentValue};
-    CTunedeckView view(Module().callbacks);
+    const std::unique_ptr<CTunedeckView> made = MakeDeckView(Module().callbacks);
+    CTunedeckView& view = *made;
     CurrentViewScope scope(&view);
     const uintptr_t id = static_cast<uintptr_t>(ui::GetDlgCtrlID(parent));
     Module().SetChannel(channel != nullptr ? channel : "");

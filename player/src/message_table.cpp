@@ -1,5 +1,6 @@
 #include "message_table.h"
 
+#include "deck_flavour.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_ids.h"
 
@@ -7,15 +8,10 @@ namespace ui = plat::ui;
 
 namespace {
 
-struct Row {
-    ui::MessageId message;
-    uintptr_t key;
-};
-
 constexpr ui::MessageId K = ui::WM_KEYDOWN;
 constexpr ui::MessageId S = ui::WM_SYSKEYDOWN;
 
-constexpr Row kRows[] = {
+constexpr PlayerMessageRecord kTunedeckRecords[] = {
     {K, 13},
     {K, 32},
     {K, 80},
@@ -54,19 +50,77 @@ constexpr Row kRows[] = {
     {K, 83},
     {K, 187},
     {K, 189},
-    {ui::WM_RBUTTONUP, 0},
-    {ui::WM_MOUSEMOVE, 0},
+    {ui::WM_RBUTTONUP, 0, true},
+    {ui::WM_MOUSEMOVE, 0, true},
+};
+
+// No Space; the last four records pair their message with S (83) and so
+// claim almost nothing: the right click and the pointer move only with that
+// key, and two records whose message field holds the plus and minus keys.
+constexpr PlayerMessageRecord kCastdeckRecords[] = {
+    {K, 13},
+    {K, 80},
+    {K, 82},
+    {K, 84},
+    {K, 67},
+    {K, 81},
+    {K, 85},
+    {K, 70},
+    {K, 37},
+    {K, 39},
+    {K, 38},
+    {K, 40},
+    {S, 87},
+    {S, 83},
+    {S, 65},
+    {S, 68},
+    {S, 69},
+    {S, 82},
+    {S, 114},
+    {K, 112},
+    {K, 113},
+    {K, 114},
+    {K, 115},
+    {K, 116},
+    {K, 117},
+    {K, 118},
+    {K, 119},
+    {K, 120},
+    {K, 121},
+    {K, 122},
+    {K, 123},
+    {K, 109},
+    {K, 107},
+    {K, 27},
+    {K, 88},
+    {K, 83},
+    {ui::WM_RBUTTONUP, 83},
+    {ui::WM_MOUSEMOVE, 83},
+    {187, 83},
+    {189, 83},
 };
 
 }  // namespace
 
+std::span<const PlayerMessageRecord> TunedeckMessageRecords() {
+    return kTunedeckRecords;
+}
+
+std::span<const PlayerMessageRecord> CastdeckMessageRecords() {
+    return kCastdeckRecords;
+}
+
 void CPlayerMessageTable::Rebuild() {
+    Rebuild(ThisDeck().videoOnDemand ? TunedeckMessageRecords() : CastdeckMessageRecords());
+}
+
+void CPlayerMessageTable::Rebuild(std::span<const PlayerMessageRecord> records) {
     m_records.clear();
-    m_records.reserve(std::size(kRows));
+    m_records.reserve(records.size());
     m_keyDown.reset();
     m_sysKeyDown.reset();
     m_otherMessages.clear();
-    for (const Row& row : kRows) {
+    for (const PlayerMessageRecord& row : records) {
         ui::Msg record{};
         record.message = row.message;
         record.wParam = row.key;
@@ -76,20 +130,19 @@ void CPlayerMessageTable::Rebuild() {
         } else if (row.message == ui::WM_SYSKEYDOWN) {
             m_sysKeyDown.set(row.key);
         } else {
-            m_otherMessages.push_back(row.message);
+            m_otherMessages.push_back(row);
         }
     }
 }
 
 int32_t CPlayerMessageTable::Test(uint32_t message, uintptr_t wParam) const {
-    // A record matches a key message by message and key, any other message
-    // by the message alone; only whether one matches counts.
+    // Only whether a record matches counts, not which.
     if (message == ui::WM_KEYDOWN || message == ui::WM_SYSKEYDOWN) {
         const std::bitset<256>& keys = message == ui::WM_KEYDOWN ? m_keyDown : m_sysKeyDown;
         return wParam < keys.size() && keys.test(wParam) ? 1 : 0;
     }
-    for (const uint32_t other : m_otherMessages) {
-        if (other == message) {
+    for (const PlayerMessageRecord& other : m_otherMessages) {
+        if (other.message == message && (other.anyKey || other.key == wParam)) {
             return 1;
         }
     }

@@ -321,7 +321,7 @@ int32_t COSDWindow::Hide() {
 }
 
 int32_t COSDWindow::IsVisible() const {
-    return ui::IsWindow(m_hWnd) && ui::IsWindowVisible(m_hWnd) ? 1 : 0;
+    return ui::IsWindowVisible(m_hWnd) ? 1 : 0;  // false for a window that is gone
 }
 
 int32_t COSDWindow::Place() {

@@ -5,6 +5,7 @@
 #include "control_members.h"
 #include "deck_flavour.h"
 #include "deck_module.h"
+#include "message_filter.h"
 #include "osd_window.h"
 #include "platform/com/control_host.h"
 #include "platform/os_version.h"
@@ -72,14 +73,25 @@ void CTunedeckView::CreateGuide() {
     m_guide.Create(m_parent, screen, ui::SW_HIDE);
 }
 
-ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t style,
-                               uint32_t exStyle, uintptr_t id) {
+bool CTunedeckView::PrepareCreate() {
     if (ThisDeck().videoOnDemand) {
         ClearAdsysCache();
     }
+    return true;
+}
+
+const char* CTunedeckView::ControlProgId() const {
+    return ThisDeck().controlProgId;
+}
+
+ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t style,
+                               uint32_t exStyle, uintptr_t id) {
+    if (!PrepareCreate()) {
+        return ui::kNoWindow;
+    }
     ui::CreateWindowOptions options;
     options.className = DeckViewClassName();
-    options.title = ThisDeck().controlProgId;  // the host class creates this control
+    options.title = ControlProgId();  // the host class creates this control
     options.style = style;
     options.exStyle = exStyle;
     options.x = rect.left;
@@ -95,6 +107,7 @@ ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t s
     ui::SetProp(m_window, kViewProperty, reinterpret_cast<uintptr_t>(this));
     m_control = com::GetHostedControl<com::IDispatch>(m_window);
     m_parent = parent;
+    OnControlCreated();
     ui::SetTimer(m_window, kPointerHideTimer, 3000);
     ui::SetTimer(m_window, kPointerBackTimer, 200);
     ui::SetTimer(m_window, kProbeTimer, 1000);
@@ -109,7 +122,7 @@ ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t s
         window->SetEnabled(osdSwitch);
     }
     m_windowButtons.SetEnabled(0);
-    m_shutDown.SetEnabled(0);
+    m_shutDown.SetEnabled(m_shutDownFollowsSwitch ? osdSwitch : 0);
     m_windowButtons.Link(&m_messageWindow, parent);
     m_controlBar.Link(&m_volume, &m_messageWindow, parent);
     m_volume.Link(&m_volumeLevel, parent);
@@ -141,7 +154,7 @@ ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t s
 int32_t CTunedeckView::RunLoop() {
     ui::Msg msg;
     while (ui::GetMessage(&msg)) {
-        if (!PreTranslateMessage(msg)) {
+        if (!CDeckMessageFilter::PreTranslateMessage(this, msg)) {
             ui::TranslateMessage(msg);
             ui::DispatchMessage(msg);
         }
@@ -188,19 +201,7 @@ void CTunedeckView::Close(bool destroyWindow) {
     if (destroyWindow) {
         // Each window goes when the loop dispatches its close; the destroy
         // posted after it is dropped with the window.
-        const ui::Hwnd pointerWindow;  // never made: nothing shows it
-        const ui::Hwnd windows[] = {Handle(m_osd.confirm),
-                                    Handle(m_osd.shutDown),
-                                    pointerWindow,
-                                    Handle(m_osd.volumeLevel),
-                                    Handle(m_osd.volume),
-                                    Handle(m_osd.message),
-                                    Handle(m_osd.windowButton),
-                                    Handle(m_osd.controlBar),
-                                    Handle(m_osd.loading),
-                                    m_guide.m_hWnd,
-                                    m_window};
-        for (const ui::Hwnd window : windows) {
+        for (const ui::Hwnd window : CloseOrder()) {
             if (ui::IsWindow(window)) {
                 ui::PostMessage(window, ui::WM_CLOSE, 0, 0);
                 ui::PostMessage(window, ui::WM_DESTROY, 0, 0);
@@ -211,6 +212,21 @@ void CTunedeckView::Close(bool destroyWindow) {
         ui::SetFocus(m_parent);
     }
     ui::PostQuitMessage(0);
+}
+
+std::vector<ui::Hwnd> CTunedeckView::CloseOrder() const {
+    const ui::Hwnd pointerWindow;  // never made: nothing shows it
+    return {Handle(m_osd.confirm),
+            Handle(m_osd.shutDown),
+            pointerWindow,
+            Handle(m_osd.volumeLevel),
+            Handle(m_osd.volume),
+            Handle(m_osd.message),
+            Handle(m_osd.windowButton),
+            Handle(m_osd.controlBar),
+            Handle(m_osd.loading),
+            m_guide.m_hWnd,
+            m_window};
 }
 
 ui::LResult CTunedeckView::HandleMessage(ui::MessageId message, ui::WParam wParam,

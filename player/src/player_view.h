@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "callback_table.h"
 #include "control_bar.h"
@@ -20,11 +22,28 @@
 #include "osd_window.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/unknown.h"
+#include "platform/ui/input.h"
 #include "platform/ui/message.h"
 #include "player_thread.h"
 #include "question_windows.h"
 #include "volume_windows.h"
 #include "window_buttons.h"
+
+// Ctrl, Alt and Shift as the dispatcher found them for one message: each is
+// read from the system at its first use within that call, so a key that
+// never asks reads nothing.
+class ModifierKeys {
+public:
+    bool control() const { return Read(plat::ui::VK_CONTROL, m_control); }
+    bool alt() const { return Read(plat::ui::VK_MENU, m_alt); }
+    bool shift() const { return Read(plat::ui::VK_SHIFT, m_shift); }
+
+private:
+    static bool Read(plat::ui::VirtualKey key, std::optional<bool>& slot);
+    mutable std::optional<bool> m_control;
+    mutable std::optional<bool> m_alt;
+    mutable std::optional<bool> m_shift;
+};
 
 class CTunedeckView {
 public:
@@ -32,7 +51,7 @@ public:
     static constexpr uintptr_t kPointerBackTimer = 2;  // every 200 ms
     static constexpr uintptr_t kProbeTimer = 80;       // every second
     explicit CTunedeckView(PlayerCallBackTable& callbacks);
-    ~CTunedeckView();
+    virtual ~CTunedeckView();
     CTunedeckView(const CTunedeckView&) = delete;
     CTunedeckView& operator=(const CTunedeckView&) = delete;
 
@@ -51,11 +70,12 @@ public:
     // Runs the player's message loop until the view has closed; the close
     // result. Every message of the thread passes the dispatcher first.
     int32_t RunLoop();
+    int32_t closeResult() const { return m_closeResult; }
 
     // The dispatcher of keys, pointer and the view's own messages, for every
     // message of the player's loop whatever window it is for: 1 consumed,
     // 0 translated and dispatched as usual.
-    int32_t PreTranslateMessage(const plat::ui::Msg& msg);
+    virtual int32_t PreTranslateMessage(const plat::ui::Msg& msg);
     // Asks the player thread, through the queue, to close the view: 0 when a
     // question window is up (nothing sent), else 1.
     int32_t RequestExit(int32_t reason);
@@ -84,16 +104,16 @@ public:
 
     // Commands to the hosted control. Without a control they do nothing and
     // the readings give 0; a failing call is ignored.
-    void PlayUrl(const char* address);
-    void StopPlay();
+    virtual void PlayUrl(const char* address);
+    virtual void StopPlay();
     int32_t GetDuration();
     int32_t GetPosition();
     void SeekTo(int32_t position);
     void SeekToPercent(uint32_t percent);
     void Skip(bool forwards);
     void TogglePause();
-    void SetVolume(int32_t volume);
-    void SetMute(int32_t on);
+    virtual void SetVolume(int32_t volume);
+    virtual void SetMute(int32_t on);
 
     // The live flag and play state are the control bar's.
     bool IsLive() const { return m_controlBar.live; }
@@ -122,9 +142,23 @@ public:
     CVEMKEPGWindow& guide() { return m_guide; }
     // The channel guide over the view, owned by the parent, hidden; the
     // pointer is hidden as the guide brings the parent to the front.
-    void CreateGuide();
+    virtual void CreateGuide();
 
-private:
+protected:
+    // What a build does around the creation of the view window: before it
+    // (false: no window is made), the programmatic id of the control the
+    // window hosts, and after the control and the parent are known.
+    virtual bool PrepareCreate();
+    virtual const char* ControlProgId() const;
+    virtual void OnControlCreated() {}
+    // Keys the final step of the dispatcher keeps; any other key that gets
+    // that far also goes to the parent.
+    virtual bool KeptKey(plat::ui::WParam key) const;
+    // Left or Right when no on-screen window takes them.
+    virtual void StepWithoutWindow(bool forwards);
+    // The windows the close sequence closes, in order (null ones are skipped).
+    virtual std::vector<plat::ui::Hwnd> CloseOrder() const;
+
     static plat::ui::LResult ViewProc(plat::ui::Hwnd hwnd, plat::ui::MessageId message,
                                       plat::ui::WParam wParam, plat::ui::LParam lParam);
     plat::ui::LResult HandleMessage(plat::ui::MessageId message, plat::ui::WParam wParam,
@@ -133,10 +167,10 @@ private:
     // the window and end the loop. Runs once, from the close message or, when
     // the window goes by other means, from its destruction.
     void Close(bool destroyWindow);
-    bool KeyDown(const plat::ui::Msg& msg, bool control, bool alt, bool shift);
-    bool SystemKeyDown(const plat::ui::Msg& msg, bool alt, bool shift);
+    virtual bool KeyDown(const plat::ui::Msg& msg, const ModifierKeys& modifiers);
+    bool SystemKeyDown(const plat::ui::Msg& msg, const ModifierKeys& modifiers);
     void PointerMove(const plat::ui::Msg& msg);
-    void ViewMessage(const plat::ui::Msg& msg);
+    virtual void ViewMessage(const plat::ui::Msg& msg);
     // Hides the bar, volume and shut-down windows and a question; false
     // when none of them was shown.
     bool HideShownWindows();
@@ -165,6 +199,9 @@ private:
     double m_lastSeekTime = 0;
     bool m_seekSent = false;
     bool m_oldSystem = false;
+    // The shut-down question takes the on-screen switch too (else it is
+    // never offered).
+    bool m_shutDownFollowsSwitch = false;
     int32_t m_loading = 0;
     int32_t m_blackScreen = 1;
     plat::ui::Point m_lastPointer{-1, -1};

@@ -2,6 +2,7 @@
 
 #include "deck_module.h"
 #include "platform/ui/input.h"
+#include "platform/ui/window.h"
 
 namespace ui = plat::ui;
 
@@ -9,6 +10,12 @@ void HidePlayerPointer() {
     int& count = CDeckModule::Get().pointerCount;
     if (count >= 0) {
         count = ui::ShowCursor(false);
+    }
+}
+
+void HidePlayerPointerForKey(ui::Hwnd view) {
+    if (CDeckModule::Get().pointerCount >= 0 && ui::IsWindow(view)) {
+        HidePlayerPointer();
     }
 }
 

@@ -3,5 +3,10 @@
 // calls, so one show always undoes any number of hides.
 #pragma once
 
+#include "platform/ui/types.h"
+
 void HidePlayerPointer();
 void ShowPlayerPointer();
+// A key press over the player: the pointer hides when `view` exists (the
+// window is looked up only while the pointer is still shown).
+void HidePlayerPointerForKey(plat::ui::Hwnd view);

@@ -72,10 +72,10 @@ void CVEMKShutDownWindow::OnClick() {
 void COSDConfirmWindow::OnCreate() {
     m_scaleTexts = true;
     OSDTextItem& title = AddText(kTitleText, 20, 20);
-    title.size = 18;
-    title.colour = 0xFF2B353B;
+    title.size = m_onlineTv ? 20 : 18;
+    title.colour = m_onlineTv ? 0xFFFFFFFF : 0xFF2B353B;
     OSDTextItem& message = AddText(kMessageText, 20, 80);
-    message.size = 18;
+    message.size = m_onlineTv ? 20 : 18;
     message.colour = 0xFFFFFFFF;
     AddButtons("button\\ok.png", "button\\ok_2.png", 10, "button\\cancel.png",
                "button\\cancel_2.png", 220, 210);

@@ -44,8 +44,14 @@ class COSDConfirmWindow : public CQuestionWindow {
 public:
     static constexpr int32_t kTitleText = 4100;
     static constexpr int32_t kMessageText = 4101;
+    // The online-TV build writes both texts at 20 and in white (before the
+    // window is created).
+    void UseOnlineTvTexts() { m_onlineTv = true; }
 
 protected:
     void OnCreate() override;
     void OnClick() override;
+
+private:
+    bool m_onlineTv = false;
 };

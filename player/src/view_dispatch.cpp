@@ -21,13 +21,11 @@ bool Shown(const COSDWindow* window) {
     return window != nullptr && window->IsVisible();
 }
 
-bool Down(ui::VirtualKey key) {
-    return ui::GetKeyState(key) < 0;
-}
+}  // namespace
 
 // Keys whose press stays with the player after the view messages; any
 // other key that got that far also reaches the host.
-bool KeptKey(ui::WParam key) {
+bool CTunedeckView::KeptKey(ui::WParam key) const {
     switch (key) {
         case ui::VK_RETURN:
         case ui::VK_SPACE:
@@ -48,12 +46,15 @@ bool KeptKey(ui::WParam key) {
     }
 }
 
-}  // namespace
+bool ModifierKeys::Read(ui::VirtualKey key, std::optional<bool>& slot) {
+    if (!slot) {
+        slot = ui::GetKeyState(key) < 0;  // the high bit: held down
+    }
+    return *slot;
+}
 
 int32_t CTunedeckView::PreTranslateMessage(const ui::Msg& msg) {
-    const bool control = Down(ui::VK_CONTROL);
-    const bool alt = Down(ui::VK_MENU);
-    const bool shift = Down(ui::VK_SHIFT);
+    const ModifierKeys modifiers;
 
     if (msg.message == ui::WM_MOUSEMOVE) {
         PointerMove(msg);
@@ -63,7 +64,7 @@ int32_t CTunedeckView::PreTranslateMessage(const ui::Msg& msg) {
             RequestExit(kExitByUser);
         }
     }
-    if (msg.message == ui::WM_KEYDOWN && KeyDown(msg, control, alt, shift)) {
+    if (msg.message == ui::WM_KEYDOWN && KeyDown(msg, modifiers)) {
         return 1;
     }
     if (msg.message >= WM_PLAYER_CLOSE && msg.message <= WM_PLAYER_SEEK) {
@@ -80,7 +81,7 @@ int32_t CTunedeckView::PreTranslateMessage(const ui::Msg& msg) {
         return 1;
     }
     if (msg.message == ui::WM_SYSKEYDOWN) {
-        return SystemKeyDown(msg, alt, shift) ? 1 : 0;
+        return SystemKeyDown(msg, modifiers) ? 1 : 0;
     }
     if (msg.message == ui::WM_KEYDOWN) {
         if (KeptKey(msg.wParam)) {
@@ -93,10 +94,8 @@ int32_t CTunedeckView::PreTranslateMessage(const ui::Msg& msg) {
 
 // True when the key is consumed here; false when it goes on to the view
 // messages and the final key rule.
-bool CTunedeckView::KeyDown(const ui::Msg& msg, bool control, bool alt, bool shift) {
-    if (ui::IsWindow(m_window)) {
-        HidePlayerPointer();
-    }
+bool CTunedeckView::KeyDown(const ui::Msg& msg, const ModifierKeys& modifiers) {
+    HidePlayerPointerForKey(m_window);
     switch (msg.wParam) {
         case ui::VK_RETURN:
             OnKeyEnter();
@@ -178,14 +177,15 @@ bool CTunedeckView::KeyDown(const ui::Msg& msg, bool control, bool alt, bool shi
             Notice(kNoticeTopMost);
             return true;
         default:
-            if (!control && !alt && !shift) {
+            if (!modifiers.control() && !modifiers.alt() && !modifiers.shift()) {
                 Notice(kNoticeNotAvailable);
             }
             return true;
     }
 }
 
-bool CTunedeckView::SystemKeyDown(const ui::Msg& msg, bool alt, bool shift) {
+bool CTunedeckView::SystemKeyDown(const ui::Msg& msg, const ModifierKeys& modifiers) {
+    const bool alt = modifiers.alt();
     if (msg.wParam == ui::VK_RETURN) {
         if (!alt) {
             return true;
@@ -194,7 +194,7 @@ bool CTunedeckView::SystemKeyDown(const ui::Msg& msg, bool alt, bool shift) {
         ForwardToParent(msg);
         return false;
     }
-    if (!alt || !shift) {
+    if (!alt || !modifiers.shift()) {
         return true;  // Alt+F4 included: the host never sees it
     }
     switch (msg.wParam) {

@@ -31,10 +31,8 @@ int32_t CTunedeckView::OnKeyLeft() {
         m_controlBar.FocusLeft();
     } else if (Shown(m_osd.volume)) {
         m_volume.VolumeDown();
-    } else if (m_controlBar.live) {
-        Notice(kNoticeNotAvailable);
     } else {
-        Post(WM_PLAYER_SKIP_BACK);
+        StepWithoutWindow(false);
     }
     return 0;
 }
@@ -46,12 +44,18 @@ int32_t CTunedeckView::OnKeyRight() {
         m_controlBar.FocusRight();
     } else if (Shown(m_osd.volume)) {
         m_volume.VolumeUp();
-    } else if (m_controlBar.live) {
-        Notice(kNoticeNotAvailable);
     } else {
-        Post(WM_PLAYER_SKIP_FORWARD);
+        StepWithoutWindow(true);
     }
     return 0;
+}
+
+void CTunedeckView::StepWithoutWindow(bool forwards) {
+    if (m_controlBar.live) {
+        Notice(kNoticeNotAvailable);
+    } else {
+        Post(forwards ? WM_PLAYER_SKIP_FORWARD : WM_PLAYER_SKIP_BACK);
+    }
 }
 
 int32_t CTunedeckView::OnKeyUp() {

@@ -2,7 +2,9 @@
 
 #include "osd_placement.h"
 #include "platform/clock.h"
+#include "platform/ui/input.h"
 #include "platform/ui/message.h"
+#include "platform/ui/window.h"
 
 namespace ui = plat::ui;
 
@@ -21,6 +23,17 @@ double ProcessClockMs() {
 }
 
 }  // namespace
+
+void ApplyToPlayerControl(const PlayerCallBackTable& callbacks, int32_t volume) {
+    const PlayerSetMuteFn setMute = callbacks.playerSetMute.load();
+    const PlayerSetVolumeFn setVolume = callbacks.playerSetVolume.load();
+    if (setMute != nullptr) {
+        setMute(volume == 0 ? 1 : 0);
+    }
+    if (volume != 0 && setVolume != nullptr) {
+        setVolume(volume);
+    }
+}
 
 void SetLevelFill(OSDImageItem* fill, float volume) {
     if (fill != nullptr && fill->visible && !fill->normalImage.empty()) {
@@ -78,8 +91,8 @@ void CVEMKVolumeGlobalWindow::OnCreate() {
     muted.visible = 0;
     muted.enabled = 0;
     AddImage(kFill, "volume_global\\volume_progress.png", "", 41, 19).enabled = 0;
-    m_designWidth = muted.normalImage.Width();
-    m_designHeight = muted.normalImage.Height();
+    m_designWidth = muted.normalImage.Width() + (m_onlineTv ? 15 : 0);
+    m_designHeight = muted.normalImage.Height() + (m_onlineTv ? 20 : 0);
 }
 
 void CVEMKVolumeGlobalWindow::CalcRect(const ui::Rect& view, ui::Rect* out) {
@@ -98,14 +111,7 @@ void CVEMKVolumeGlobalWindow::BeforePaint() {
         return;
     }
     // The host's volume goes to the player control at every paint.
-    const PlayerSetMuteFn setMute = m_callbacks.playerSetMute.load();
-    const PlayerSetVolumeFn setVolume = m_callbacks.playerSetVolume.load();
-    if (setMute != nullptr) {
-        setMute(volume == 0 ? 1 : 0);
-    }
-    if (volume != 0 && setVolume != nullptr) {
-        setVolume(volume);
-    }
+    ApplyToPlayerControl(m_callbacks, volume);
     OSDImageItem* fill = FindItem(kFill);
     if (fill != nullptr && fill->visible && !fill->normalImage.empty()) {
         if (OSDImageItem* ground = FindItem(kGround)) {
@@ -201,10 +207,20 @@ void CVEMKVolumeWindow::Apply(int32_t volume) {
 void CVEMKVolumeWindow::Step(int direction) {
     std::optional<double>& last = direction > 0 ? m_lastUp : m_lastDown;
     const double now = ProcessClockMs();
-    if (last && now - *last < kStepIntervalMs) {
+    if (last && now - *last < (m_stepsAsKeys ? kKeyStepIntervalMs : kStepIntervalMs)) {
         return;
     }
     last = now;
+    if (m_stepsAsKeys) {
+        // The host changes its own volume, as for its own key.
+        if (ui::IsWindow(m_host)) {
+            const ui::WParam key = direction > 0 ? ui::VK_OEM_PLUS : ui::VK_OEM_MINUS;
+            const ui::LParam lParam = direction > 0 ? kPlusKeyLParam : kMinusKeyLParam;
+            ui::SendMessage(m_host, ui::WM_KEYDOWN, key, lParam);
+            ui::SendMessage(m_host, ui::WM_KEYUP, key, lParam);
+        }
+        return;
+    }
     const CallBackGetState getState = m_callbacks.getState.load();
     int32_t volume = getState != nullptr ? getState(3) : 100;
     if (direction > 0) {
@@ -247,7 +263,11 @@ void CVEMKVolumeWindow::BeforePaint() {
     }
     const auto volume = static_cast<float>(getState(3));
     if (volume >= 0) {
-        Apply(static_cast<int32_t>(volume));
+        if (m_stepsAsKeys) {
+            ApplyToPlayerControl(m_callbacks, static_cast<int32_t>(volume));
+        } else {
+            Apply(static_cast<int32_t>(volume));
+        }
         SetLevelFill(FindItem(kFill), volume);
     }
 }

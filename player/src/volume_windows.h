@@ -26,6 +26,9 @@ public:
     static constexpr int32_t kFill = 4115;
 
     explicit CVEMKVolumeGlobalWindow(const PlayerCallBackTable& callbacks);
+    // The online-TV build's level window is 15 wider and 20 taller than its
+    // muted background (before it is created).
+    void UseOnlineTvSize() { m_onlineTv = true; }
     // Makes the mute mark first, shown at once when the host's volume is 0,
     // then the level window itself.
     plat::ui::Hwnd Create(plat::ui::Hwnd owner, const plat::ui::Rect& rect, uint32_t style,
@@ -49,6 +52,7 @@ private:
     const PlayerCallBackTable& m_callbacks;
     CVEMKMuteWindow m_mute;
     int32_t m_muteSuppressed = 0;
+    bool m_onlineTv = false;
 };
 
 class CVEMKVolumeWindow : public COSDWindow {
@@ -60,9 +64,17 @@ public:
     static constexpr int32_t kPlus = 4116;
     // Steps closer together than this are dropped (process clock, ms).
     static constexpr double kStepIntervalMs = 200;
+    // The online-TV build's steps are keys to the host, one per direction
+    // in this time, whether a key or a click asked for it.
+    static constexpr double kKeyStepIntervalMs = 500;
+    static constexpr plat::ui::LParam kPlusKeyLParam = 0x000D0001;
+    static constexpr plat::ui::LParam kMinusKeyLParam = 0x000C0001;
 
     explicit CVEMKVolumeWindow(const PlayerCallBackTable& callbacks);
     void Link(CVEMKVolumeGlobalWindow* level, plat::ui::Hwnd host);
+    // Makes the steps keys sent to the host, and the paint apply the host's
+    // volume to the player control (before the window is used).
+    void SendStepsAsKeys() { m_stepsAsKeys = true; }
 
     void KeyVolumeUp() { Step(+1); }
     void KeyVolumeDown() { Step(-1); }
@@ -96,7 +108,10 @@ private:
     // first step of each direction is never refused.
     std::optional<double> m_lastUp;
     std::optional<double> m_lastDown;
+    bool m_stepsAsKeys = false;
 };
 
 // The width of a fill item at `volume` per cent of its image.
 void SetLevelFill(OSDImageItem* fill, float volume);
+// The host's volume to the player control: muted at 0, else unmuted and set.
+void ApplyToPlayerControl(const PlayerCallBackTable& callbacks, int32_t volume);

@@ -1,6 +1,7 @@
 // deck_skin_gen APP_FOLDER: paints the player's stand-in skin (test
 // equipment) into APP_FOLDER/media/castdeck/ and writes the host's strings
-// file APP_FOLDER/language/Chinese (Simple)/strings.xml. Every image name the
+// file APP_FOLDER/language/Chinese (Simple)/strings.xml (and its copy under
+// language/castdeck/ for the Castdeck build). Every image name the
 // on-screen windows load is drawn, in sizes that lay out like a player over
 // the 1280 x 720 design space; nothing generated is ever committed.
 #include "cairo_shapes.h"
@@ -294,8 +295,7 @@ void PaintOthers() {
     });
 }
 
-bool WriteStrings(const fs::path& app) {
-    const fs::path file = app / "language" / "Chinese (Simple)" / "strings.xml";
+bool WriteStringsFile(const fs::path& file) {
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<strings>\n"
@@ -311,6 +311,16 @@ bool WriteStrings(const fs::path& app) {
            "<string id=\"70047\">Liberation Sans</string>\n"
            "</strings>\n";
     return static_cast<bool>(out);
+}
+
+// The same strings for both builds (Castdeck reads them from a folder of
+// its own).
+bool WriteStrings(const fs::path& app) {
+    bool written = true;
+    for (const fs::path& folder : {app / "language", app / "language" / "castdeck"}) {
+        written = WriteStringsFile(folder / "Chinese (Simple)" / "strings.xml") && written;
+    }
+    return written;
 }
 
 }  // namespace

@@ -10,11 +10,9 @@
 // Every call is appended to the file VXT_VIREON_LOG names, one line each:
 // "<number> <method|get|put>[ <type>:<value>]" (types I2, I4, BOOL, BSTR).
 // VXT_VIREON_FAIL lists member numbers ("22,50") that fail with an error.
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <string>
 
+#include "call_log.h"
 #include "platform/clock.h"
 #include "platform/com/control_base.h"
 #include "platform/com/server.h"
@@ -32,50 +30,6 @@ constexpr uint32_t kBufferingMs = 500;
 constexpr uintptr_t kRepaintTimer = 1;
 
 ServerModule& Module();
-
-std::string VariantText(const Variant& v) {
-    switch (v.vt) {
-        case VT_I2:
-            return "I2:" + std::to_string(v.iVal);
-        case VT_I4:
-            return "I4:" + std::to_string(v.lVal);
-        case VT_BOOL:
-            return "BOOL:" + std::to_string(v.boolVal);
-        case VT_BSTR:
-            return "BSTR:" + Utf16ToUtf8(BstrView(v.bstrVal));
-        default:
-            return "VT" + std::to_string(v.vt);
-    }
-}
-
-bool MemberFails(DispId id) {
-    const char* list = std::getenv("VXT_VIREON_FAIL");
-    if (list == nullptr) {
-        return false;
-    }
-    const std::string text = "," + std::string(list) + ",";
-    return text.find("," + std::to_string(id) + ",") != std::string::npos;
-}
-
-void LogCall(DispId id, const DispatchCall& call) {
-    static std::mutex lock;
-    const char* path = std::getenv("VXT_VIREON_LOG");
-    if (path == nullptr) {
-        return;
-    }
-    std::string line = std::to_string(id);
-    line += (call.kind() & DISPATCH_PROPERTYPUT) ? " put"
-            : (call.kind() & DISPATCH_METHOD)    ? " method"
-                                                 : " get";
-    for (size_t i = 0; i < call.size(); ++i) {
-        line += " " + VariantText(call[i]);
-    }
-    std::lock_guard<std::mutex> guard(lock);
-    if (FILE* file = std::fopen(path, "a")) {
-        std::fprintf(file, "%s\n", line.c_str());
-        std::fclose(file);
-    }
-}
 
 class VireonControl : public ControlBase {
 public:
@@ -147,8 +101,8 @@ private:
     }
     DispatchHandler Wrap(DispId id, std::function<void(const DispatchCall&)> body) {
         return [id, body = std::move(body)](const DispatchCall& c) -> HResult {
-            LogCall(id, c);
-            if (MemberFails(id)) {
+            standin::LogDispatchCall("VXT_VIREON_LOG", id, c);
+            if (standin::MemberToldToFail("VXT_VIREON_FAIL", id)) {
                 return c.Fail(E_FAIL, "member told to fail");
             }
             body(c);

@@ -36,20 +36,42 @@ std::string BinFolder() {
     return fs::read_symlink("/proc/self/exe").parent_path().string();
 }
 
-bool RegisterFakeVireon() {
-    setenv("VXT_VIREON_LOG", VireonLogPath().c_str(), 1);
-    const plat::LibraryHandle library =
-        plat::LoadLibrary(BinFolder() + "/vendor_player/Vireon.dll");
+bool RegisterFromBuild(const std::string& relativePath) {
+    const plat::LibraryHandle library = plat::LoadLibrary(BinFolder() + "/" + relativePath);
     if (library == nullptr) {
         return false;
     }
     auto registerServer = reinterpret_cast<plat::com::DllRegisterServerFunction>(
         plat::GetProcAddress(library, "DllRegisterServer"));
     if (registerServer != nullptr) {
-        registerServer();  // 1 without a registration log; the classes are in
+        registerServer();  // its result may say only that a log is missing
     }
     plat::FreeLibrary(library);
     return registerServer != nullptr;
+}
+
+bool RegisterFakeVireon() {
+    setenv("VXT_VIREON_LOG", VireonLogPath().c_str(), 1);
+    return RegisterFromBuild("vendor_player/Vireon.dll");
+}
+
+std::string QurtLogPath() {
+    const char* root = std::getenv("VXT_ROOT");
+    return std::string(root != nullptr ? root : "/tmp") + "/qurt-calls.log";
+}
+
+bool RegisterFakeQurt() {
+    setenv("VXT_QURT_LOG", QurtLogPath().c_str(), 1);
+    return RegisterFromBuild("online_player/Quba_Qurt.dll") &&
+           RegisterFromBuild("online_player/QurtPlayer.ocx");
+}
+
+std::vector<std::string> QurtLog() {
+    return FileLines(QurtLogPath());
+}
+
+void ClearQurtLog() {
+    std::ofstream(QurtLogPath(), std::ios::trunc);
 }
 
 std::vector<std::string> VireonLog() {

@@ -18,6 +18,17 @@ bool RegisterFakeVireon();
 std::vector<std::string> VireonLog();
 void ClearVireonLog();
 
+// Runs the registration export of a library of the build ("folder/file"
+// under the bin folder); true when it has one.
+bool RegisterFromBuild(const std::string& relativePath);
+
+// The online-TV stand-ins: the companion library and the fake Qurt control
+// registered from the build; VXT_QURT_LOG set to a file in the test root.
+bool RegisterFakeQurt();
+std::string QurtLogPath();
+std::vector<std::string> QurtLog();
+void ClearQurtLog();
+
 // Reads and dispatches this thread's messages until `done` holds or
 // `timeoutMs` (real time) passed; true when it held.
 bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs);

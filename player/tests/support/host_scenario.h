@@ -36,6 +36,7 @@ protected:
 
         plat::StartOptions options;
         options.program = (app_ / "VextoraTV.exe").string();
+        options.workingFolder = workingFolder_;
         const plat::StartResult started = plat::StartProcess(options);
         ASSERT_TRUE(started);
         pid_ = started.pid;
@@ -112,4 +113,6 @@ protected:
     std::filesystem::path app_;
     std::filesystem::path players_;
     plat::ProcessId pid_ = 0;
+    // The host's current folder; empty keeps the test's.
+    std::string workingFolder_;
 };

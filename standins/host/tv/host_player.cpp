@@ -247,12 +247,20 @@ bool PressKey(std::string_view line) {
     std::istringstream words{std::string(line)};
     std::string kind;
     unsigned key = 0;
+    unsigned times = 1;
     if (!(words >> kind >> key) || (kind != "key" && kind != "syskey")) {
         return false;
     }
+    words >> times;  // optional: presses posted in one go
     // As the keyboard would: to the main window, through whatever loop runs.
-    return plat::ui::PostMessage(
-        MainWindow(), kind == "key" ? plat::ui::WM_KEYDOWN : plat::ui::WM_SYSKEYDOWN, key, 0);
+    bool posted = true;
+    for (unsigned i = 0; i < times && i < 100; ++i) {
+        posted = plat::ui::PostMessage(
+                     MainWindow(), kind == "key" ? plat::ui::WM_KEYDOWN : plat::ui::WM_SYSKEYDOWN,
+                     key, 0) &&
+                 posted;
+    }
+    return posted;
 }
 
 }  // namespace host

@@ -9,8 +9,11 @@
 //                        meanwhile run inside the player's loop)
 //   call-thread EXPORT [ARGS]  the same on a new thread
 //   volume N             the volume the host answers (0 mutes)
-//   press key|syskey VK  a key press (virtual-key code) posted to the main
-//                        window, so a running show's loop takes it
+//   press key|syskey VK [N]  a key press (virtual-key code) posted to the
+//                        main window, so a running show's loop takes it; N
+//                        presses posted at once
+//   Keys that reach the main window are logged "keydown VK 0xLPARAM"
+//   ("keyup" likewise).
 //
 // Arguments by export: Show "main|0 CHANNEL|- URL|-"; Play "URL|-";
 // ShowWindow and ShowOSDWindow a number; SetPos "-" or "L T R B";

@@ -1,6 +1,7 @@
 #include "host_window.h"
 
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 
@@ -93,6 +94,17 @@ ui::LResult MainProc(ui::Hwnd hwnd, ui::MessageId message, ui::WParam wParam, ui
         case ui::WM_PAINT:
             Paint(hwnd);
             return 0;
+        case ui::WM_KEYDOWN:
+        case ui::WM_KEYUP: {
+            // Keys that reach the host (a player passes some on): logged
+            // as "keydown VK LPARAM", the parameter in hexadecimal.
+            char line[64];
+            std::snprintf(line, sizeof line, "%s %u 0x%08X",
+                          message == ui::WM_KEYDOWN ? "keydown" : "keyup",
+                          static_cast<unsigned>(wParam), static_cast<unsigned>(lParam));
+            LogEvent(line);
+            return ui::DefWindowProc(hwnd, message, wParam, lParam);
+        }
         case kRunQueued:
             RunQueued();
             return 0;
