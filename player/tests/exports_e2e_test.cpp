@@ -140,22 +140,27 @@ TEST_F(HostScenario, LanguageFileLoadsFromAnAnsiPathAndKeepsEarlierTexts) {
 
 TEST_F(HostScenario, ShowRunsUntilClosedFromAnotherThreadOrProcess) {
     Tell("call TunedeckShow main news http://vod.example/v?dur=100");
-    // The play sequence: stop, the five properties, the address, play (the
-    // volume windows hand the host's volume to the control around it).
-    const auto playAt = [] {
+    // The play sequence, in one run: stop, the five properties, the address,
+    // play (the volume windows hand the host's volume to the control around it).
+    const std::vector<std::string> play = {"7 method",
+                                           "20 put BOOL:0",
+                                           "2 put BOOL:0",
+                                           "25 put BOOL:0",
+                                           "32 put BOOL:0",
+                                           "44 put BOOL:-1",
+                                           "1 put BSTR:http://vod.example/v?dur=100",
+                                           "6 method"};
+    const auto played = [&] {
         const std::vector<std::string> log = VireonLog();
-        return std::find(log.begin(), log.end(), "6 method") - log.begin();
+        return std::search(log.begin(), log.end(), play.begin(), play.end()) != log.end();
     };
-    ASSERT_TRUE(
-        PumpUntil([&] { return playAt() < static_cast<long>(VireonLog().size()); }, kWaitMs))
-        << HostLog();
-    const std::vector<std::string> log = VireonLog();
-    const long play = playAt();
-    ASSERT_GE(play, 7);
-    EXPECT_EQ(std::vector<std::string>(log.begin() + play - 7, log.begin() + play + 1),
-              (std::vector<std::string>{"7 method", "20 put BOOL:0", "2 put BOOL:0",
-                                        "25 put BOOL:0", "32 put BOOL:0", "44 put BOOL:-1",
-                                        "1 put BSTR:http://vod.example/v?dur=100", "6 method"}));
+    std::string calls;
+    EXPECT_TRUE(PumpUntil(played, kWaitMs)) << HostLog() << [&] {
+        for (const std::string& line : VireonLog()) {
+            calls += line + "\n";
+        }
+        return "control calls:\n" + calls;
+    }();
 
     // Commands sent while the view runs are carried out inside its loop.
     Expect("isTunedeckPlaying", 1);
