@@ -203,6 +203,8 @@ HResult ControlBase::QueryHitPoint(uint32_t aspect, const ui::Rect& bounds, ui::
 
 void ControlBase::OnDraw(ui::Dc&, const ui::Rect&) {}
 
+void ControlBase::OnWindowCreating(ui::Hwnd) {}
+
 ui::LResult ControlBase::WindowProc(ui::MessageId message, ui::WParam wParam, ui::LParam lParam) {
     return BaseWindowProc(message, wParam, lParam);
 }
@@ -228,6 +230,7 @@ ui::LResult ControlBase::ControlWindowProc(ui::Hwnd hwnd, ui::MessageId message,
         auto* control = static_cast<ControlBase*>(cs->createParam);
         control->window_ = hwnd;
         ui::SetWindowLongPtr(hwnd, ui::GWLP_USERDATA, reinterpret_cast<intptr_t>(control));
+        control->OnWindowCreating(hwnd);
     }
     auto* control = reinterpret_cast<ControlBase*>(ui::GetWindowLongPtr(hwnd, ui::GWLP_USERDATA));
     if (control == nullptr || control->window_ != hwnd) {

@@ -21,9 +21,14 @@ Registry& Classes() {
 
 }  // namespace
 
-object_detail::ClassRegistration::ClassRegistration(CRuntimeClass* cls) {
+object_detail::ClassRegistration::ClassRegistration(CRuntimeClass* cls) : cls(cls) {
     std::lock_guard<std::mutex> lock(Classes().mutex);
     Classes().classes.push_back(cls);
+}
+
+object_detail::ClassRegistration::~ClassRegistration() {
+    std::lock_guard<std::mutex> lock(Classes().mutex);
+    std::erase(Classes().classes, cls);
 }
 
 CObject* CRuntimeClass::CreateObject() const {

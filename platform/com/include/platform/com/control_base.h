@@ -9,6 +9,10 @@
 // FireEvent. The control's window exists from the first in-place activation
 // (DoVerb) until InPlaceDeactivate or Close; it belongs to the thread that
 // activated the control.
+//
+// A window layer above this one (the framework's controls) takes the
+// window over in OnWindowCreating: what its own procedure does not handle it
+// passes on to the window's previous procedure, which is WindowProc here.
 #pragma once
 
 #include <memory>
@@ -76,6 +80,9 @@ protected:
     ui::LResult BaseWindowProc(ui::MessageId message, ui::WParam wParam, ui::LParam lParam);
     // Draws the control into `dc` within `bounds` (nothing by default).
     virtual void OnDraw(ui::Dc& dc, const ui::Rect& bounds);
+    // Runs once per window, at its first message (window() is set), before
+    // the window handles anything; nothing by default.
+    virtual void OnWindowCreating(ui::Hwnd window);
 
 private:
     static ui::LResult ControlWindowProc(ui::Hwnd hwnd, ui::MessageId message, ui::WParam wParam,

@@ -15,6 +15,7 @@
 #include "platform/framework/fw_message_map.h"
 #include "platform/framework/fw_module_state.h"
 #include "platform/framework/fw_object.h"
+#include "platform/framework/fw_ole_control.h"
 #include "platform/framework/fw_ole_drag.h"
 #include "platform/framework/fw_string.h"
 #include "platform/framework/fw_sync.h"

@@ -28,9 +28,14 @@ struct CRuntimeClass {
 };
 
 namespace object_detail {
-// Lists a class for FromName (at static initialisation).
+// Lists a class for FromName (at static initialisation) until its module
+// is unloaded.
 struct ClassRegistration {
     explicit ClassRegistration(CRuntimeClass* cls);
+    ~ClassRegistration();
+    ClassRegistration(const ClassRegistration&) = delete;
+    ClassRegistration& operator=(const ClassRegistration&) = delete;
+    CRuntimeClass* cls;
 };
 }  // namespace object_detail
 
