@@ -119,60 +119,93 @@ std::string Utf8ToAnsi(std::string_view utf8) {
     return converter.Convert(utf8, true);
 }
 
+// Both converters measure the result first and then write it into a string
+// of that size: store files of megabytes pass through them, and appending
+// unit by unit costs more than the second pass.
+namespace {
+
+// The code point of the UTF-16 text at `i` and the units it takes; a lone
+// surrogate reads as U+FFFD.
+uint32_t CodePointAt(WStringView wide, size_t i, size_t* units) {
+    const uint32_t cp = wide[i];
+    *units = 1;
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+        wide[i + 1] <= 0xDFFF) {
+        *units = 2;
+        return 0x10000 + ((cp - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
+    }
+    return cp >= 0xD800 && cp <= 0xDFFF ? 0xFFFD : cp;
+}
+
+size_t Utf8Length(uint32_t cp) {
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+
+// The code point of the UTF-8 text at `i` and the bytes it takes; a byte
+// that starts no whole sequence reads as U+FFFD.
+uint32_t CodePointAt(std::string_view utf8, size_t i, size_t* bytes) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+        *bytes = 1;
+        return lead;
+    }
+    const size_t len = Utf8SequenceLength(utf8.substr(i));
+    *bytes = len;
+    if (len == 1) {
+        return 0xFFFD;
+    }
+    uint32_t cp = lead & (0x7F >> len);
+    for (size_t k = 1; k < len; ++k) {
+        cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    return cp;
+}
+
+}  // namespace
+
 std::string Utf16ToUtf8(WStringView wide) {
-    std::string out;
-    out.reserve(wide.size());
-    for (size_t i = 0; i < wide.size(); ++i) {
-        uint32_t cp = wide[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
-            wide[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
+    size_t length = 0;
+    for (size_t i = 0, units = 1; i < wide.size(); i += units) {
+        length += Utf8Length(CodePointAt(wide, i, &units));
+    }
+    std::string out(length, '\0');
+    char* to = out.data();
+    for (size_t i = 0, units = 1; i < wide.size(); i += units) {
+        const uint32_t cp = CodePointAt(wide, i, &units);
         if (cp < 0x80) {
-            out += static_cast<char>(cp);
+            *to++ = static_cast<char>(cp);
         } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+            *to++ = static_cast<char>(0xC0 | (cp >> 6));
+            *to++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+            *to++ = static_cast<char>(0xE0 | (cp >> 12));
+            *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *to++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
+            *to++ = static_cast<char>(0xF0 | (cp >> 18));
+            *to++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *to++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *to++ = static_cast<char>(0x80 | (cp & 0x3F));
         }
     }
     return out;
 }
 
 WString Utf8ToUtf16(std::string_view utf8) {
-    WString out;
-    out.reserve(utf8.size());
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const size_t len = Utf8SequenceLength(utf8.substr(i));
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        uint32_t cp;
-        if (len == 1) {
-            cp = lead < 0x80 ? lead : 0xFFFD;
-        } else {
-            cp = lead & (0x7F >> len);
-            for (size_t k = 1; k < len; ++k) {
-                cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-            }
-        }
-        i += len;
+    size_t length = 0;
+    for (size_t i = 0, bytes = 1; i < utf8.size(); i += bytes) {
+        length += CodePointAt(utf8, i, &bytes) >= 0x10000 ? 2 : 1;
+    }
+    WString out(length, u'\0');
+    char16_t* to = out.data();
+    for (size_t i = 0, bytes = 1; i < utf8.size(); i += bytes) {
+        uint32_t cp = CodePointAt(utf8, i, &bytes);
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+            *to++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *to++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out += static_cast<char16_t>(cp);
+            *to++ = static_cast<char16_t>(cp);
         }
     }
     return out;

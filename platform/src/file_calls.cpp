@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "name_index.h"
 #include "native_attributes.h"
@@ -24,11 +25,26 @@ std::optional<std::string> NativeOrError(std::string_view path) {
     return native;
 }
 
+std::optional<std::string> NativeOrError(WStringView path) {
+    auto native = ToNativePathW(path);
+    if (!native) {
+        errno = ENOENT;
+    }
+    return native;
+}
+
 bool Report(bool ok, std::error_code* ec) {
     if (ec != nullptr) {
         *ec = ok ? std::error_code() : std::error_code(errno, std::generic_category());
     }
     return ok;
+}
+
+bool SameEntry(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return lstat(a.c_str(), &sa) == 0 && lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
@@ -69,10 +85,7 @@ bool CreateFolder(std::string_view path, std::error_code* ec) {
 }
 
 bool CreateFolder(WStringView path, std::error_code* ec) {
-    auto native = ToNativePathW(path);
-    if (!native) {
-        errno = ENOENT;
-    }
+    const auto native = NativeOrError(path);
     return Report(native && mkdir(native->c_str(), 0777) == 0, ec);
 }
 
@@ -85,8 +98,9 @@ bool RemoveFolder(std::string_view path, std::error_code* ec) {
     return Report(removed, ec);
 }
 
-bool DeleteFile(std::string_view path, std::error_code* ec) {
-    const auto native = NativeOrError(path);
+namespace {
+
+bool DeleteNative(const std::optional<std::string>& native, std::error_code* ec) {
     const bool removed = native && unlink(native->c_str()) == 0;
     if (removed) {
         detail::NoteEntryRemoved(*native);
@@ -94,11 +108,16 @@ bool DeleteFile(std::string_view path, std::error_code* ec) {
     return Report(removed, ec);
 }
 
+}  // namespace
+
+bool DeleteFile(std::string_view path, std::error_code* ec) {
+    return DeleteNative(NativeOrError(path), ec);
+}
+
 namespace {
 
 bool MoveNoReplaceNative(const std::optional<std::string>& source,
-                         const std::optional<std::string>& target, std::string_view from,
-                         std::string_view to, std::error_code* ec) {
+                         const std::optional<std::string>& target, std::error_code* ec) {
     if (!source || !target) {
         return Report(false, ec);
     }
@@ -121,7 +140,9 @@ bool MoveNoReplaceNative(const std::optional<std::string>& source,
             return Report(false, ec);
         }
         std::error_code copyError;
-        if (!CopyFile(from, to, true, &copyError)) {
+        std::filesystem::copy_file(*source, *target, std::filesystem::copy_options::none,
+                                   copyError);
+        if (copyError) {
             errno = copyError.value();
             return Report(false, ec);
         }
@@ -135,7 +156,44 @@ bool MoveNoReplaceNative(const std::optional<std::string>& source,
 bool MoveNoReplace(std::string_view from, std::string_view to, std::error_code* ec) {
     const auto source = NativeOrError(from);
     const auto target = source ? NativeOrError(to) : std::nullopt;
-    if (!MoveNoReplaceNative(source, target, from, to, ec)) {
+    if (!MoveNoReplaceNative(source, target, ec)) {
+        return false;
+    }
+    detail::NoteEntryRemoved(*source);
+    detail::NoteEntryCreated(*target);
+    return true;
+}
+
+uint32_t GetAttributes(WStringView path) {
+    const auto native = ToNativePathW(path);
+    return native ? NativeAttributes(*native) : kInvalidAttributes;
+}
+
+bool DeleteFile(WStringView path, std::error_code* ec) {
+    return DeleteNative(NativeOrError(path), ec);
+}
+
+bool MoveNoReplace(WStringView from, WStringView to, std::error_code* ec) {
+    const auto source = NativeOrError(from);
+    auto target = source ? NativeOrError(to) : std::nullopt;
+    if (!source || !target) {
+        return Report(false, ec);
+    }
+    // The target resolves to the source itself when it names it in another
+    // case: then the move is a change of spelling, made under the name as
+    // the caller wrote it.
+    if (SameEntry(*source, *target)) {
+        const std::string wanted = Utf16ToUtf8(to.substr(to.find_last_of(u"\\/") + 1));
+        const size_t cut = target->rfind('/');
+        const std::string spelled =
+            cut == std::string::npos ? wanted : target->substr(0, cut + 1) + wanted;
+        if (wanted.empty() || spelled == *source) {
+            errno = EEXIST;
+            return Report(false, ec);
+        }
+        target = spelled;
+    }
+    if (!MoveNoReplaceNative(source, target, ec)) {
         return false;
     }
     detail::NoteEntryRemoved(*source);

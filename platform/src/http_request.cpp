@@ -19,8 +19,10 @@ namespace {
 
 std::atomic<uint16_t> g_portOverride{0};
 
-// The longest single wait of the loop; a kill ends it sooner.
+// The longest single wait of the loop; a kill ends it sooner. With a cancel
+// hook the loop asks it this often.
 constexpr int kPollMs = 1000;
+constexpr int kCancelPollMs = 50;
 
 void StartCurl() {
     static std::once_flag once;
@@ -82,6 +84,25 @@ size_t DropBody(char*, size_t size, size_t count, void*) {
     return size * count;
 }
 
+struct BodySink {
+    std::string* body;
+    size_t limit;
+    bool overflow = false;
+};
+
+// Keeps the body up to its bound; answering fewer bytes than given ends the
+// transfer.
+size_t KeepBody(char* data, size_t size, size_t count, void* context) {
+    auto* sink = static_cast<BodySink*>(context);
+    const size_t bytes = size * count;
+    if (bytes > sink->limit - sink->body->size()) {
+        sink->overflow = true;
+        return 0;
+    }
+    sink->body->append(data, bytes);
+    return bytes;
+}
+
 // A multi handle holding one easy handle; removed and freed together, also
 // when a kill unwinds the transfer.
 class Transfer {
@@ -105,7 +126,7 @@ public:
     // Runs the transfer to its end; a kill of the calling thread throws from
     // here (or parks a suspended thread) with the connection still open,
     // which the destructor then closes.
-    CURLcode Run() {
+    CURLcode Run(const std::function<bool()>& cancel) {
         if (!added_) {
             return CURLE_FAILED_INIT;
         }
@@ -120,7 +141,12 @@ public:
             if (running == 0) {
                 break;
             }
-            if (curl_multi_poll(multi_, nullptr, 0, kPollMs, nullptr) != CURLM_OK) {
+            if (cancel && cancel()) {
+                cancelled = true;
+                return CURLE_ABORTED_BY_CALLBACK;
+            }
+            if (curl_multi_poll(multi_, nullptr, 0, cancel ? kCancelPollMs : kPollMs, nullptr) !=
+                CURLM_OK) {
                 return CURLE_FAILED_INIT;
             }
         }
@@ -132,6 +158,8 @@ public:
         }
         return CURLE_FAILED_INIT;
     }
+
+    bool cancelled = false;
 
 private:
     CURL* easy_;
@@ -148,35 +176,43 @@ RequestError ErrorOf(CURLcode code) {
             return RequestError::Connect;
         case CURLE_OPERATION_TIMEDOUT:
             return RequestError::Timeout;
+        case CURLE_FILESIZE_EXCEEDED:
+            return RequestError::TooLarge;
         default:
             return RequestError::Transfer;
     }
+}
+
+RequestResult Failed(RequestError error) {
+    RequestResult result;
+    result.error = error;
+    return result;
 }
 
 }  // namespace
 
 RequestResult SendRequest(const RequestOptions& options) {
     if (!IsAcceptable(options)) {
-        return {RequestError::BadRequest, 0};
+        return Failed(RequestError::BadRequest);
     }
     StartCurl();
     const std::string url = BaseUrl(options.host, options.port != 0 ? options.port : DefaultPort());
     if (url.empty()) {
-        return {RequestError::BadRequest, 0};
+        return Failed(RequestError::BadRequest);
     }
     // The list outlives the handle that points to it.
     std::unique_ptr<curl_slist, ListDeleter> headers;
     for (const std::string& line : options.headerLines) {
         curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
         if (grown == nullptr) {
-            return {RequestError::Transfer, 0};
+            return Failed(RequestError::Transfer);
         }
         headers.release();
         headers.reset(grown);
     }
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) {
-        return {RequestError::Transfer, 0};
+        return Failed(RequestError::Transfer);
     }
     const std::string target = options.target.empty() ? "/" : options.target;
     const long stallSeconds = std::max<long>(1, (options.stallTimeoutMs + 999) / 1000);
@@ -187,9 +223,20 @@ RequestResult SendRequest(const RequestOptions& options) {
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http");
     curl_easy_setopt(e, CURLOPT_PROXY, "");
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, "");
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, 0L);
+    RequestResult result;
+    BodySink sink{&result.body, options.maxBodyBytes};
+    if (options.method == Method::Get) {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(options.maxBodyBytes));
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, KeepBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &sink);
+    } else {
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, "");
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, 0L);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, DropBody);
+    }
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
     if (!options.agent.empty()) {
         curl_easy_setopt(e, CURLOPT_USERAGENT, options.agent.c_str());
@@ -197,14 +244,21 @@ RequestResult SendRequest(const RequestOptions& options) {
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutMs));
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, stallSeconds);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, DropBody);
 
     CURLcode code = CURLE_FAILED_INIT;
+    bool cancelled = false;
     {
         Transfer transfer(e);
-        code = transfer.Run();
+        code = transfer.Run(options.cancel);
+        cancelled = transfer.cancelled;
     }
-    RequestResult result{ErrorOf(code), 0};
+    result.error = cancelled       ? RequestError::Cancelled
+                   : sink.overflow ? RequestError::TooLarge
+                                   : ErrorOf(code);
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK) {
+        result.contentLength = length;
+    }
     long status = 0;
     if (curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) {
         result.status = static_cast<int>(status);

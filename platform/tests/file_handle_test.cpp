@@ -161,6 +161,33 @@ TEST(FilePaths, FoldersDeleteAndMoveKeepWindowsRules) {
     EXPECT_TRUE(RemoveFolder(a + "\\renamed"));
 }
 
+TEST(FilePaths, WideMoveAndDeleteFindTheSourceIgnoringCase) {
+    const auto W = [](const std::string& utf8) { return plat::Utf8ToUtf16(utf8); };
+    const std::string dir = Root() + "/lists";
+    ASSERT_TRUE(CreateFolder(dir));
+    Write(dir + "/我的 List.xml", "1");
+    Write(dir + "/other.xml", "2");
+    const plat::WString folder = W(Root() + "\\LISTS\\");
+
+    EXPECT_EQ(GetAttributes(plat::WStringView(folder + u"我的 list.XML")), kAttributeNormal);
+    EXPECT_EQ(GetAttributes(plat::WStringView(folder + u"none.xml")), kInvalidAttributes);
+    // A change of case only: the one file takes the new spelling.
+    ASSERT_TRUE(MoveNoReplace(folder + u"我的 list.xml", folder + u"我的 LIST.xml"));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/我的 LIST.xml"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/我的 List.xml"));
+    // Another file under the target name is never replaced.
+    std::error_code ec;
+    EXPECT_FALSE(MoveNoReplace(folder + u"我的 list.xml", folder + u"OTHER.xml", &ec));
+    EXPECT_EQ(ec, std::errc::file_exists);
+    EXPECT_FALSE(MoveNoReplace(folder + u"我的 list.xml", folder + u"我的 LIST.xml"));  // as it is
+    ASSERT_TRUE(MoveNoReplace(folder + u"我的 list.xml", folder + u"新.xml"));
+    EXPECT_EQ(*ReadFile(dir + "/新.xml"), "1");
+
+    EXPECT_TRUE(DeleteFile(plat::WStringView(folder + u"Other.XML")));
+    EXPECT_FALSE(DeleteFile(plat::WStringView(folder + u"other.xml")));
+    EXPECT_FALSE(DeleteFile(plat::WStringView(folder)));  // a folder is not a file
+}
+
 TEST(FilePaths, FindMatchesWindowsWildcards) {
     const std::string dir = Root() + "/find";
     ASSERT_TRUE(CreateFolder(dir));

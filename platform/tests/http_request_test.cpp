@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "capture_server/capture_server.h"
 #include "platform/thread.h"
@@ -165,3 +166,68 @@ TEST_F(HttpRequest, AKilledThreadLeavesAStalledTransferAtOnce) {
 }
 
 }  // namespace
+
+TEST_F(HttpRequest, GetKeepsTheBodyWithinItsBound) {
+    const std::string body(100000, 'b');
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + body;
+    server_.SetRawReply("/ok", ok);
+    server_.SetRawReply("/none", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nabc");
+    server_.SetRawReply("/missing", "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!");
+    server_.SetRawReply("/short", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
+    server_.SetRawReply("/big", ok);
+    server_.SetRawReply(
+        "/chunkedbig",
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n186A0\r\n" + body + "\r\n0\r\n\r\n");
+    struct Case {
+        std::string target;
+        size_t bound;
+        RequestError error;
+        int status;
+        int64_t length;  // not checked for TooLarge
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/ok", 1u << 20, RequestError::None, 200, 100000, body},
+        {"/none", 1u << 20, RequestError::None, 200, -1, "abc"},
+        {"/missing", 1u << 20, RequestError::None, 404, 3, "no!"},
+        {"/short", 1u << 20, RequestError::Transfer, 200, 10, "abc"},
+        {"/big", 99999, RequestError::TooLarge, 200, 100000, ""},
+        {"/chunkedbig", 99999, RequestError::TooLarge, 200, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        RequestOptions options = To(c.target);
+        options.method = plat::http::Method::Get;
+        options.headerLines = {"Accept:\t\t*/*", "Connection:\tclose"};
+        options.maxBodyBytes = c.bound;
+        const auto result = plat::http::SendRequest(options);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.status, c.status);
+        if (c.error != RequestError::TooLarge) {
+            EXPECT_EQ(result.contentLength, c.length);
+            EXPECT_EQ(result.body, c.body);
+        }
+        EXPECT_LE(result.body.size(), c.bound);
+    }
+    // The request: the header lines as given, no Accept-Encoding, no other Accept.
+    const std::string head = server_.Requests()[0].head;
+    EXPECT_EQ(head, "GET /ok HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server_.Port()) +
+                        "\r\nAccept:\t\t*/*\r\nConnection:\tclose\r\n\r\n");
+}
+
+TEST_F(HttpRequest, ACancelHookEndsAStalledGet) {
+    server_.SetReply(CaptureReply::Stall);
+    std::atomic<bool> stop{false};
+    RequestOptions options = To("/stall");
+    options.method = plat::http::Method::Get;
+    options.cancel = [&] { return stop.load(); };
+    std::thread stopper([&] {
+        server_.WaitForRequests(1, 10s);
+        stop = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = plat::http::SendRequest(options);
+    stopper.join();
+    EXPECT_EQ(result.error, RequestError::Cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}

@@ -30,6 +30,8 @@
 //                                             "read=N feed=N connect=N"; with
 //                                             EXPECTED, once they match it (3 s)
 //   memory                                    resident and mapped kilobytes
+//   sim WORDS                                 the simulated broadcast devices'
+//                                             answer (counters, lose, calog)
 //   sleep MS
 #include <dirent.h>
 #include <dlfcn.h>
@@ -292,6 +294,9 @@ public:
             }
             return counts;
         }
+        if (command == "sim") {
+            return Simulator(args);
+        }
         if (command == "memory") {
             return "rss=" + StatusValue("VmRSS") + " size=" + StatusValue("VmSize");
         }
@@ -407,6 +412,24 @@ private:
         }
         dlclose(plugin);
         return result;
+    }
+
+    // The broadcast layer the real plug-in loaded into this process.
+    static std::string Simulator(std::istringstream& args) {
+        std::string words;
+        std::getline(args >> std::ws, words);
+        void* layer = dlopen("libvxtbda.so", RTLD_NOW | RTLD_NOLOAD);
+        if (layer == nullptr) {
+            return "no simulator loaded";
+        }
+        using Command = int (*)(const char*, char*, int);
+        auto command = reinterpret_cast<Command>(dlsym(layer, "vxt_bda_sim_command"));
+        std::string answer(4096, '\0');
+        if (command != nullptr) {
+            command(words.c_str(), answer.data(), static_cast<int>(answer.size()));
+        }
+        dlclose(layer);
+        return command != nullptr ? answer.c_str() : "no simulator";
     }
 
     const Exports& e;

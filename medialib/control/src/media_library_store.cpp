@@ -14,10 +14,6 @@ void MakeFolder(const plat::WString& folder) {
     plat::fs::CreateDirectories(folder);  // a failure shows later as failed saves
 }
 
-plat::WString Decimal(int64_t value) {
-    return plat::Utf8ToUtf16(std::to_string(value));
-}
-
 plat::WString Percent(float value) {
     char text[64];
     std::snprintf(text, sizeof text, "%2.2f", static_cast<double>(value));
@@ -50,39 +46,29 @@ void CMediaLibraryStore::InitPaths() {
 }
 
 void CMediaLibraryStore::LoadLocalMedia() {
-    if (m_nLocalMediaState != kNotLoaded) {
+    if (!StartLoad(m_nLocalMediaState)) {
         return;
     }
-    m_nLocalMediaState = kLoadStarted;
     CCritSectionLock hold(&m_Lock);
-    EnsureFile(m_strLocalMediaFile, u"Medias");
     CXmlDoc doc;
-    if (!OpenLevel(doc, m_strLocalMediaFile, u"Medias", true)) {
+    if (!LoadEnsured(doc, m_strLocalMediaFile, u"Medias") || !EnterLevel(doc, u"Medias", true)) {
         return;
     }
     while (doc.FindElement(u"LM")) {
         auto* media = new tagLocalMedia;
-        media->path = doc.GetData();
-        media->name = doc.GetAttribute(u"Name");
-        media->namePinYin = doc.GetAttribute(u"NamePinYin");
-        media->extName = doc.GetAttribute(u"ExtName");
-        media->genera = CategoryName(doc.GetAttribute(u"Genera"));
-        media->duration = doc.GetAttribute(u"Duration");
-        media->fileSize = ReadInt64(doc.GetAttribute(u"FileSize"));
+        ReadMedia(doc, doc.GetData(), MediaElement::LocalMedia, *media);
         m_pOwner->AddLocalMedia(media, 1);
     }
     m_nLocalMediaState = kLoaded;
 }
 
 void CMediaLibraryStore::LoadDownloads() {
-    if (m_nDownloadsState != kNotLoaded) {
+    if (!StartLoad(m_nDownloadsState)) {
         return;
     }
-    m_nDownloadsState = kLoadStarted;
     CCritSectionLock hold(&m_Lock);
-    EnsureFile(m_strDownloadsFile, u"Chs");
     CXmlDoc doc;
-    if (!OpenLevel(doc, m_strDownloadsFile, u"Chs", true)) {
+    if (!LoadEnsured(doc, m_strDownloadsFile, u"Chs") || !EnterLevel(doc, u"Chs", true)) {
         return;
     }
     while (doc.FindElement(u"Ch")) {
@@ -106,22 +92,13 @@ void CMediaLibraryStore::LoadDownloads() {
 void CMediaLibraryStore::SaveLocalMedia(const tagLocalMedia* media) {
     CCritSectionLock hold(&m_Lock);
     CXmlDoc doc;
-    if (!doc.Load(m_strLocalMediaFile.c_str())) {
-        EnsureFile(m_strLocalMediaFile, u"Medias");
-    }
-    if (!OpenLevel(doc, m_strLocalMediaFile, u"Medias", false)) {
+    if (!LoadEnsured(doc, m_strLocalMediaFile, u"Medias") || !EnterLevel(doc, u"Medias", false)) {
         return;
     }
     if (!FindKeyed(doc, u"LM", media->path)) {
         doc.AddElement(u"LM", media->path.c_str());
     }
-    const int32_t at = doc.GetCurrentElement();
-    doc.SetAttributeAt(at, u"Name", media->name.c_str());
-    doc.SetAttributeAt(at, u"NamePinYin", media->namePinYin.c_str());
-    doc.SetAttributeAt(at, u"ExtName", media->extName.c_str());
-    doc.SetAttributeAt(at, u"Genera", media->genera.c_str());
-    doc.SetAttributeAt(at, u"Duration", media->duration.c_str());
-    doc.SetAttributeAt(at, u"FileSize", Decimal(media->fileSize).c_str());
+    WriteMedia(doc, *media, MediaElement::LocalMedia);
     doc.Save(m_strLocalMediaFile.c_str());
 }
 

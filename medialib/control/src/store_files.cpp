@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "mlc/media_library_store.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text_case.h"
@@ -29,11 +30,11 @@ bool IsBlank(char16_t c) {
 
 }  // namespace
 
-void EnsureFile(const plat::WString& path, const char16_t* second) {
-    CXmlDoc existing;
-    if (existing.Load(path.c_str())) {
-        return;
-    }
+namespace {
+
+// Keeps a file that does not load as "<path>.bad" and writes the skeleton
+// Root / `second` in its place.
+void ReplaceBySkeleton(const plat::WString& path, const char16_t* second) {
     if (plat::fs::Stat(path)) {
         KeepBadCopy(path);
     }
@@ -44,8 +45,23 @@ void EnsureFile(const plat::WString& path, const char16_t* second) {
     doc.Save(path.c_str());
 }
 
-bool OpenLevel(CXmlDoc& doc, const plat::WString& path, const char16_t* second, bool addSecond) {
-    if (!doc.Load(path.c_str()) || !doc.FindElement(u"Root")) {
+}  // namespace
+
+void EnsureFile(const plat::WString& path, const char16_t* second) {
+    CXmlDoc existing;
+    LoadEnsured(existing, path, second);
+}
+
+bool LoadEnsured(CXmlDoc& doc, const plat::WString& path, const char16_t* second) {
+    if (doc.Load(path.c_str())) {
+        return true;
+    }
+    ReplaceBySkeleton(path, second);
+    return doc.Load(path.c_str());
+}
+
+bool EnterLevel(CXmlDoc& doc, const char16_t* second, bool addSecond) {
+    if (!doc.FindElement(u"Root")) {
         return false;
     }
     doc.EnterElement();
@@ -58,6 +74,39 @@ bool OpenLevel(CXmlDoc& doc, const plat::WString& path, const char16_t* second, 
     return doc.EnterElement();
 }
 
+bool OpenLevel(CXmlDoc& doc, const plat::WString& path, const char16_t* second, bool addSecond) {
+    return doc.Load(path.c_str()) && EnterLevel(doc, second, addSecond);
+}
+
+void WriteMedia(CXmlDoc& doc, const tagLocalMedia& media, MediaElement element) {
+    const int32_t at = doc.GetCurrentElement();
+    doc.SetAttributeAt(at, u"Name", media.name.c_str());
+    doc.SetAttributeAt(at, u"NamePinYin", media.namePinYin.c_str());
+    doc.SetAttributeAt(at, u"ExtName", media.extName.c_str());
+    if (element == MediaElement::LocalMedia) {
+        doc.SetAttributeAt(at, u"Genera", media.genera.c_str());
+    }
+    doc.SetAttributeAt(at, u"Duration", media.duration.c_str());
+    doc.SetAttributeAt(at, u"FileSize", Decimal(media.fileSize).c_str());
+}
+
+void ReadMedia(const CXmlDoc& doc, plat::WString path, MediaElement element, tagLocalMedia& media) {
+    media.path = std::move(path);
+    media.name = doc.GetAttribute(u"Name");
+    media.namePinYin = doc.GetAttribute(u"NamePinYin");
+    media.extName = doc.GetAttribute(u"ExtName");
+    if (element == MediaElement::LocalMedia) {
+        media.genera = CategoryName(doc.GetAttribute(u"Genera"));
+    }
+    media.duration = doc.GetAttribute(u"Duration");
+    media.fileSize = ReadInt64(doc.GetAttribute(u"FileSize"));
+}
+
+bool StartLoad(std::atomic<int32_t>& state) {
+    int32_t expected = CMediaLibraryStore::kNotLoaded;
+    return state.compare_exchange_strong(expected, CMediaLibraryStore::kLoadStarted);
+}
+
 bool KeysEqual(const plat::WString& a, const plat::WString& b) {
     plat::WString lowerA = a;
     plat::WString lowerB = b;
@@ -67,12 +116,28 @@ bool KeysEqual(const plat::WString& a, const plat::WString& b) {
 }
 
 bool FindKeyed(CXmlDoc& doc, const char16_t* name, const plat::WString& key) {
+    plat::WString lowerKey = key;
+    plat::MakeLowerCase(lowerKey);
     while (doc.FindElement(name)) {
-        if (KeysEqual(doc.GetData(), key)) {
+        plat::WString text = doc.GetData();
+        if (text.size() != lowerKey.size()) {
+            continue;  // lower-casing keeps the length of every UTF-16 text
+        }
+        plat::MakeLowerCase(text);
+        if (text == lowerKey) {
             return true;
         }
     }
     return false;
+}
+
+plat::WString Decimal(int64_t value) {
+    return plat::Utf8ToUtf16(std::to_string(value));
+}
+
+bool PathExists(const plat::WString& path) {
+    return !path.empty() &&
+           plat::fs::GetAttributes(plat::WStringView(path)) != plat::fs::kInvalidAttributes;
 }
 
 int64_t ReadInt64(const plat::WString& text) {

@@ -3,8 +3,10 @@
 // of one name.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
+#include "mlr/store_records.h"
 #include "mls/xml/xml_doc.h"
 #include "platform/codepage.h"
 
@@ -19,9 +21,16 @@ inline constexpr char16_t kMixedCategory[] = u"综合杂集";
 // "<path>.bad" (one copy, the latest).
 void EnsureFile(const plat::WString& path, const char16_t* second);
 
-// Loads `path` and enters Root and then `second`; with `addSecond` a missing
-// `second` is added. False when the file does not load or a level is
-// missing.
+// EnsureFile, loading the file into `doc` on the way: one read of a file
+// that loads. False when even the skeleton does not load.
+bool LoadEnsured(CXmlDoc& doc, const plat::WString& path, const char16_t* second);
+
+// Enters Root and then `second` of a loaded document; with `addSecond` a
+// missing `second` is added. False when a level is missing.
+bool EnterLevel(CXmlDoc& doc, const char16_t* second, bool addSecond);
+
+// Loads `path` and enters its levels as EnterLevel does; false when the
+// file does not load.
 bool OpenLevel(CXmlDoc& doc, const plat::WString& path, const char16_t* second, bool addSecond);
 
 // Positions on the first element `name` of the entered parent whose text
@@ -29,8 +38,29 @@ bool OpenLevel(CXmlDoc& doc, const plat::WString& path, const char16_t* second, 
 // none does.
 bool FindKeyed(CXmlDoc& doc, const char16_t* name, const plat::WString& key);
 
+// Moves a load state from not loaded to started; false when the load ran
+// or runs already.
+bool StartLoad(std::atomic<int32_t>& state);
+
+// The two elements that hold a local media file: "LM" of the local media
+// file, with its category, and "PLF" of a playlist file, without.
+enum class MediaElement { LocalMedia, PlaylistEntry };
+
+// Sets the stored items of `media` on the current element, in file order
+// (Name, NamePinYin, ExtName, Genera for LM, Duration, FileSize).
+void WriteMedia(CXmlDoc& doc, const tagLocalMedia& media, MediaElement element);
+// Fills `media` from the current element: `path` is its text; the category
+// of an LM follows CategoryName, a PLF leaves it empty.
+void ReadMedia(const CXmlDoc& doc, plat::WString path, MediaElement element, tagLocalMedia& media);
+
 // True when the two keys are equal ignoring case.
 bool KeysEqual(const plat::WString& a, const plat::WString& b);
+
+// The decimal text a number is stored as.
+plat::WString Decimal(int64_t value);
+
+// True when something exists at `path` (an empty path names nothing).
+bool PathExists(const plat::WString& path);
 
 // Reading the stored texts: a decimal 64-bit number (0 when empty or not a
 // number); a percent as a plain decimal whatever the locale ("nan", "inf"

@@ -2,48 +2,19 @@
 // states, the skeletons and the ".bad" copy of a file that does not load.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "mlc/media_library_store.h"
+#include "fake_store_owner.h"
 #include "mls/settings/setting.h"
-#include "platform/files.h"
-#include "platform/paths.h"
 
 namespace {
 
-constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-
-class FakeOwner : public IMediaStoreOwner {
-public:
-    void AddLocalMedia(tagLocalMedia* media, int32_t fromStore) override {
-        EXPECT_EQ(fromStore, 1);
-        media_.emplace_back(media);
-    }
-    void PostAddDownload(tagChannelDownload* download, int32_t flags) override {
-        EXPECT_EQ(flags, 1);
-        downloads_.emplace_back(download);
-    }
-    std::vector<std::unique_ptr<tagLocalMedia>> media_;
-    std::vector<std::unique_ptr<tagChannelDownload>> downloads_;
-};
-
-std::optional<std::string> Bytes(const plat::WString& path) {
-    const auto native = plat::ToNativePathW(path);
-    return native ? plat::fs::ReadFile(*native) : std::nullopt;
-}
-
-void Write(const plat::WString& path, const std::string& bytes) {
-    const auto native = plat::ToNativePathW(path);
-    ASSERT_TRUE(native && plat::fs::WriteNativeFileAtomic(*native, bytes, 0644));
-}
+using namespace mlc_test;
 
 class StoreLoad : public ::testing::Test {
 protected:
     void SetUp() override { theSetting.Init(); }
-    FakeOwner owner_;
+    FakeStoreOwner owner_;
 };
 
 TEST_F(StoreLoad, AFreshFolderGetsSkeletonsAtTheFirstLoads) {
@@ -54,8 +25,8 @@ TEST_F(StoreLoad, AFreshFolderGetsSkeletonsAtTheFirstLoads) {
               std::string(kDeclaration) + "<Root>\r\n<Medias/>\r\n</Root>\r\n");
     EXPECT_EQ(Bytes(store.m_strDownloadsFile),
               std::string(kDeclaration) + "<Root>\r\n<Chs/>\r\n</Root>\r\n");
-    EXPECT_EQ(store.m_nLocalMediaState, CMediaLibraryStore::kLoaded);
-    EXPECT_EQ(store.m_nDownloadsState, CMediaLibraryStore::kLoaded);
+    EXPECT_EQ(store.m_nLocalMediaState.load(), CMediaLibraryStore::kLoaded);
+    EXPECT_EQ(store.m_nDownloadsState.load(), CMediaLibraryStore::kLoaded);
 }
 
 TEST_F(StoreLoad, LocalMediaRoundTripsWithTheCategoryRule) {
@@ -168,7 +139,7 @@ TEST_F(StoreLoad, AFileWithoutRootLeavesTheLoadStarted) {
     CMediaLibraryStore store(&owner_);
     Write(store.m_strDownloadsFile, std::string(kDeclaration) + "<Other/>\r\n");
     store.LoadDownloads();
-    EXPECT_EQ(store.m_nDownloadsState, CMediaLibraryStore::kLoadStarted);
+    EXPECT_EQ(store.m_nDownloadsState.load(), CMediaLibraryStore::kLoadStarted);
     EXPECT_EQ(Bytes(store.m_strDownloadsFile), std::string(kDeclaration) + "<Other/>\r\n");
 }
 

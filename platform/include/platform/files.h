@@ -99,6 +99,13 @@ bool DeleteFile(std::string_view path, std::error_code* ec = nullptr);
 // folder does not.
 bool MoveNoReplace(std::string_view from, std::string_view to, std::error_code* ec = nullptr);
 
+// Wide forms of the three calls above (names reach no code page). A move
+// whose target names its source in another case renames the file to that
+// spelling, as the Windows move does.
+uint32_t GetAttributes(WStringView path);
+bool DeleteFile(WStringView path, std::error_code* ec = nullptr);
+bool MoveNoReplace(WStringView from, WStringView to, std::error_code* ec = nullptr);
+
 // One entry found by FindFiles.
 struct FoundEntry {
     std::string name;  // in the ANSI code page, without the folder

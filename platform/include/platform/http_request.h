@@ -1,5 +1,6 @@
 // One HTTP request, in the role the system's internet library had: the
-// media library's play statistics are fire-and-forget POSTs through it.
+// media library's play statistics are fire-and-forget POSTs through it, and
+// its music catalogue comes by GET.
 //
 // The request goes out as the options say and nothing more is made up: the
 // target is sent in the request line exactly as given, the header lines
@@ -16,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ namespace plat::http {
 
 enum class Method {
     Post,  // with an empty body (Content-Length: 0)
+    Get,   // the answer's body is kept (RequestResult::body)
 };
 
 struct RequestOptions {
@@ -42,6 +45,12 @@ struct RequestOptions {
     // The transfer is abandoned after this long without a byte coming or
     // going (counted in whole seconds, at least one).
     uint32_t stallTimeoutMs = 30000;
+    // GET: the most body bytes kept. A longer answer (or one whose
+    // Content-Length says so) ends the transfer with TooLarge.
+    size_t maxBodyBytes = 64u << 20;
+    // Asked every 50 ms while the transfer runs when set: true abandons it
+    // (Cancelled), for a worker whose owner asks it to stop.
+    std::function<bool()> cancel;
 };
 
 enum class RequestError {
@@ -51,19 +60,26 @@ enum class RequestError {
     // target, or one other than a tab in a header line: it could add lines
     // to the request.
     BadRequest,
-    Connect,   // the host was not found or refused the connection
-    Timeout,   // no connection in time, or the transfer stalled
-    Transfer,  // any other failure of the exchange
+    Connect,    // the host was not found or refused the connection
+    Timeout,    // no connection in time, or the transfer stalled
+    Transfer,   // any other failure of the exchange, a short body among them
+    TooLarge,   // GET: the body would pass maxBodyBytes
+    Cancelled,  // the cancel hook asked to stop
 };
 
 struct RequestResult {
     RequestError error = RequestError::None;
     // Status of the answer; 0 when none came.
     int status = 0;
+    // GET: the answer's Content-Length, -1 when it gave none (chunked or
+    // ended by the close).
+    int64_t contentLength = -1;
+    // GET: the body as it arrived (complete only when error is None).
+    std::string body;
     explicit operator bool() const { return error == RequestError::None; }
 };
 
-// Sends the request and reads the answer to its end, dropping its body.
+// Sends the request and reads the answer to its end (keeping a GET's body).
 RequestResult SendRequest(const RequestOptions& options);
 
 // The port of requests that name none: SetDefaultPortOverride()'s, else the

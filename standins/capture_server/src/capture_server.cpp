@@ -70,10 +70,21 @@ std::optional<CapturedRequest> TakeRequest(const std::string& bytes) {
     return request;
 }
 
-void SendAnswer(int fd) {
+// The request line's target ("GET /x HTTP/1.1" gives "/x").
+std::string TargetOf(const std::string& head) {
+    const size_t first = head.find(' ');
+    if (first == std::string::npos) {
+        return {};
+    }
+    const size_t second = head.find_first_of(" \r", first + 1);
+    return head.substr(first + 1,
+                       second == std::string::npos ? std::string::npos : second - first - 1);
+}
+
+void SendBytes(int fd, const char* bytes, size_t size) {
     size_t sent = 0;
-    while (sent < sizeof(kAnswer) - 1) {
-        const ssize_t n = send(fd, kAnswer + sent, sizeof(kAnswer) - 1 - sent, MSG_NOSIGNAL);
+    while (sent < size) {
+        const ssize_t n = send(fd, bytes + sent, size - sent, MSG_NOSIGNAL);
         if (n > 0) {
             sent += static_cast<size_t>(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
@@ -83,6 +94,10 @@ void SendAnswer(int fd) {
             return;
         }
     }
+}
+
+void SendAnswer(int fd) {
+    SendBytes(fd, kAnswer, sizeof(kAnswer) - 1);
 }
 
 }  // namespace
@@ -100,6 +115,7 @@ struct CaptureServer::State {
     bool releaseStalls = false;
     bool stopping = false;
     std::vector<CapturedRequest> requests;
+    std::map<std::string, std::string> rawReplies;
     size_t stalled = 0;
     size_t connections = 0;
 
@@ -188,8 +204,21 @@ struct CaptureServer::State {
             return;
         }
         std::unique_lock<std::mutex> lock(mutex);
+        std::optional<std::string> raw;
         if (request) {
+            if (const auto found = rawReplies.find(TargetOf(request->head));
+                found != rawReplies.end()) {
+                raw = found->second;
+            }
             requests.push_back(std::move(*request));
+        }
+        if (raw) {
+            changed.notify_all();
+            lock.unlock();
+            SendBytes(fd, raw->data(), raw->size());
+            close(fd);
+            open.erase(it);
+            return;
         }
         const CaptureReply how = request ? reply : CaptureReply::Close;
         if (how == CaptureReply::Stall) {
@@ -236,6 +265,11 @@ bool CaptureServer::Start() {
     s.port = ntohs(address.sin_port);
     s.thread = std::thread([&s] { s.Serve(); });
     return true;
+}
+
+void CaptureServer::SetRawReply(const std::string& target, std::string bytes) {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->rawReplies[target] = std::move(bytes);
 }
 
 void CaptureServer::Stop() {

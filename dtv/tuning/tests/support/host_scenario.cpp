@@ -59,6 +59,10 @@ HostScenario::HostScenario(Plugin plugin, const std::string& name) {
     if (const char* variant = VariantFolder(plugin)) {
         Place(fs::path(FAKE_TUNERFEED_FOLDER) / variant / "Tunerfeed.dll",
               m_folder / "PlugIns" / "Tunerfeed.dll");
+    } else if (plugin == Plugin::Real) {
+#ifdef REAL_TUNERFEED
+        Place(REAL_TUNERFEED, m_folder / "PlugIns" / "Tunerfeed.dll");
+#endif
     } else if (plugin == Plugin::NotLoadable) {
         std::ofstream(m_folder / "PlugIns" / "Tunerfeed.dll") << "not a library\n";
     }
@@ -66,6 +70,13 @@ HostScenario::HostScenario(Plugin plugin, const std::string& name) {
 
 void HostScenario::Configure(const std::vector<std::string>& lines) {
     std::ofstream config(m_folder / "PlugIns" / "fake_tunerfeed.cfg");
+    for (const std::string& line : lines) {
+        config << line << "\n";
+    }
+}
+
+void HostScenario::ConfigureSimulator(const std::vector<std::string>& lines) {
+    std::ofstream config(m_folder / "bda_sim.cfg");
     for (const std::string& line : lines) {
         config << line << "\n";
     }
@@ -80,8 +91,13 @@ std::vector<std::string> HostScenario::Run(const std::vector<std::string>& scrip
         }
     }
     // Files the script names land in the application folder.
-    const std::string command =
-        "cd '" + m_folder.string() + "' && ./dtv_host '" + scriptPath.string() + "'";
+    std::string command = "cd '" + m_folder.string() + "' && ";
+    if (fs::exists(m_folder / "bda_sim.cfg")) {
+        // A prompt of the plug-in answers itself rather than wait for nobody.
+        command +=
+            "VXT_PROMPT_ANSWER_MS=1 VXT_BDA_SIM='" + (m_folder / "bda_sim.cfg").string() + "' ";
+    }
+    command += "./dtv_host '" + scriptPath.string() + "'";
     std::vector<std::string> answers;
     FILE* output = popen(command.c_str(), "r");
     if (output == nullptr) {

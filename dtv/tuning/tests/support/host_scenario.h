@@ -11,7 +11,8 @@
 
 namespace airtuner_test {
 
-enum class Plugin { None, Good, NoExport, EmptyList, NoTuner, NotLoadable };
+// Real: the built Tunerfeed.dll over the simulated broadcast devices.
+enum class Plugin { None, Good, NoExport, EmptyList, NoTuner, NotLoadable, Real };
 
 class HostScenario {
 public:
@@ -20,6 +21,9 @@ public:
 
     // Lines of fake_tunerfeed.cfg (see fake_plugin.cpp).
     void Configure(const std::vector<std::string>& lines);
+    // Lines of the simulated devices' configuration (platform/bda/sim_device.h),
+    // which the host's run is pointed at.
+    void ConfigureSimulator(const std::vector<std::string>& lines);
 
     // Runs dtv_host on the script, in the application folder; the answer of
     // each command, in order.

@@ -10,19 +10,54 @@
 // every file operation.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "mlr/store_records.h"
 #include "mls/threads/crit_section.h"
+#include "mls/xml/xml_doc.h"
 #include "platform/codepage.h"
 
-// What the store hands its records to: the tree window, a fake in tests.
-// Each call takes over the record.
+// A playlist node of the tree: its item and the playlist it shows.
+struct tagPlaylistNodeRef {
+    MediaTreeItem item = nullptr;
+    tagPlaylist* playlist = nullptr;
+};
+
+// What the store hands its records to and asks about the tree: the tree
+// window, a fake in tests. Every call that passes a record, block or name
+// takes it over, also when a post fails.
+//
+// Lock order: the owner's playlist lock may be held while the store's lock
+// is taken (the window creates, renames and deletes playlist files under
+// it), never the other way round. The store never holds the playlist lock
+// while it calls AddPlaylist, which waits for the window's thread.
 class IMediaStoreOwner {
 public:
     virtual void AddLocalMedia(tagLocalMedia* media, int32_t fromStore) = 0;
     virtual void PostAddDownload(tagChannelDownload* download, int32_t flags) = 0;
+
+    // Adds a playlist node; `code` is the tree's reason code (0 and 1 make
+    // no file). Called without the playlist lock held.
+    virtual void AddPlaylist(tagPlaylist* playlist, int32_t code) = 0;
+    // The name of the configured default playlist (m_ConfigPlaylistName).
+    virtual plat::WString GetConfigPlaylistName() = 0;
+    virtual void SetConfigPlaylistName(const plat::WString& name) = 0;
+    // The lock of the playlist map (m_PlaylistLock) and the question the
+    // store asks under it.
+    virtual CCritSection& PlaylistLock() = 0;
+    virtual bool IsPlaylistMapEmpty() = 0;
+    // The playlist nodes under the playlists node, in tree order, answered
+    // without waiting for the window's thread. The store tests and sets a
+    // record's entriesRequested under the record's own lock; the window
+    // does the same when a first click asks for the entries.
+    virtual std::vector<tagPlaylistNodeRef> PlaylistNodes() = 0;
+    // WM_MTL_ADD_PLAYLIST_ENTRY to the window, with the block.
+    virtual void PostPlaylistEntry(tagPlaylistEntryBlock* block) = 0;
+    // TM_LOAD_PLAYLIST to the engine message thread, with the name and the
+    // playlist's node.
+    virtual void PostLoadPlaylist(plat::WString* name, MediaTreeItem item) = 0;
 
 protected:
     ~IMediaStoreOwner() = default;
@@ -48,6 +83,15 @@ public:
     // and read, so a save on another thread is never seen half-written.
     void LoadLocalMedia();
     void LoadDownloads();
+    // Offers every playlist file of the playlist folder to the owner ("默认
+    // 播放列表" first), makes the default playlist when the owner has none,
+    // and asks for the entries of every playlist (allEntries) or of the
+    // configured one. `addCode` non-zero offers them with code 1, else 0.
+    // Returns 0.
+    int32_t LoadPlaylists(int32_t addCode, int32_t allEntries);
+    // Posts every entry of the playlist's file whose file still exists to
+    // the owner's window, drops the others and saves the file.
+    void LoadPlaylist(const plat::WString& name, MediaTreeItem item);
 
     void SaveLocalMedia(const tagLocalMedia* media);
     void RemoveLocalMedia(const tagLocalMedia* media);
@@ -57,15 +101,36 @@ public:
     plat::WString GetDefaultPlaylist();
     void SetDefaultPlaylist(const plat::WString& name);
 
+    // Playlist files, "<playlist folder>\<name>.xml". A name that is no
+    // plain file name (IsValidItemName) makes, changes, moves and deletes
+    // nothing: names come from tags, folders and the user.
+    void CreatePlaylistFile(const tagPlaylist* playlist);
+    void SavePlaylistEntry(const plat::WString& name, const tagLocalMedia* entry);
+    void RemovePlaylistEntry(const plat::WString& name, const tagLocalMedia* entry);
+    // The old name may differ from the file's in case (the tree passes it
+    // lower-cased); a file under the new name is never replaced.
+    void RenamePlaylistFile(const plat::WString& oldName, const plat::WString& newName);
+    void DeletePlaylistFile(const plat::WString& name);
+
+    // The folders that held media, for the finder's scan thread: the texts
+    // of "MediaDirs.xml" in file order (empty ones left out).
+    void GetMediaDirs(std::vector<plat::WString>& dirs);
+    // Drops the folders that are gone from the file, then adds those of
+    // `dirs` it does not hold yet (ignoring case), after the last one.
+    // Saves only when something changed.
+    void SaveMediaDirs(const std::vector<plat::WString>& dirs);
+
     IMediaStoreOwner* m_pOwner;
     plat::WString m_strMusicFolder;
     plat::WString m_strGenreFile;
     plat::WString m_strUserVideoFolder;
     plat::WString m_strLocalMediaFile;
-    int32_t m_nLocalMediaState = kNotLoaded;
+    // The load states are read by other threads (the finder's add thread
+    // waits for local media and playlists).
+    std::atomic<int32_t> m_nLocalMediaState{kNotLoaded};
     plat::WString m_strDownloadsFile;
-    int32_t m_nDownloadsState = kNotLoaded;
-    int32_t m_nPlaylistsState = kNotLoaded;
+    std::atomic<int32_t> m_nDownloadsState{kNotLoaded};
+    std::atomic<int32_t> m_nPlaylistsState{kNotLoaded};
     plat::WString m_strMediaDirsFile;
     plat::WString m_strDataFolder;
     plat::WString m_strPlaylistFolder;
@@ -74,6 +139,15 @@ public:
 
 private:
     void InitPaths();
+    // The path of a playlist's file; empty for a name that is no plain file
+    // name.
+    plat::WString PlaylistPath(const plat::WString& name) const;
+    // Opens the Medias level of a playlist's file, making the file first
+    // when there is none; false for an empty path. The caller holds the
+    // store lock.
+    bool OpenPlaylistFile(CXmlDoc& doc, const plat::WString& path);
+    std::vector<plat::WString> ListPlaylistNames(const plat::WString& configured, bool& found);
+    void RequestEntries(bool allEntries, const plat::WString& configured);
 
     CCritSection m_Lock;
 };

@@ -68,8 +68,10 @@ inline constexpr int32_t kPlaylistDeleting = 0x20;
 
 // One playlist: one file in the store's playlist folder.
 struct tagPlaylist {
-    plat::WString name;            // the file name without ".xml"
-    int32_t entriesRequested = 0;  // 1 once the load of its entries was asked for
+    plat::WString name;  // the file name without ".xml"
+    // 1 once the load of its entries was asked for; tested and set under lock
+    // (the window's first click and the store's enumeration both ask).
+    int32_t entriesRequested = 0;
     // Both maps are guarded by lock.
     std::map<plat::WString, tagLocalMedia*> entries;  // lower-cased path to entry
     std::map<tagLocalMedia*, MediaTreeItem> entryNodes;

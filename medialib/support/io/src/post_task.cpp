@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "mls/io/web_request.h"
 #include "platform/clock.h"
 #include "platform/http_request.h"
 #include "platform/multibyte.h"
@@ -17,21 +18,6 @@
 namespace {
 
 namespace ui = plat::ui;
-
-constexpr char kAgent[] = "Zep Post Internet Session";
-
-// The header lines as the statistics server has always received them: tabs
-// after the colons and three blanks between the agent's words.
-const char* const kHeaderLines[] = {
-    "Accept:\t\t*/*",
-    "User-Agent:\tMozilla/4.0   (compatible;   MSIE   5.01;   Windows   NT   5.0)",
-    "Content-Type:\tapplication/x-www-form-urlencoded",
-    "Connection:\tclose",
-};
-
-std::string ToAnsi(const plat::WString& text) {
-    return plat::WideToMultiByte(plat::kCodePageAnsi, text).value_or(std::string());
-}
 
 // A request whose body has ended still reports and closes its handle; this
 // waits for that without being a kill point, so destructors may call it.
@@ -47,13 +33,7 @@ CPostTask::CPostThread::CPostThread(CPostTask* owner) : m_pOwner(owner) {}
 
 uint32_t CPostTask::CPostThread::ThreadWorkFunc() {
     try {
-        plat::http::RequestOptions options;
-        options.method = plat::http::Method::Post;
-        options.host = ToAnsi(m_strHost);
-        options.target = ToAnsi(m_strPath);
-        options.headerLines.assign(std::begin(kHeaderLines), std::end(kHeaderLines));
-        options.agent = kAgent;
-        plat::http::SendRequest(options);
+        plat::http::SendRequest(MakeWebRequest(plat::http::Method::Post, m_strHost, m_strPath));
     } catch (const std::exception&) {
         // Nothing of a failed request is reported.
     }

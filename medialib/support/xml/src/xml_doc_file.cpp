@@ -1,5 +1,7 @@
 // Files of a CXmlDoc: byte-order marks, declared encodings, conversion to
 // and from UTF-16, and the result note that tells what was found.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +55,10 @@ plat::WString NullsRemoved(size_t count) {
 }
 
 bool ReadAll(FILE* file, std::string& bytes) {
+    struct stat st {};
+    if (fstat(fileno(file), &st) == 0 && st.st_size > 0) {
+        bytes.reserve(static_cast<size_t>(st.st_size));  // one allocation for a whole store file
+    }
     char buffer[65536];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {

@@ -6,7 +6,8 @@
 //
 // What it does with each request is set beforehand: answer "200 OK" and
 // close, close without an answer, or stall (hold the connection without a
-// word) until ReleaseStalls() or Stop().
+// word) until ReleaseStalls() or Stop(); or, for a given target, send
+// prepared bytes and close.
 #pragma once
 
 #include <chrono>
@@ -46,6 +47,11 @@ public:
 
     // How requests from now on are answered (Answer at the start).
     void SetReply(CaptureReply reply);
+    // Requests for `target` (the request line's path and query) are answered
+    // with exactly these bytes, then the connection is closed, whatever
+    // SetReply says: any status, body, framing or a cut answer.
+    void SetRawReply(const std::string& target, std::string bytes);
+
     // Answers every stalled request and closes its connection.
     void ReleaseStalls();
 

@@ -1,0 +1,104 @@
+#include "ts_sink_filter.h"
+
+#include <algorithm>
+#include <cstring>
+
+using plat::HResult;
+using plat::bda::MediaType;
+
+namespace {
+constexpr uint8_t kSyncByte = 0x47;
+}
+
+CTsSinkInputPin::CTsSinkInputPin(CTsSinkFilter* filter, plat::CriticalSection* receiveLock)
+    : Pin(filter, "Input", plat::bda::PinDirection::Input),
+      m_pFilter(filter),
+      m_pReceiveLock(receiveLock) {}
+
+void CTsSinkInputPin::StartReceiving() {
+    plat::CriticalSectionLock lock(m_pReceiveLock);
+    m_partialLength = 0;
+    m_bReceiving = 1;
+}
+
+HResult CTsSinkInputPin::CheckMediaType(const MediaType&) {
+    return plat::S_OK;
+}
+
+HResult CTsSinkInputPin::GetMediaType(int position, MediaType* type) {
+    if (position < 0) {
+        return plat::E_INVALIDARG;
+    }
+    if (position > 0) {
+        return plat::bda::VFW_S_NO_MORE_ITEMS;
+    }
+    if (type == nullptr) {
+        return plat::E_POINTER;
+    }
+    *type = CTsSinkFilter::TransportType();
+    return plat::S_OK;
+}
+
+HResult CTsSinkInputPin::EndOfStream() {
+    plat::CriticalSectionLock lock(m_pFilter->FilterLock());
+    return plat::S_OK;
+}
+
+void CTsSinkInputPin::WritePacket(const uint8_t* packet) {
+    if (m_pBuffer != nullptr && packet[0] == kSyncByte) {
+        m_pBuffer->Write(packet, kTsPacketSize);
+    }
+}
+
+HResult CTsSinkInputPin::Receive(plat::bda::MediaSample* sample) {
+    if (m_bReceiving.load() == 0) {
+        return plat::S_OK;
+    }
+    plat::CriticalSectionLock lock(m_pReceiveLock);
+    uint8_t* data = nullptr;
+    const HResult hr = sample->GetPointer(&data);
+    if (plat::bda::Failed(hr)) {
+        return hr;
+    }
+    uint32_t left = static_cast<uint32_t>(std::max(sample->GetActualDataLength(), 0));
+    if (data == nullptr) {
+        left = 0;
+    }
+    if (m_partialLength > 0) {
+        const uint32_t take = std::min(kTsPacketSize - m_partialLength, left);
+        std::memcpy(m_partial + m_partialLength, data, take);
+        if (m_partialLength + take == kTsPacketSize) {
+            WritePacket(m_partial);
+            m_partialLength = 0;
+        } else {
+            m_partialLength += take;
+        }
+        data += take;
+        left -= take;
+    }
+    while (left > 0 && *data != kSyncByte) {
+        ++data;
+        --left;
+    }
+    const uint32_t whole = left - left % kTsPacketSize;
+    for (uint32_t at = 0; at < whole; at += kTsPacketSize) {
+        WritePacket(data + at);
+    }
+    if (left > whole) {
+        m_partialLength = left - whole;
+        std::memcpy(m_partial, data + whole, m_partialLength);
+    }
+    return plat::S_OK;
+}
+
+CTsSinkFilter::CTsSinkFilter(plat::CriticalSection* lock)
+    : BaseFilter(CLSID_TsSinkFilter), m_pLock(lock), m_pin(this, lock) {}
+
+MediaType CTsSinkFilter::TransportType() {
+    MediaType type;
+    type.majorType = plat::bda::MEDIATYPE_Stream;
+    type.subType = plat::bda::MEDIASUBTYPE_BDA_MPEG2_TRANSPORT;
+    type.fixedSizeSamples = true;
+    type.sampleSize = kTsPacketSize;
+    return type;
+}
