@@ -2,6 +2,7 @@
 
 #include "deck_flavour.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/gdi/handles.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "window_moves.h"
@@ -139,7 +140,10 @@ bool CVEMKEPGWindow::ProcessWindowMessage(ui::MessageId message, ui::WParam wPar
             return true;
         }
         case ui::WM_ERASEBKGND: {
-            auto* dc = reinterpret_cast<ui::Dc*>(wParam);
+            ui::Dc* dc = ui::DcFromHandle(reinterpret_cast<ui::HDC>(wParam));
+            if (dc == nullptr) {
+                return false;
+            }
             ui::Rect client;
             ui::GetClientRect(m_hWnd, &client);
             const ui::Brush previous = dc->SelectBrush(ui::Brush{kBackground});
