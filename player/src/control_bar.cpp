@@ -127,12 +127,7 @@ void CVEMKContrlWindow::OnCreate() {
         skipBack->leftId = kSkipBack;
     }
 
-    struct Text {
-        int32_t id;
-        float x, y, width, height, size;
-        uint32_t colour;
-    };
-    static constexpr Text kTexts[] = {
+    static constexpr TextLayout kTexts[] = {
         {kLiveClockText, 1187, 25, 200, 26, 17, 0xFFFFFFFF},
         {kLiveChannelText, 34, 20, 1078, 26, 17, 0xFFB8B8B8},
         {kCurrentText, 34, 676, 580, 50, 16, 0xFFFFFFFF},
@@ -142,17 +137,21 @@ void CVEMKContrlWindow::OnCreate() {
         {kClockText, 1187, 25, 200, 26, 17, 0xFFFFFFFF},
         {kTitleText, 34, 20, 1078, 26, 17, 0xFFB8B8B8},
     };
-    for (const Text& text : kTexts) {
+    AddTexts(kTexts);
+    m_designWidth = 1280;
+    m_designHeight = 720;
+    ui::SetTimer(m_hWnd, kFillTimer, 500);
+    ui::SetTimer(m_hWnd, kEndCheckTimer, 1000);
+}
+
+void CVEMKContrlWindow::AddTexts(std::span<const TextLayout> texts) {
+    for (const TextLayout& text : texts) {
         OSDTextItem& item = AddText(text.id, text.x, text.y);
         item.width = text.width;
         item.height = text.height;
         item.size = text.size;
         item.colour = text.colour;
     }
-    m_designWidth = 1280;
-    m_designHeight = 720;
-    ui::SetTimer(m_hWnd, kFillTimer, 500);
-    ui::SetTimer(m_hWnd, kEndCheckTimer, 1000);
 }
 
 void CVEMKContrlWindow::CalcRect(const ui::Rect& view, ui::Rect* out) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "callback_table.h"
@@ -103,6 +104,13 @@ protected:
                               plat::ui::LParam lParam, plat::ui::LResult& result) override;
 
 private:
+    // Where a text item sits in the 1280x720 design, with its look.
+    struct TextLayout {
+        int32_t id;
+        float x, y, width, height, size;
+        uint32_t colour;
+    };
+    void AddTexts(std::span<const TextLayout> texts);
     void CreateOnlineTv();
     void BeforePaintOnlineTv();
     void RefreshGuide();

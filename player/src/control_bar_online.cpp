@@ -29,24 +29,13 @@ void CVEMKContrlWindow::CreateOnlineTv() {
         item.visible = image.visible;
         item.enabled = image.enabled;
     }
-    struct Text {
-        int32_t id;
-        float x, y, width, height, size;
-        uint32_t colour;
-    };
-    static constexpr Text kTexts[] = {
+    static constexpr TextLayout kTexts[] = {
         {kLiveClockText, 1187, 25, 200, 26, 17, 0xFFFFFFFF},
         {kLiveChannelText, 34, 20, 1078, 26, 17, 0xFFB8B8B8},
         {kCurrentText, 34, 676, 580, 50, 16, 0xFFFFFFFF},
         {kNextText, 676, 676, 580, 50, 16, 0xFFB8B8B8},
     };
-    for (const Text& text : kTexts) {
-        OSDTextItem& item = AddText(text.id, text.x, text.y);
-        item.width = text.width;
-        item.height = text.height;
-        item.size = text.size;
-        item.colour = text.colour;
-    }
+    AddTexts(kTexts);
     m_designWidth = 1280;
     m_designHeight = 720;
 }

@@ -2,7 +2,7 @@
 #include "directory.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
-#include "remote.h"
+#include "automation/remote.h"
 #include "wm.h"
 
 namespace plat::ui {

@@ -7,7 +7,7 @@
 
 #include "directory.h"
 #include "input_internal.h"
-#include "ipc.h"
+#include "automation/ipc.h"
 #include "platform/ui/display.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <set>
 
-#include "gdi_internal.h"
+#include "gdi/gdi_internal.h"
 #include "platform/ui/display.h"
 #include "platform/ui/window.h"
 #include "wm.h"

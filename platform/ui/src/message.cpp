@@ -7,13 +7,13 @@
 
 #include "directory.h"
 #include "input_internal.h"
-#include "ipc.h"
+#include "automation/ipc.h"
 #include "messages/get_message_hook.h"
 #include "platform/clock.h"
 #include "platform/kill_point.h"
 #include "platform/ui/input.h"
 #include "platform/ui/window.h"
-#include "remote.h"
+#include "automation/remote.h"
 #include "wm.h"
 
 namespace plat::ui {

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "directory.h"
-#include "ipc.h"
+#include "automation/ipc.h"
 #include "platform/ui/display.h"
 #include "platform/ui/window.h"
-#include "remote.h"
+#include "automation/remote.h"
 #include "wm.h"
 
 namespace plat::ui {

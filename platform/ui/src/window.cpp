@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "directory.h"
-#include "ipc.h"
+#include "automation/ipc.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/display.h"
 #include "platform/ui/window.h"

@@ -11,7 +11,7 @@
 #include <climits>
 
 #include "directory.h"
-#include "ipc.h"
+#include "automation/ipc.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 

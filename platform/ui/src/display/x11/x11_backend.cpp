@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gdi_internal.h"
+#include "gdi/gdi_internal.h"
 #include "x11_window_role.h"
 
 namespace plat::ui {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "gdi_internal.h"
+#include "gdi/gdi_internal.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/display_x11.h"
 #include "platform/ui/message.h"
