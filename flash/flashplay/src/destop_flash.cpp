@@ -5,6 +5,7 @@
 #include "debug_log.h"
 #include "glintcast_ids.h"
 #include "platform/codepage.h"
+#include "platform/com/control_host.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/variant.h"
 #include "platform/ui/display.h"
@@ -31,27 +32,6 @@ bool IsLeftButton(ui::MessageId message) {
 bool IsRightButton(ui::MessageId message) {
     return message == ui::WM_RBUTTONDOWN || message == ui::WM_RBUTTONUP ||
            message == ui::WM_RBUTTONDBLCLK;
-}
-
-// Messages a windowless control takes from its container.
-bool IsControlInput(ui::MessageId message) {
-    switch (message) {
-        case ui::WM_SETCURSOR:
-        case ui::WM_KEYDOWN:
-        case ui::WM_KEYUP:
-        case ui::WM_CHAR:
-        case ui::WM_MOUSEMOVE:
-        case ui::WM_LBUTTONDOWN:
-        case ui::WM_LBUTTONUP:
-        case ui::WM_LBUTTONDBLCLK:
-        case ui::WM_MBUTTONDOWN:
-        case ui::WM_MBUTTONUP:
-        case ui::WM_MBUTTONDBLCLK:
-        case ui::WM_MOUSEWHEEL:
-            return true;
-        default:
-            return false;
-    }
 }
 
 CDestopFlash* ObjectOf(ui::Hwnd hwnd) {
@@ -300,7 +280,7 @@ ui::LResult CDestopFlash::OnSubclassMessage(ui::MessageId message, ui::WParam wP
     } else if (IsRightButton(message)) {
         return 0;  // the control never shows its menu
     }
-    if (m_site && m_site->Windowless() != nullptr && IsControlInput(message)) {
+    if (m_site && m_site->Windowless() != nullptr && com::IsWindowlessInput(message)) {
         ui::LResult result = 0;
         if (m_site->Windowless()->OnWindowMessage(message, wParam, lParam, &result) == S_OK) {
             return result;

@@ -16,29 +16,6 @@ namespace {
 constexpr char kSiteProperty[] = "vxt.com.host.site";
 constexpr char kPreviousProperty[] = "vxt.com.host.previous";
 
-bool IsWindowlessInput(ui::MessageId message) {
-    switch (message) {
-        case ui::WM_SETCURSOR:
-        case ui::WM_KEYDOWN:
-        case ui::WM_KEYUP:
-        case ui::WM_CHAR:
-        case ui::WM_MOUSEMOVE:
-        case ui::WM_LBUTTONDOWN:
-        case ui::WM_LBUTTONUP:
-        case ui::WM_LBUTTONDBLCLK:
-        case ui::WM_RBUTTONDOWN:
-        case ui::WM_RBUTTONUP:
-        case ui::WM_RBUTTONDBLCLK:
-        case ui::WM_MBUTTONDOWN:
-        case ui::WM_MBUTTONUP:
-        case ui::WM_MBUTTONDBLCLK:
-        case ui::WM_MOUSEWHEEL:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool IsLayered(ui::Hwnd window) {
     return (ui::GetWindowLongPtr(window, ui::GWL_EXSTYLE) & ui::WS_EX_LAYERED) != 0;
 }
@@ -135,6 +112,29 @@ bool ClassOfText(const std::string& text, Clsid* clsid) {
 }
 
 }  // namespace
+
+bool IsWindowlessInput(ui::MessageId message) {
+    switch (message) {
+        case ui::WM_SETCURSOR:
+        case ui::WM_KEYDOWN:
+        case ui::WM_KEYUP:
+        case ui::WM_CHAR:
+        case ui::WM_MOUSEMOVE:
+        case ui::WM_LBUTTONDOWN:
+        case ui::WM_LBUTTONUP:
+        case ui::WM_LBUTTONDBLCLK:
+        case ui::WM_RBUTTONDOWN:
+        case ui::WM_RBUTTONUP:
+        case ui::WM_RBUTTONDBLCLK:
+        case ui::WM_MBUTTONDOWN:
+        case ui::WM_MBUTTONUP:
+        case ui::WM_MBUTTONDBLCLK:
+        case ui::WM_MOUSEWHEEL:
+            return true;
+        default:
+            return false;
+    }
+}
 
 bool RegisterControlHostClass() {
     static std::once_flag once;

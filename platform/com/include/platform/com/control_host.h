@@ -29,6 +29,10 @@ inline constexpr char kControlHostClassName[] = "VxtControlHost";
 // Registers the class for this process; a second call is no error (true).
 bool RegisterControlHostClass();
 
+// The keyboard and pointer messages a windowless control takes from the
+// window that hosts it; containers of their own forward these too.
+bool IsWindowlessInput(ui::MessageId message);
+
 // The host class's procedure, for classes built on it.
 ui::LResult ControlHostProc(ui::Hwnd hwnd, ui::MessageId message, ui::WParam wParam,
                             ui::LParam lParam);
