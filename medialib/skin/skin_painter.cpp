@@ -611,10 +611,10 @@ Canvas Warning() {
     return c;
 }
 
-// The callout's pointer: opaque over black, so the pixels that differ from
-// black make the window's shape.
+// The callout's pointer over clear pixels: the pixels that are not clear
+// (stored as 0) make the window's shape.
 Canvas CalloutPointer() {
-    Canvas c(12, 5, Rgba{0, 0, 0, 255});
+    Canvas c(12, 5);
     c.Triangle(0, 5, 12, 5, 6, 0, kTipBorder);
     return c;
 }
