@@ -127,8 +127,8 @@ void Repaint(benchmark::State& state, CWnd& window) {
         window.Invalidate(FALSE);
         window.UpdateWindow();
     }
-    state.counters["rate"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                benchmark::Counter::kIsRate);
+    state.counters["rate"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_TreeRepaint(benchmark::State& state) {
