@@ -486,6 +486,8 @@ private:
                   BOOL* played);
     void StartDrag(HTREELISTITEM item);
     BOOL IsPointOverTree(CPoint screen);
+    // Ends the local media finder's add thread (it reads the store).
+    void StopFinderAddThread();
 
     CReelboxCtrl* m_pControl = nullptr;
     CLogFile* m_pLog = nullptr;
