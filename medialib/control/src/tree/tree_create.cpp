@@ -30,8 +30,8 @@ constexpr uint32_t kDownloadDirChars = 260;
 
 }  // namespace
 
-CMediaTreeList::CMediaTreeList() : m_DiskFinder(this) {
-    m_pStore = std::make_unique<CMediaLibraryStore>(this);
+CMediaTreeList::CMediaTreeList()
+    : m_pStore(std::make_unique<CMediaLibraryStore>(this)), m_DiskFinder(this) {
     m_pListTip = new CListTip();
     m_pBtThread = std::make_unique<CBtMessageThread>(this);
     m_PlayMode =
@@ -181,6 +181,10 @@ void CMediaTreeList::OnDestroy() {
     }
     // 11. The tree list.
     CTreeListCtrl::OnDestroy();
+}
+
+CMediaLibraryStore* CMediaTreeList::GetStore() const {
+    return m_pStore.get();
 }
 
 void CMediaTreeList::StopFinderAddThread() {
