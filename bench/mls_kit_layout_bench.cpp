@@ -177,10 +177,23 @@ void BM_PaintLayout(benchmark::State& state) {
     }
     layout.list.Refresh();
     Pump();
-    for (auto _ : state) {
-        ui::RedrawWindow(layout.frame.m_hWnd, nullptr,
-                         ui::RDW_INVALIDATE | ui::RDW_UPDATENOW | ui::RDW_ALLCHILDREN);
+    // Each window of the layout painted once: the list, its header, both
+    // bars and the bars' buttons.
+    std::vector<HWND> windows = {layout.list.m_hWnd, layout.header.m_hWnd, layout.info.m_hWnd,
+                                 layout.panel.m_hWnd};
+    for (const HWND parent : {layout.header.m_hWnd, layout.info.m_hWnd, layout.panel.m_hWnd}) {
+        ui::EnumChildWindows(parent, [&](HWND child) {
+            windows.push_back(child);
+            return true;
+        });
     }
+    for (auto _ : state) {
+        for (const HWND window : windows) {
+            ui::InvalidateRect(window, nullptr, false);
+            ui::UpdateWindow(window);
+        }
+    }
+    state.counters["windows"] = static_cast<double>(windows.size());
     state.SetItemsProcessed(state.iterations());
 }
 
