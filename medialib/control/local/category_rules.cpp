@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "mlr/node_data.h"
 #include "platform/files.h"
 #include "platform/shell_execute.h"
 #include "platform/text_case.h"
@@ -40,26 +39,6 @@ bool LeavesDefaultCategory(const plat::WString& name, const plat::WString& norma
     plat::WString lower = name;
     plat::MakeLowerCase(lower);
     return lower.find(normalized) != plat::WString::npos;
-}
-
-DropAction DropRule(int32_t draggedType, int32_t targetType, bool targetIsParent) {
-    if (draggedType == kNodeLocalMedia && targetType == kNodeCategory) {
-        return targetIsParent ? DropAction::Nothing : DropAction::MoveToCategory;
-    }
-    if (draggedType == kNodePlaylistEntry && targetType == kNodePlaylist) {
-        return targetIsParent ? DropAction::Nothing : DropAction::MoveToPlaylist;
-    }
-    return DropAction::Refuse;
-}
-
-bool OffersMoveEffect(int32_t draggedType, int32_t overType) {
-    if (draggedType == kNodeLocalMedia) {
-        return overType == kNodeCategory || overType == kNodeLocalMedia;
-    }
-    if (draggedType == kNodePlaylistEntry) {
-        return overType == kNodePlaylist || overType == kNodePlaylistEntry;
-    }
-    return false;
 }
 
 bool CScannedFolders::Offer(const plat::WString& folder) {

@@ -1,7 +1,6 @@
 // Rules of the local media branch that need no window: how a file finds its
-// category, which categories fold together, which drops move what, which
-// folders a dropped file makes the finder scan, and the texts the branch
-// shows. The tree members call these; tests check them as tables.
+// category, which categories fold together, which folders a dropped file
+// makes the finder scan, and the texts the branch shows. The tree members call these; tests check them as tables.
 #pragma once
 
 #include <cstdint>
@@ -45,18 +44,6 @@ bool FoldsInto(const plat::WString& other, const plat::WString& normalized);
 // True when a file of the default category named `name` joins the category
 // whose normalised name is `normalized`.
 bool LeavesDefaultCategory(const plat::WString& name, const plat::WString& normalized);
-
-// What a drop of a dragged node on a target node does.
-enum class DropAction {
-    Refuse,          // not handled
-    Nothing,         // handled, nothing moves (its own category or playlist)
-    MoveToCategory,  // a file to another category
-    MoveToPlaylist,  // an entry to another playlist
-};
-// `targetIsParent`: the target is the dragged node's own parent.
-DropAction DropRule(int32_t draggedType, int32_t targetType, bool targetIsParent);
-// While dragging: true when the move effect is offered over a node.
-bool OffersMoveEffect(int32_t draggedType, int32_t overType);
 
 // The folders scanned because a file was added by a drop or by the host,
 // since the window was made. Folders are kept lower-cased.

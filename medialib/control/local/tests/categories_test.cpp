@@ -1,5 +1,5 @@
 // The local media branch's categories: how files find, found and fold
-// categories, removal, moves, renames, the drop rule and the folder list.
+// categories, removal, moves, renames and the folder list.
 #include <gtest/gtest.h>
 
 #include "category_rules.h"
@@ -218,32 +218,6 @@ TEST_F(Categories, OfTwoContainedNamesTheLaterInCodeUnitOrderWins) {
     const std::map<plat::WString, int> names{{u"abc", 0}, {u"ab", 0}, {u"Z", 0}};
     EXPECT_EQ(*FindJoinedCategory(names, u"Zab"), u"ab");
     EXPECT_EQ(FindJoinedCategory(names, u"z"), nullptr) << "case-sensitive";
-}
-
-TEST(DropRule, WhatMovesWhere) {
-    struct Case {
-        int32_t dragged, target;
-        bool parent;
-        DropAction action;
-        bool effect;
-    };
-    const Case cases[] = {
-        {kNodeLocalMedia, kNodeCategory, false, DropAction::MoveToCategory, true},
-        {kNodeLocalMedia, kNodeCategory, true, DropAction::Nothing, true},
-        {kNodeLocalMedia, kNodeLocalMedia, false, DropAction::Refuse, true},
-        {kNodeLocalMedia, kNodePlaylist, false, DropAction::Refuse, false},
-        {kNodePlaylistEntry, kNodePlaylist, false, DropAction::MoveToPlaylist, true},
-        {kNodePlaylistEntry, kNodePlaylist, true, DropAction::Nothing, true},
-        {kNodePlaylistEntry, kNodePlaylistEntry, false, DropAction::Refuse, true},
-        {kNodePlaylistEntry, kNodeCategory, false, DropAction::Refuse, false},
-        {kNodeCategory, kNodeCategory, false, DropAction::Refuse, false},
-        {kNodeDownload, kNodeCategory, false, DropAction::Refuse, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.dragged << " on " << c.target);
-        EXPECT_EQ(DropRule(c.dragged, c.target, c.parent), c.action);
-        EXPECT_EQ(OffersMoveEffect(c.dragged, c.target), c.effect);
-    }
 }
 
 TEST(ScannedFolders, AFolderIsScannedOnceWithItsSubfolders) {
