@@ -17,7 +17,18 @@ plat::WString LowerPath(const plat::WString& path) {
 }  // namespace
 
 CLocalMediaLibrary::~CLocalMediaLibrary() {
-    FreeAll();
+    // Normally empty: the window ran FreeAll while its tree existed.
+    for (const auto& [name, data] : m_GeneraMap) {
+        auto* genera = static_cast<tagLocalMediaGenera*>(data->record);
+        for (const auto& [path, record] : genera->pathMap) {
+            delete record;
+        }
+        delete genera;
+        delete data;
+    }
+    for (const auto& [record, data] : m_FileData) {
+        delete data;
+    }
 }
 
 void CLocalMediaLibrary::AddLocalMedia(tagLocalMedia* record, int32_t fromStore) {
@@ -117,7 +128,7 @@ void CLocalMediaLibrary::AddFileNode(tagLocalMediaGenera* genera, tagLocalMedia*
     data->record = record;
     MediaTreeItem item = m_Tree.AppendChild(record->name, genera->item, data);
     if (item == nullptr) {
-        delete data;  // the record stays in the maps without a node
+        m_Tree.FreeNodeData(data);  // the record stays in the maps without a node
         m_FileData.erase(record);
         return;
     }
@@ -140,7 +151,9 @@ void CLocalMediaLibrary::ForgetPath(const tagLocalMedia* record) {
 
 void CLocalMediaLibrary::FreeFile(tagLocalMedia* record, tagMediaItemData* data) {
     m_FileData.erase(record);
-    delete data;
+    if (data != nullptr) {
+        m_Tree.FreeNodeData(data);
+    }
     delete record;
 }
 
@@ -213,8 +226,7 @@ void CLocalMediaLibrary::JoinCategory(tagLocalMediaGenera* target, tagLocalMedia
         const auto held = target->pathMap.find(record->path);
         if (held != target->pathMap.end()) {
             PointPathAt(record->path, held->second);
-            delete data;
-            delete record;
+            FreeFile(record, data);
             return;
         }
         target->pathMap.emplace(record->path, record);
@@ -236,7 +248,9 @@ void CLocalMediaLibrary::RemoveCategoryEntry(tagLocalMediaGenera* genera) {
             m_GeneraMap.erase(it);
         }
     }
-    delete data;
+    if (data != nullptr) {
+        m_Tree.FreeNodeData(data);
+    }
     delete genera;
 }
 
@@ -479,10 +493,10 @@ void CLocalMediaLibrary::FreeAll() {
             delete record;
         }
         delete genera;
-        delete data;
+        m_Tree.FreeNodeData(data);
     }
     for (const auto& [record, data] : m_FileData) {
-        delete data;
+        m_Tree.FreeNodeData(data);
     }
     m_FileData.clear();
 }

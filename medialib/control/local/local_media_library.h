@@ -5,7 +5,9 @@
 //
 // Ownership: the library owns every record it accepted, every category
 // record, and the node data of category and file nodes; it frees them when
-// they leave and on destruction (call FreeAll while the tree still exists).
+// they leave (node data through the tree's FreeNodeData) and in FreeAll,
+// which the window calls while its tree still exists. The destructor frees
+// the records only.
 //
 // Threads: AddLocalMedia, IsKnownPath and VisitCategories from any thread;
 // everything else on the window's thread. m_ListLock guards m_PathMap and

@@ -4,8 +4,9 @@
 // The media tree list implements it over its tree; tests use a fake.
 //
 // Node data given to InsertAfter and AppendChild stays the caller's: the
-// tree never frees it, and DeleteNode removes the node (and its children)
-// only.
+// tree never frees it by itself, DeleteNode removes the node (and its
+// children) only, and the caller frees the data through FreeNodeData (so
+// the tree forgets it as its current play item).
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,7 @@ public:
                                       tagMediaItemData* data) = 0;
     virtual void DeleteNode(MediaTreeItem item) = 0;
     virtual void SetNodeText(MediaTreeItem item, const plat::WString& text) = 0;
+    virtual void FreeNodeData(tagMediaItemData* data) = 0;
 
     virtual void EnsureVisible(MediaTreeItem item) = 0;
 

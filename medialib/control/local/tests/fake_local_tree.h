@@ -137,6 +137,7 @@ public:
         siblings.erase(siblings.begin() + static_cast<long>(IndexOf(n)));
     }
     void SetNodeText(MediaTreeItem item, const plat::WString& text) override { N(item)->text = text; }
+    void FreeNodeData(tagMediaItemData* data) override { delete data; }
     void EnsureVisible(MediaTreeItem) override {}
 
     void SaveRecord(const tagLocalMedia* record) override { saved[record->path] = record->genera; }
