@@ -1,7 +1,5 @@
 #include "category_rules.h"
 
-#include <cinttypes>
-#include <cstdio>
 #include <vector>
 
 #include "platform/files.h"
@@ -48,7 +46,8 @@ bool CScannedFolders::Offer(const plat::WString& folder) {
         }
     }
     // Listed folders inside the new one give way to it.
-    std::erase_if(m_Folders, [&](const plat::WString& listed) { return listed.rfind(folder, 0) == 0; });
+    std::erase_if(m_Folders,
+                  [&](const plat::WString& listed) { return listed.rfind(folder, 0) == 0; });
     m_Folders.push_back(folder);
     return true;
 }
@@ -65,7 +64,8 @@ bool IsTorrentPath(const plat::WString& path) {
 }
 
 bool PathExists(const plat::WString& path) {
-    return !path.empty() && plat::fs::GetAttributes(plat::WStringView(path)) != plat::fs::kInvalidAttributes;
+    return !path.empty() &&
+           plat::fs::GetAttributes(plat::WStringView(path)) != plat::fs::kInvalidAttributes;
 }
 
 plat::WString ResolveExistingFile(const plat::WString& path) {
@@ -84,20 +84,6 @@ void ShowFileInBrowser(const plat::WString& path, plat::ShowCommand show) {
 plat::WString ContentsText(int32_t files, int32_t categories) {
     return plat::Utf8ToUtf16(std::to_string(files)) + u" 个文件， " +
            plat::Utf8ToUtf16(std::to_string(categories)) + u" 个分类";
-}
-
-plat::WString FormatSizeText(int64_t bytes) {
-    char text[64];
-    if (bytes / (int64_t{1} << 30) != 0) {
-        std::snprintf(text, sizeof text, "%2.2fGB", static_cast<double>(bytes) / (1 << 30));
-    } else if (bytes / (int64_t{1} << 20) != 0) {
-        std::snprintf(text, sizeof text, "%2.2fMB", static_cast<double>(bytes) / (1 << 20));
-    } else if (bytes / (int64_t{1} << 10) != 0) {
-        std::snprintf(text, sizeof text, "%2.2fKB", static_cast<double>(bytes) / (1 << 10));
-    } else {
-        std::snprintf(text, sizeof text, "%2.2fByte", static_cast<double>(bytes));
-    }
-    return plat::Utf8ToUtf16(text);
 }
 
 }  // namespace mlc_local

@@ -1,6 +1,7 @@
 // Rules of the local media branch that need no window: how a file finds its
 // category, which categories fold together, which folders a dropped file
-// makes the finder scan, and the texts the branch shows. The tree members call these; tests check them as tables.
+// makes the finder scan, and the texts the branch shows. The tree members call these; tests check
+// them as tables.
 #pragma once
 
 #include <cstdint>
@@ -75,7 +76,5 @@ void ShowFileInBrowser(const plat::WString& path,
 
 // "%d 个文件， %d 个分类".
 plat::WString ContentsText(int32_t files, int32_t categories);
-// The byte count as the library shows sizes: "1.50MB", "0.00Byte".
-plat::WString FormatSizeText(int64_t bytes);
 
 }  // namespace mlc_local

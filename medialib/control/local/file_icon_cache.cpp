@@ -17,9 +17,9 @@ class PlatformSource : public IFileIconSource {
 public:
     void* ShellIcon(const plat::WString& path) override {
         ui::SHFILEINFOW info;
-        if (ui::SHGetFileInfoW(path.c_str(), 0, &info, sizeof info,
-                               ui::SHGFI_ICON | ui::SHGFI_SMALLICON |
-                                   ui::SHGFI_USEFILEATTRIBUTES) == 0) {
+        if (ui::SHGetFileInfoW(
+                path.c_str(), 0, &info, sizeof info,
+                ui::SHGFI_ICON | ui::SHGFI_SMALLICON | ui::SHGFI_USEFILEATTRIBUTES) == 0) {
             return nullptr;
         }
         return info.hIcon;
@@ -31,9 +31,7 @@ public:
         }
         return icon;
     }
-    void* HostIcon(uint32_t id) override {
-        return ui::LoadIconFromModule(nullptr, id, 16, 16);
-    }
+    void* HostIcon(uint32_t id) override { return ui::LoadIconFromModule(nullptr, id, 16, 16); }
     void DestroyIcon(void* icon) override { ui::DestroyIcon(static_cast<ui::HICON>(icon)); }
 };
 

@@ -89,7 +89,8 @@ tagLocalMedia* CLocalMediaLibrary::RecordOf(MediaTreeItem item) {
 
 tagLocalMediaGenera* CLocalMediaLibrary::FindCategory(const plat::WString& name) {
     const auto it = m_GeneraMap.find(name);
-    return it == m_GeneraMap.end() ? nullptr : static_cast<tagLocalMediaGenera*>(it->second->record);
+    return it == m_GeneraMap.end() ? nullptr
+                                   : static_cast<tagLocalMediaGenera*>(it->second->record);
 }
 
 tagLocalMediaGenera* CLocalMediaLibrary::CreateCategory(const plat::WString& name) {
@@ -199,7 +200,8 @@ int32_t CLocalMediaLibrary::OnAddLocalMedia(tagLocalMedia* record, int32_t fromS
     return 0;
 }
 
-tagMediaItemData* CLocalMediaLibrary::DetachFile(tagLocalMediaGenera* genera, tagLocalMedia* record) {
+tagMediaItemData* CLocalMediaLibrary::DetachFile(tagLocalMediaGenera* genera,
+                                                 tagLocalMedia* record) {
     CCritSectionLock lock(&genera->lock);
     const auto node = genera->itemMap.find(record);
     if (node != genera->itemMap.end()) {
@@ -426,7 +428,8 @@ void CLocalMediaLibrary::MoveToCategory(MediaTreeItem file, MediaTreeItem catego
     }
 }
 
-RenameResult CLocalMediaLibrary::RenameGenera(MediaTreeItem category, const plat::WString& newName) {
+RenameResult CLocalMediaLibrary::RenameGenera(MediaTreeItem category,
+                                              const plat::WString& newName) {
     tagLocalMediaGenera* genera = CategoryOf(category);
     if (genera == nullptr) {
         return RenameResult::NotACategory;

@@ -61,40 +61,40 @@ void AppendPlaylistSubMenu(ui::Hmenu menu, const LocalMenuState& state) {
 
 bool BuildLocalMediaMenu(ui::Hmenu menu, const LocalMenuState& state) {
     switch (state.nodeType) {
-    case kNodeLocalFiles:
-        if (state.scanning) {
-            Item(menu, kCmdStopScan, u"停止扫描(&S)");
-        } else {
-            Item(menu, kCmdStartScan, u"搜索本地媒体(&M)");
-        }
-        Item(menu, kCmdDeleteAllCategories, u"删除所有分类(&N)");
-        Separator(menu);
-        Item(menu, kCmdGeneraProperty, u"属性(&A)");
-        return true;
-    case kNodeCategory:
-        Item(menu, kCmdPlayCategory, u"播放该分类(&P)");
-        Item(menu, kCmdRenameCategory, u"重命名(&R)");
-        Item(menu, kCmdDeleteCategory, u"删除分类(&G)");
-        AppendPlaylistSubMenu(menu, state);
-        Separator(menu);
-        Item(menu, kCmdGeneraProperty, u"属性(&A)");
-        return true;
-    case kNodeLocalMedia:
-        if (state.current) {
-            Item(menu, kCmdStopPlaying, u"停止(&S)");
-        } else {
-            Item(menu, kCmdPlayFile, u"播放(&P)");
-        }
-        Separator(menu);
-        Item(menu, kCmdLocateFile, u"定位文件(&L)...");
-        Item(menu, kCmdRemoveFile, u"删除文件(&D)");
-        AppendPlaylistSubMenu(menu, state);
-        Separator(menu);
-        Item(menu, kCmdFileProperty, u"属性(&A)");
-        return true;
-    default:
-        // The local search node has no menu.
-        return false;
+        case kNodeLocalFiles:
+            if (state.scanning) {
+                Item(menu, kCmdStopScan, u"停止扫描(&S)");
+            } else {
+                Item(menu, kCmdStartScan, u"搜索本地媒体(&M)");
+            }
+            Item(menu, kCmdDeleteAllCategories, u"删除所有分类(&N)");
+            Separator(menu);
+            Item(menu, kCmdGeneraProperty, u"属性(&A)");
+            return true;
+        case kNodeCategory:
+            Item(menu, kCmdPlayCategory, u"播放该分类(&P)");
+            Item(menu, kCmdRenameCategory, u"重命名(&R)");
+            Item(menu, kCmdDeleteCategory, u"删除分类(&G)");
+            AppendPlaylistSubMenu(menu, state);
+            Separator(menu);
+            Item(menu, kCmdGeneraProperty, u"属性(&A)");
+            return true;
+        case kNodeLocalMedia:
+            if (state.current) {
+                Item(menu, kCmdStopPlaying, u"停止(&S)");
+            } else {
+                Item(menu, kCmdPlayFile, u"播放(&P)");
+            }
+            Separator(menu);
+            Item(menu, kCmdLocateFile, u"定位文件(&L)...");
+            Item(menu, kCmdRemoveFile, u"删除文件(&D)");
+            AppendPlaylistSubMenu(menu, state);
+            Separator(menu);
+            Item(menu, kCmdFileProperty, u"属性(&A)");
+            return true;
+        default:
+            // The local search node has no menu.
+            return false;
     }
 }
 

@@ -27,10 +27,10 @@ inline constexpr uint32_t kCmdPlaylistFirst = 0x40000;
 inline constexpr uint32_t kCmdPlaylistLast = 0x4FFFF;
 
 struct LocalMenuState {
-    int32_t nodeType = 0;        // 2 local files, 3 category, 5 file
-    bool scanning = false;       // a disk scan runs
-    bool current = false;        // the file is the current play item
-    plat::WString categoryName;  // the category's own name (type 3)
+    int32_t nodeType = 0;                     // 2 local files, 3 category, 5 file
+    bool scanning = false;                    // a disk scan runs
+    bool current = false;                     // the file is the current play item
+    plat::WString categoryName;               // the category's own name (type 3)
     std::vector<plat::WString> playlistKeys;  // the playlist map's keys, in its order
 };
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "category_rules.h"
+#include "mls/widgets/file_size.h"
 
 using plat::fw::CDialog;
 using plat::fw::CString;
@@ -31,8 +32,9 @@ BOOL CDlgPropertyLocalMedia::OnInitDialog() {
     if (media != nullptr) {
         SetLabel(*this, 212, u"文件名：" + media->name);
         SetLabel(*this, 213,
-                 media->fileSize != 0 ? u"文件大小：" + mlc_local::FormatSizeText(media->fileSize)
-                                      : plat::WString(u"文件大小：未知"));
+                 media->fileSize != 0
+                     ? u"文件大小：" + plat::WString(FormatFileSize(media->fileSize).GetString())
+                     : plat::WString(u"文件大小：未知"));
         SetLabel(*this, 214, plat::WString(u"时长：") + OrUnknown(media->duration));
         SetLabel(*this, 215, u"文件保存位置：" + media->path);
     }
@@ -73,8 +75,9 @@ BOOL CDlgPropertyOnlineFile::OnInitDialog() {
     }
     SetLabel(*this, 212, u"频道名：" + download->name);
     SetLabel(*this, 213,
-             download->fileSize > 0 ? u"文件大小：" + mlc_local::FormatSizeText(download->fileSize)
-                                    : plat::WString(u"文件大小：未知"));
+             download->fileSize > 0
+                 ? u"文件大小：" + plat::WString(FormatFileSize(download->fileSize).GetString())
+                 : plat::WString(u"文件大小：未知"));
     char percent[64];
     std::snprintf(percent, sizeof percent, "%.2f%%", static_cast<double>(download->percent));
     SetLabel(*this, 214, u"完成度：" + plat::Utf8ToUtf16(percent));

@@ -62,14 +62,17 @@ TEST_F(Categories, FilesFindFoundAndFoldCategories) {
          {{u"friends s01", u"e1", u"C:\\1.avi"}, {u"Friends", u"e2", u"C:\\2.avi"}},
          u"Friends[e2,e1]"},
         {"the default category is never folded, only its matching files move",
-         {{u"综合杂集", u"综合", u"C:\\1.avi"}, {u"综合杂集", u"x", u"C:\\2.avi"},
+         {{u"综合杂集", u"综合", u"C:\\1.avi"},
+          {u"综合杂集", u"x", u"C:\\2.avi"},
           {u"综合", u"y", u"C:\\3.avi"}},
          u"综合杂集[x] 综合[y,综合]"},
         {"a default-category file moves to a new category; the emptied default goes",
          {{u"综合杂集", u"Friends 2", u"C:\\1.avi"}, {u"Friends", u"e1", u"C:\\2.avi"}},
          u"Friends[e1,Friends 2]"},
         {"a category of blanks folds nothing",
-         {{u"A", u"a", u"C:\\1.avi"}, {u"综合杂集", u"b", u"C:\\2.avi"}, {u"  ", u"c", u"C:\\3.avi"}},
+         {{u"A", u"a", u"C:\\1.avi"},
+          {u"综合杂集", u"b", u"C:\\2.avi"},
+          {u"  ", u"c", u"C:\\3.avi"}},
          u"A[a] 综合杂集[b]   [c]"},
         {"a path differing in letter case only is refused",
          {{u"A", u"a", u"C:\\Films\\A.avi"}, {u"B", u"b", u"c:\\films\\a.AVI"}},
@@ -101,12 +104,15 @@ TEST_F(Categories, AJoinedCategoryIsSavedButFoldingOnlyChangesMemory) {
     folded.AddLocalMedia(Media(u"Friends", u"e2", u"C:\\2.avi"), 1);
     other.Deliver(folded);
     EXPECT_EQ(other.saved.count(u"C:\\1.avi"), 0u);
-    EXPECT_EQ(static_cast<tagLocalMedia*>(other.local->children[0]->children[1]->data->record)->genera,
-              u"Friends");
+    EXPECT_EQ(
+        static_cast<tagLocalMedia*>(other.local->children[0]->children[1]->data->record)->genera,
+        u"Friends");
 }
 
 TEST_F(Categories, RemovingFilesAndCategories) {
-    Run({{u"A", u"a1", u"C:\\a\\1.avi"}, {u"A", u"a2", u"C:\\a\\2.avi"}, {u"B", u"b1", u"C:\\b\\1.avi"}},
+    Run({{u"A", u"a1", u"C:\\a\\1.avi"},
+         {u"A", u"a2", u"C:\\a\\2.avi"},
+         {u"B", u"b1", u"C:\\b\\1.avi"}},
         0);
     Node* a = tree.Child(tree.local, u"A");
     tree.current = a->children[0].get();

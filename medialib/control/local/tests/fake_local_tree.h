@@ -136,7 +136,9 @@ public:
         auto& siblings = n->parent->children;
         siblings.erase(siblings.begin() + static_cast<long>(IndexOf(n)));
     }
-    void SetNodeText(MediaTreeItem item, const plat::WString& text) override { N(item)->text = text; }
+    void SetNodeText(MediaTreeItem item, const plat::WString& text) override {
+        N(item)->text = text;
+    }
     void FreeNodeData(tagMediaItemData* data) override { delete data; }
     void EnsureVisible(MediaTreeItem) override {}
 

@@ -80,8 +80,8 @@ TEST_F(FileIcons, OneShellQueryPerExtensionAcrossThreads) {
             threads.emplace_back([&, t] {
                 for (int i = 0; i < 250; ++i) {
                     const plat::WString ext = (i + t) % 2 == 0 ? u".AVI" : u".rmvb";
-                    if (cache.GetFileIcon(u"F:\\m\\" + plat::Utf8ToUtf16(std::to_string(i)) + ext) ==
-                        nullptr) {
+                    if (cache.GetFileIcon(u"F:\\m\\" + plat::Utf8ToUtf16(std::to_string(i)) +
+                                          ext) == nullptr) {
                         ++nulls;
                     }
                 }
@@ -152,8 +152,9 @@ TEST_F(FileIcons, HostileKeysCreateNothing) {
     const plat::WString outside = u"C:\\MlcIcons\\victim";
     ASSERT_TRUE(plat::fs::WriteFileAtomic(plat::WStringView(outside), "data"));
     CFileIconCache cache(kTemp, source);
-    const plat::WString keys[] = {u"C:\\a.b\\..\\..\\victim", u"http://h/x.b\\file", u".m p3",
-                                  u".abcdefghijklmnopq", u"noextension", u".mp3:stream"};
+    const plat::WString keys[] = {
+        u"C:\\a.b\\..\\..\\victim", u"http://h/x.b\\file", u".m p3",
+        u".abcdefghijklmnopq",      u"noextension",        u".mp3:stream"};
     for (const plat::WString& key : keys) {
         cache.GetFileIcon(key);
     }

@@ -98,12 +98,14 @@ TEST_F(Filter, KeywordsShowMatchingRowsAndTheirGroups) {
         {"by pinyin only",
          u"tianxia",
          {u"我的下载", u"已下载", u"天下足球", u"本地文件", u"电影", u"天下无贼"}},
-        {"a Chinese keyword through its pinyin", u"月亮", {u"本地文件", u"音乐", u"月亮代表我的心"}},
+        {"a Chinese keyword through its pinyin",
+         u"月亮",
+         {u"本地文件", u"音乐", u"月亮代表我的心"}},
         {"nothing matches", u"zzz", {}},
         {"an empty pinyin matches every record",
          u"ü",
-         {u"我的下载", u"已下载", u"天下足球", u"本地文件", u"电影", u"天下无贼", u"Heroes", u"音乐",
-          u"月亮代表我的心", u"播放列表", u"我的列表", u"天空之城"}},
+         {u"我的下载", u"已下载", u"天下足球", u"本地文件", u"电影", u"天下无贼", u"Heroes",
+          u"音乐", u"月亮代表我的心", u"播放列表", u"我的列表", u"天空之城"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,7 +122,7 @@ TEST_F(Filter, ClearingTheKeywordShowsEverythingAndRestoresExpansion) {
     Apply(u"tian");
     EXPECT_TRUE(films->expanded);
     EXPECT_TRUE(music->expanded) << "every visited node opens while filtering";
-    Apply(u"tiank");  // a second keyword keeps the first saved state
+    Apply(u"tiank");          // a second keyword keeps the first saved state
     films->expanded = false;  // the user closes one while filtering
     Apply(u"");
     EXPECT_EQ(Shown(), all) << "empty groups and the search node come back";

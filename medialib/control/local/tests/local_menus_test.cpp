@@ -16,7 +16,8 @@ std::vector<std::string> Lines(ui::Hmenu menu, const std::string& indent = "") {
     std::vector<std::string> out;
     for (int i = 0; i < ui::GetMenuItemCount(menu); ++i) {
         const uint32_t state = ui::GetMenuState(menu, static_cast<uint32_t>(i), ui::MF_BYPOSITION);
-        const std::string text = ui::GetMenuString(menu, static_cast<uint32_t>(i), ui::MF_BYPOSITION);
+        const std::string text =
+            ui::GetMenuString(menu, static_cast<uint32_t>(i), ui::MF_BYPOSITION);
         if ((state & ui::MF_SEPARATOR) != 0) {
             out.push_back(indent + "-");
         } else if ((state & ui::MF_POPUP) != 0) {
@@ -52,8 +53,8 @@ TEST(LocalMenus, ItemsPerNodeAndCondition) {
         {"a category named like a playlist",
          {kNodeCategory, false, false, u"Films", lists},
          {"1000C 播放该分类(&P)", "10006 重命名(&R)", "10005 删除分类(&G)", "-",
-          "> 添加到播放列表(&B)", "  40003 Films", "  -", "  40000 默认播放列表", "  40001 rock", "-",
-          "10009 属性(&A)"}},
+          "> 添加到播放列表(&B)", "  40003 Films", "  -", "  40000 默认播放列表", "  40001 rock",
+          "-", "10009 属性(&A)"}},
         {"a category whose only playlist is itself",
          {kNodeCategory, false, false, u"films", {u"films"}},
          {"1000C 播放该分类(&P)", "10006 重命名(&R)", "10005 删除分类(&G)", "-", "10009 属性(&A)"}},
@@ -67,7 +68,8 @@ TEST(LocalMenus, ItemsPerNodeAndCondition) {
           "10008 属性(&A)"}},
         {"the playing file without playlists",
          {kNodeLocalMedia, false, true, u"", {}},
-         {"1000B 停止(&S)", "-", "10001 定位文件(&L)...", "10004 删除文件(&D)", "-", "10008 属性(&A)"}},
+         {"1000B 停止(&S)", "-", "10001 定位文件(&L)...", "10004 删除文件(&D)", "-",
+          "10008 属性(&A)"}},
         {"the search node has none", {kNodeSearchLocal, false, false, u"", lists}, {}},
     };
     for (const Case& c : cases) {

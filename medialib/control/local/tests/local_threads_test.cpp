@@ -22,13 +22,14 @@ TEST(LocalThreads, EachPathEntersTheTreeOnce) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < kAdds; ++i) {
                 const int n = (i * 7 + t * 13) % kPaths;
-                plat::WString path = u"C:\\Media\\Film" + plat::Utf8ToUtf16(std::to_string(n)) + u".avi";
+                plat::WString path =
+                    u"C:\\Media\\Film" + plat::Utf8ToUtf16(std::to_string(n)) + u".avi";
                 if ((i + t) % 3 == 0) {
                     path = u"c:\\MEDIA\\film" + plat::Utf8ToUtf16(std::to_string(n)) + u".AVI";
                 }
                 const plat::WString genera = n % 2 == 0 ? u"Films" : u"Series";
-                library.AddLocalMedia(Media(genera, u"f" + plat::Utf8ToUtf16(std::to_string(n)), path),
-                                      1);
+                library.AddLocalMedia(
+                    Media(genera, u"f" + plat::Utf8ToUtf16(std::to_string(n)), path), 1);
                 bool visited = false;
                 library.VisitCategories([&](const plat::WString&) { return visited = true; });
             }

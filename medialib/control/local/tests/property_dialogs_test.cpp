@@ -7,6 +7,7 @@
 
 #include "category_rules.h"
 #include "mlc/property_dialogs.h"
+#include "mls/widgets/file_size.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/display.h"
 #include "platform/ui/modal_hook.h"
@@ -71,10 +72,11 @@ TEST_F(PropertyDialogs, LocalMediaLabels) {
 TEST_F(PropertyDialogs, GeneraAndSongTexts) {
     CDlgPropertyLocalMediaGenera genera;
     genera.m_strName = u"本地文件";
-    genera.m_strSize = mlc_local::FormatSizeText(3 << 20).c_str();
+    genera.m_strSize = FormatFileSize(3 << 20);
     genera.m_strContents = mlc_local::ContentsText(4, 2).c_str();
-    EXPECT_EQ(Shown(genera, {216, 217, 218}),
-              (Labels{{0, "属性"}, {216, "本地文件"}, {217, "3.00MB"}, {218, "4 个文件， 2 个分类"}}));
+    EXPECT_EQ(
+        Shown(genera, {216, 217, 218}),
+        (Labels{{0, "属性"}, {216, "本地文件"}, {217, "3.00MB"}, {218, "4 个文件， 2 个分类"}}));
 
     struct Case {
         plat::WString size, artist;
@@ -99,9 +101,18 @@ TEST_F(PropertyDialogs, DownloadLabels) {
         Labels labels;
     };
     const Case cases[] = {
-        {0, 12.5f, u"", u"",
-         {{213, "文件大小：未知"}, {214, "完成度：12.50%"}, {216, "时长：未知"}, {217, "码率：未知"}}},
-        {1572864, 100.0f, u"45:00", u"500",
+        {0,
+         12.5f,
+         u"",
+         u"",
+         {{213, "文件大小：未知"},
+          {214, "完成度：12.50%"},
+          {216, "时长：未知"},
+          {217, "码率：未知"}}},
+        {1572864,
+         100.0f,
+         u"45:00",
+         u"500",
          {{213, "文件大小：1.50MB"},
           {214, "完成度：100.00%"},
           {216, "时长：45:00"},
@@ -130,15 +141,9 @@ TEST_F(PropertyDialogs, DownloadLabels) {
         << "without a record the template's texts stay";
 }
 
-TEST(PropertyTexts, SizesAndContents) {
-    const std::pair<int64_t, const char16_t*> sizes[] = {
-        {0, u"0.00Byte"}, {1023, u"1023.00Byte"}, {1536, u"1.50KB"},
-        {1572864, u"1.50MB"}, {1073741824, u"1.00GB"},
-    };
-    for (const auto& [bytes, text] : sizes) {
-        EXPECT_EQ(mlc_local::FormatSizeText(bytes), text);
-    }
+TEST(PropertyTexts, Contents) {
     EXPECT_EQ(mlc_local::ContentsText(0, 0), u"0 个文件， 0 个分类");
+    EXPECT_EQ(mlc_local::ContentsText(12, 3), u"12 个文件， 3 个分类");
 }
 
 }  // namespace
