@@ -7,6 +7,8 @@
 #include "local_media_setup.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/display.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/modal_hook.h"
 #include "platform/ui/window.h"
 #include "reelbox_host.h"
@@ -17,7 +19,7 @@ namespace reelbox_host {
 
 namespace {
 
-constexpr char16_t kDemoFolder[] = u"C:\\演示媒体";
+constexpr char16_t kDemoFolder[] = u"C:\\Media";
 constexpr int kFilePropertyCommand = 0x10008;
 
 // Opens the property dialog of a file row through its context menu and
@@ -28,6 +30,9 @@ bool SavePropertyDialog(ReelboxHost& host, const std::string& row, const std::st
         if (start.kind == ui::ModalKind::Menu) {
             ui::LocalAutomation()->AnswerPrompt(start.window, kFilePropertyCommand);
         } else if (start.kind == ui::ModalKind::Dialog) {
+            // Painted before it is saved: the hook runs before the loop.
+            ui::RedrawWindow(start.window, nullptr,
+                             ui::RDW_INVALIDATE | ui::RDW_UPDATENOW | ui::RDW_ALLCHILDREN);
             saved = ui::SaveWindowPng(start.window, path);
             ui::EndDialog(start.window, ui::IDOK);
         }
@@ -54,18 +59,19 @@ bool SceneLocalMedia(ReelboxHost& host, const std::string& folder) {
     if (files.empty() || host.SetAddMedia(files[0]) != S_OK) {
         return false;
     }
-    if (!ClickRow(host, "本地文件") || !WaitForRow(host, "邓丽君", 20000) ||
-        !WaitForRow(host, "搜索本地媒体文件", 20000)) {
+    // Opens "本地文件" unless an earlier scene left it open.
+    if ((!RowPoint(host, "搜索本地媒体文件") && !ClickRow(host, "本地文件")) ||
+        !WaitForRow(host, "邓丽君", 20000) || !WaitForRow(host, "搜索本地媒体文件", 20000)) {
         return false;
     }
     ClickRow(host, "邓丽君");
     host.Wait(300);
     bool ok = SaveScenePicture(host, folder, "local-media.png", false);
 
-    ClickRow(host, "邓丽君 - 月亮代表我的心", true);
+    ClickRow(host, "邓丽君 - 月亮代表我的心.mp3", true);
     host.Wait(300);
     ok = SaveScenePicture(host, folder, "playing.png", false) && ok;
-    ok = SavePropertyDialog(host, "邓丽君 - 甜蜜蜜", folder + "/property.png") && ok;
+    ok = SavePropertyDialog(host, "邓丽君 - 甜蜜蜜.mp3", folder + "/property.png") && ok;
 
     ok = Search(host, u"tian") && SaveScenePicture(host, folder, "search.png", false) && ok;
     ok =

@@ -65,12 +65,12 @@ std::vector<std::string> FoundFiles() {
 
 TEST(LocalHost, FoundFilesSitInTheirCategoriesAndADoubleClickPlays) {
     std::vector<std::string> commands = FoundFiles();
-    for (const char* c : {"drawnrows", "dblclick:邓丽君 - 月亮代表我的心", "wait:200"}) {
+    for (const char* c : {"drawnrows", "dblclick:邓丽君 - 月亮代表我的心.mp3", "wait:200"}) {
         commands.emplace_back(c);
     }
     const auto log = RunHost(commands);
     const std::string rows = Rows(log, 0);
-    for (const char* row : {"|邓丽君|邓丽君 - 月亮代表我的心|邓丽君 - 甜蜜蜜|", "|周杰伦|",
+    for (const char* row : {"|邓丽君|邓丽君 - 月亮代表我的心.mp3|邓丽君 - 甜蜜蜜.mp3|", "|周杰伦|",
                             "|Beyond|", "|搜索本地媒体文件"}) {
         EXPECT_NE(rows.find(row), std::string::npos) << row << " in " << rows;
     }
@@ -99,7 +99,7 @@ TEST(LocalHost, TheKeywordFiltersByNameAndPinyin) {
 TEST(LocalHost, AMissingFileShowsTheMessageAndDoesNotPlay) {
     std::vector<std::string> commands = FoundFiles();
     commands.push_back("deletefile:" + kSong);
-    for (const char* c : {"answer:1", "dblclick:邓丽君 - 月亮代表我的心", "wait:200"}) {
+    for (const char* c : {"answer:1", "dblclick:邓丽君 - 月亮代表我的心.mp3", "wait:200"}) {
         commands.emplace_back(c);
     }
     const auto log = RunHost(commands);
