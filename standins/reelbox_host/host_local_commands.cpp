@@ -41,7 +41,7 @@ std::optional<bool> RunLocalMediaCommand(ReelboxHost& host, const std::string& n
         return true;
     }
     if (name == "answer") {
-        // The next modal window (menu, dialog, message box) gets this answer
+        // The next modal window (a menu or a dialog) gets this answer
         // (hex), after its texts are logged.
         const int answer = std::stoi(value, nullptr, 16);
         auto answered = std::make_shared<bool>(false);

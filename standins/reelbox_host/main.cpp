@@ -23,7 +23,7 @@
 //   mediafolder:DIR    writes the local media demo's files into DIR and
 //                      registers the video types' icons
 //   click:ROW, dblclick:ROW, rclick:ROW   clicks the tree row showing ROW
-//   answer:ID          the next menu, dialog or message box is answered
+//   answer:ID          the next pop-up menu or dialog is answered
 //                      with ID (hex) after its texts are logged
 //   deletefile:PATH    deletes a file
 //   waitrow:ROW        handles messages until a row shows ROW (20 s)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,13 @@
 namespace {
 
 // Runs the host with the commands and returns its log lines.
+// Message boxes answer themselves after 100 ms (their text is logged).
 std::vector<std::string> RunHost(const std::vector<std::string>& commands) {
-    std::string line = std::string("'") + REELBOX_HOST + "'";
+    std::string line = std::string("VXT_PROMPT_ANSWER_MS=100 '") + REELBOX_HOST + "'";
     for (const std::string& command : commands) {
         line += " '" + command + "'";
     }
+    line += " 2>&1";
     std::vector<std::string> log;
     FILE* out = popen(line.c_str(), "r");
     if (out == nullptr) {
@@ -99,11 +102,11 @@ TEST(LocalHost, TheKeywordFiltersByNameAndPinyin) {
 TEST(LocalHost, AMissingFileShowsTheMessageAndDoesNotPlay) {
     std::vector<std::string> commands = FoundFiles();
     commands.push_back("deletefile:" + kSong);
-    for (const char* c : {"answer:1", "dblclick:邓丽君 - 月亮代表我的心.mp3", "wait:200"}) {
+    for (const char* c : {"dblclick:邓丽君 - 月亮代表我的心.mp3", "wait:300"}) {
         commands.emplace_back(c);
     }
     const auto log = RunHost(commands);
-    EXPECT_TRUE(Has(log, "prompt 错误|文件不存在！" + kSong));
+    EXPECT_TRUE(Has(log, "错误: 文件不存在！" + kSong));
     EXPECT_FALSE(Has(log, "copydata player 2225"));
 }
 
@@ -113,7 +116,9 @@ TEST(LocalHost, TheSearchRowStartsAndStopsAScan) {
         const auto native =
             plat::ToNativePathW(u"C:\\Filler\\" + plat::Utf8ToUtf16(std::to_string(i / 100)) +
                                 u"\\" + plat::Utf8ToUtf16(std::to_string(i)) + u".txt");
-        ASSERT_TRUE(native && plat::fs::WriteNativeFileAtomic(*native, "", 0644));
+        ASSERT_TRUE(native);
+        std::filesystem::create_directories(std::filesystem::path(*native).parent_path());
+        ASSERT_TRUE(plat::fs::WriteNativeFileAtomic(*native, "", 0644));
     }
     const auto log = RunHost({"click:本地文件", "click:搜索本地媒体文件", "drawnrows",
                               "click:停止搜索媒体文件", "wait:500", "drawnrows"});
