@@ -40,7 +40,6 @@
 #include "mls/widgets/ugc_error_tip.h"
 #include "mlsv/engine/bt_message_thread.h"
 #include "mlsv/engine/engine_thread_owner.h"
-#include "mlsv/engine/vod_engine_api.h"
 #include "mlsv/media/disk_media_finder.h"
 #include "mlsv/media/media_finder_owner.h"
 #include "mlsv/music/music_download.h"
@@ -141,7 +140,7 @@ public:
     CReelboxCtrl* GetControl() const { return m_pControl; }
     void SetPlayerWnd(HWND player) { m_hPlayerWnd = player; }
     HWND GetPlayerWnd() const { return m_hPlayerWnd; }
-    CMediaLibraryStore* GetStore() const { return m_pStore.get(); }
+    CMediaLibraryStore* GetStore() const;
 
     // ---- Nodes.
     BOOL CreateRootNodes();
@@ -273,8 +272,6 @@ public:
 
     // Services the window owns.
     CPostTask m_PostTask;
-    CVodEngineApi m_EngineApi;
-    int32_t m_nEngineInstance = -1;
     std::unique_ptr<CBtMessageThread> m_pBtThread;
     std::atomic<uint32_t> m_EngineThreadIds[2] = {};
     BOOL m_bEngineIdSent = FALSE;
@@ -282,7 +279,6 @@ public:
     HTREELISTITEM m_PendingExpandItem = nullptr;
     std::atomic<bool> m_bGenreListDownloading{false};
     std::atomic<int32_t> m_nGenreListRefreshTime{7200};
-    CDiskMediaFinder m_DiskFinder;
     CUploadCompleteList m_UploadCompleteList;
 
     // Kit windows.
@@ -511,10 +507,18 @@ private:
                   BOOL* played);
     void StartDrag(HTREELISTITEM item);
     BOOL IsPointOverTree(CPoint screen);
+    // Ends the local media finder's add thread (it reads the store).
+    void StopFinderAddThread();
 
     CReelboxCtrl* m_pControl = nullptr;
     CLogFile* m_pLog = nullptr;
     HWND m_hPlayerWnd{};
     tagMediaItemData* m_pCurrentPlayItem = nullptr;
+
+public:
+    // The store and the local media finder come last: the finder's add
+    // thread starts with it and reads the store and the branches' maps, so
+    // everything else exists before it and it goes first.
     std::unique_ptr<CMediaLibraryStore> m_pStore;
+    CDiskMediaFinder m_DiskFinder;
 };
