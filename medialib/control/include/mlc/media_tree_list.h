@@ -50,6 +50,14 @@
 #include "platform/ui/gdi/icons.h"
 
 class CReelboxCtrl;
+class CMediaTreeList;
+
+// The local media branch's state, kept out of this header.
+class CLocalMediaBranch;
+struct LocalMediaBranchDeleter {
+    void operator()(CLocalMediaBranch* branch) const;
+};
+CLocalMediaBranch* NewLocalMediaBranch(CMediaTreeList* list);
 
 namespace mlc {
 
@@ -320,6 +328,20 @@ public:
     void WithMediaDirs(const std::function<void(std::vector<plat::WString>& dirs)>& use) override;
     void LoadMediaDirs() override;
     void SaveMediaDirs() override;
+    // The summary dialog of "本地文件" or a category.
+    void ShowGeneraProperty(HTREELISTITEM item);
+    // Shows a file in the shell's file browser ("/select, <path>").
+    void LocateFile(const plat::WString& path);
+    void DeleteAllGenera();
+    // The playlist map's keys (lower-cased names) in its order.
+    std::vector<plat::WString> PlaylistKeys();
+    // The branch: records, categories, the path and category maps with
+    // their locks, file icons and the folders scanned for added files
+    // (medialib/control/local/local_branch.h).
+    std::unique_ptr<CLocalMediaBranch, LocalMediaBranchDeleter> m_pLocalBranch{
+        NewLocalMediaBranch(this)};
+    CCritSection m_MediaDirsLock;
+    std::vector<plat::WString> m_MediaDirs;
     // --- end local media ---
 
     // --- playlists ---
