@@ -529,27 +529,6 @@ void CPlaylistBranch::SelectSiblings(MediaTreeItem item) {
     }
 }
 
-void CPlaylistBranch::SelectPlaylistForToolbar() {
-    const MediaTreeItem root = m_pWindow->PlaylistsNode();
-    if (root == nullptr || m_pWindow->IsExpanded(root)) {
-        return;
-    }
-    m_pWindow->Expand(root);
-    const MediaTreeItem first = m_pWindow->FirstChild(root);
-    for (MediaTreeItem child = first; child != nullptr; child = m_pWindow->NextSibling(child)) {
-        if (m_pWindow->IsExpanded(child)) {
-            m_pWindow->ClearSelection();
-            m_pWindow->AddToSelection(child);
-            return;
-        }
-    }
-    if (first != nullptr) {
-        m_pWindow->Expand(first);
-        m_pWindow->ClearSelection();
-        m_pWindow->AddToSelection(first);
-    }
-}
-
 // --- the store's questions -------------------------------------------------
 
 bool CPlaylistBranch::IsPlaylistMapEmpty() {

@@ -127,14 +127,6 @@ TEST_F(PlaylistMenus, TheToolBarsTargetsFollowTheSelectionThenTheExpandedList) {
         EXPECT_EQ(branch_.GetActivePlaylist(), c.active);
         EXPECT_EQ(branch_.GetSelectedPlaylistEntry(), c.entry);
     }
-
-    // A button on collapsed playlists opens them and selects a playlist.
-    N(W().PlaylistsNode())->expanded = false;
-    W().Select({});
-    branch_.SelectPlaylistForToolbar();
-    EXPECT_TRUE(W().IsExpanded(W().PlaylistsNode()));
-    EXPECT_TRUE(W().IsExpanded(defaults_));
-    EXPECT_EQ(W().SelectedNodes(), std::vector<MediaTreeItem>{defaults_});
 }
 
 TEST_F(PlaylistMenus, SelectAllSelectsTheSiblings) {

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-inline constexpr int32_t kPlayModeSingle = 0x01;
-inline constexpr int32_t kPlayModeSingleCycle = 0x02;
-inline constexpr int32_t kPlayModeOrder = 0x04;
-inline constexpr int32_t kPlayModeRandom = 0x08;
-inline constexpr int32_t kPlayModeWrap = 0x10;
+inline constexpr int32_t kPlayBitSingle = 0x01;
+inline constexpr int32_t kPlayBitSingleCycle = 0x02;
+inline constexpr int32_t kPlayBitOrder = 0x04;
+inline constexpr int32_t kPlayBitRandom = 0x08;
+inline constexpr int32_t kPlayBitWrap = 0x10;
 
 inline constexpr uint32_t kCommandPlaySingle = 0x30027;
 inline constexpr uint32_t kCommandPlaySingleCycle = 0x30028;
@@ -24,15 +24,15 @@ constexpr bool IsPlayModeCommand(uint32_t id) {
 constexpr int32_t PlayModeAfterCommand(uint32_t id, int32_t mode) {
     switch (id) {
         case kCommandPlaySingle:
-            return (mode & kPlayModeWrap) | kPlayModeSingle;
+            return (mode & kPlayBitWrap) | kPlayBitSingle;
         case kCommandPlaySingleCycle:
-            return (mode & kPlayModeWrap) | kPlayModeSingleCycle;
+            return (mode & kPlayBitWrap) | kPlayBitSingleCycle;
         case kCommandPlayOrder:
-            return (mode & kPlayModeWrap) | kPlayModeOrder;
+            return (mode & kPlayBitWrap) | kPlayBitOrder;
         case kCommandPlayRandom:
-            return (mode & kPlayModeWrap) | kPlayModeRandom;
+            return (mode & kPlayBitWrap) | kPlayBitRandom;
         case kCommandPlayWrap:
-            return mode ^ kPlayModeWrap;
+            return mode ^ kPlayBitWrap;
         default:
             return mode;
     }
@@ -41,16 +41,16 @@ constexpr int32_t PlayModeAfterCommand(uint32_t id, int32_t mode) {
 // The kind item the mode menu checks: the first of single, order, random and
 // single-cycle that is set (0 for none).
 constexpr uint32_t CheckedPlayKindCommand(int32_t mode) {
-    if ((mode & kPlayModeSingle) != 0) {
+    if ((mode & kPlayBitSingle) != 0) {
         return kCommandPlaySingle;
     }
-    if ((mode & kPlayModeOrder) != 0) {
+    if ((mode & kPlayBitOrder) != 0) {
         return kCommandPlayOrder;
     }
-    if ((mode & kPlayModeRandom) != 0) {
+    if ((mode & kPlayBitRandom) != 0) {
         return kCommandPlayRandom;
     }
-    if ((mode & kPlayModeSingleCycle) != 0) {
+    if ((mode & kPlayBitSingleCycle) != 0) {
         return kCommandPlaySingleCycle;
     }
     return 0;

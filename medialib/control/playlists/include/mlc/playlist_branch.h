@@ -86,8 +86,6 @@ public:
     MediaTreeItem GetSelectedPlaylistEntry();
     void GetSelectedItemsOfType(std::vector<MediaTreeItem>& out, int32_t type);
     void SelectSiblings(MediaTreeItem item);
-    // Makes sure a playlist is selected before a tool bar button's menu.
-    void SelectPlaylistForToolbar();
 
     static bool IsDefaultPlaylistName(const plat::WString& name) {
         return name == kDefaultPlaylistName;
