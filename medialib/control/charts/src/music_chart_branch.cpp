@@ -187,17 +187,21 @@ void CMusicChartBranch::OnMusicCommand(uint32_t id, MediaTreeItem item) {
                                   song->Artist.empty() ? unknown : song->Artist);
 }
 
-void CMusicChartBranch::PlaySong(MediaTreeItem item) {
+plat::WString CMusicChartBranch::ChooseSongUrl(MediaTreeItem item) {
     const tagMusicChannel* song = SongOf(item);
     if (song == nullptr || song->URLs.empty()) {
-        return;
+        return {};
     }
     const uint32_t count = static_cast<uint32_t>(song->URLs.size());
     const uint32_t chosen = m_pWindow->RandomBelow(count);
-    if (chosen >= count || song->URLs[chosen].empty()) {
+    return chosen < count ? song->URLs[chosen] : plat::WString();
+}
+
+void CMusicChartBranch::PlaySong(MediaTreeItem item) {
+    const plat::WString url = ChooseSongUrl(item);
+    if (url.empty()) {
         return;
     }
-    const plat::WString url = song->URLs[chosen];
     m_pWindow->PlayUrl(url);
     m_pWindow->SetCurrentItem(item);
     m_pWindow->ReportLocalPlay(url, kPlayTypeSong);

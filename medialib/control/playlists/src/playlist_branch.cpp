@@ -140,6 +140,58 @@ plat::WString CPlaylistBranch::NewPlaylistName() {
     }
 }
 
+std::vector<plat::WString> CPlaylistBranch::PlaylistKeys() {
+    CCritSectionLock hold(&m_PlaylistLock);
+    std::vector<plat::WString> keys;
+    for (const auto& [key, data] : m_PlaylistMap) {
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+MediaTreeItem CPlaylistBranch::FindPlaylist(const plat::WString& name) {
+    CCritSectionLock hold(&m_PlaylistLock);
+    auto found = m_PlaylistMap.find(Lower(name));
+    if (found == m_PlaylistMap.end()) {
+        return nullptr;
+    }
+    for (const tagPlaylistNodeRef& node : m_PlaylistNodes) {
+        if (node.playlist == found->second->record) {
+            return node.item;
+        }
+    }
+    return nullptr;  // entered, but its node is not made yet
+}
+
+void CPlaylistBranch::AddToPlaylistByName(const plat::WString& name, const plat::WString& path) {
+    if (MediaTreeItem item = FindPlaylist(name)) {
+        AddMediaToPlaylist(path, item, kEntryFromCategory);
+    }
+}
+
+void CPlaylistBranch::AddCategoryToPlaylist(const plat::WString& name,
+                                            const std::vector<plat::WString>& paths) {
+    AddPlaylist(new tagPlaylist{name}, kPlaylistFromCategory);
+    for (const plat::WString& path : paths) {
+        AddToPlaylistByName(name, path);
+    }
+}
+
+bool CPlaylistBranch::TakeEntriesRequest(MediaTreeItem item, plat::WString* name) {
+    tagPlaylist* playlist = PlaylistOf(item);
+    if (playlist == nullptr) {
+        return false;
+    }
+    // The store's enumeration asks on the engine thread under the same lock.
+    plat::CriticalSectionLock hold(&playlist->lock);
+    if (playlist->entriesRequested != 0) {
+        return false;
+    }
+    playlist->entriesRequested = 1;
+    *name = playlist->name;
+    return true;
+}
+
 void CPlaylistBranch::DeletePlaylist(MediaTreeItem item, bool ask) {
     tagPlaylist* playlist = PlaylistOf(item);
     if (playlist == nullptr || (playlist->flags & kPlaylistDeleting) != 0 ||

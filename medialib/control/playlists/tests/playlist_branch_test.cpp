@@ -353,4 +353,29 @@ TEST_F(Playlists, PlayingAMissingFileSaysSoAndPlaysNothing) {
     (void)entry;
 }
 
+TEST_F(Playlists, TheLocalMediaMenuAddsByNameAndACategoryBecomesAPlaylist) {
+    const plat::WString a = Media(u"cat-a.mp3");
+    const plat::WString b = Media(u"cat-b.avi");
+    branch_->AddCategoryToPlaylist(u"Films", {a, b});
+    window_->Pump();
+    const MediaTreeItem films = Playlist(u"Films");
+    ASSERT_NE(films, nullptr);
+    EXPECT_TRUE(FileOf(u"Films"));
+    EXPECT_EQ(window_->Texts(films), (std::vector<plat::WString>{u"cat-a.mp3", u"cat-b.avi"}));
+    EXPECT_EQ(branch_->PlaylistKeys(), (std::vector<plat::WString>{u"films", u"默认播放列表"}));
+
+    // Again, in another case: the playlist is kept, the files are known.
+    branch_->AddCategoryToPlaylist(u"FILMS", {a});
+    branch_->AddToPlaylistByName(u"no such list", a);
+    window_->Pump();
+    EXPECT_EQ(Names(), (std::vector<plat::WString>{u"默认播放列表", u"Films"}));
+    EXPECT_EQ(window_->Texts(films).size(), 2u);
+
+    // The first click asks for the entries once; the store asked for none.
+    plat::WString name;
+    EXPECT_TRUE(branch_->TakeEntriesRequest(films, &name));
+    EXPECT_EQ(name, u"Films");
+    EXPECT_FALSE(branch_->TakeEntriesRequest(films, &name));
+}
+
 }  // namespace

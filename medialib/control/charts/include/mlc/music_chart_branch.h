@@ -44,7 +44,10 @@ public:
     // The context menu of a song node: (id, text) lines; empty for others.
     std::vector<std::pair<uint32_t, const char16_t*>> MusicMenuLines(MediaTreeItem item);
     void OnMusicCommand(uint32_t id, MediaTreeItem item);
-    // A double click: plays one of the song's addresses, chosen at random.
+    // One of the song's play addresses, chosen at random (each equally
+    // often); empty when it has none.
+    plat::WString ChooseSongUrl(MediaTreeItem item);
+    // A double click: plays ChooseSongUrl's address (nothing when empty).
     void PlaySong(MediaTreeItem item);
 
     // The catalogue worker's calls, served on the window's thread by id (a

@@ -66,6 +66,21 @@ public:
     void SetDefaultPlaylist(MediaTreeItem item);
     // "新列表%d" with the smallest free number from 1.
     plat::WString NewPlaylistName();
+    // The map's keys (lower-cased names) in map order, for the local media
+    // menu's "add to playlist" sub-menu.
+    std::vector<plat::WString> PlaylistKeys();
+    // The node of the playlist whose lower-cased name matches, or null.
+    MediaTreeItem FindPlaylist(const plat::WString& name);
+    // A file joins the playlist of that name (entry code 4).
+    void AddToPlaylistByName(const plat::WString& name, const plat::WString& path);
+    // A category becomes a playlist of its name (code 9; an existing one is
+    // kept) that receives each of the files.
+    void AddCategoryToPlaylist(const plat::WString& name, const std::vector<plat::WString>& paths);
+    // The first click into a playlist: true (and the playlist's name) when
+    // its entries were not asked for yet; they count as asked from now on.
+    bool TakeEntriesRequest(MediaTreeItem item, plat::WString* name);
+    // The playlist of a live playlist node, else null.
+    tagPlaylist* PlaylistOf(MediaTreeItem item);
 
     // --- entries ---
     // Any thread: a supported file becomes a record posted to the window.
@@ -112,8 +127,6 @@ public:
     MediaTreeItem ConfigPlaylistItem() const { return m_ConfigPlaylistItem; }
 
 private:
-    // The playlist of a live playlist node, else null.
-    tagPlaylist* PlaylistOf(MediaTreeItem item);
     // The entry record of an entry node and its playlist node.
     tagLocalMedia* EntryOf(MediaTreeItem item, MediaTreeItem* playlistItem = nullptr);
     // An entry node made current, played and reported.
