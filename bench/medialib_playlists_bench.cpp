@@ -101,11 +101,10 @@ public:
     bool IsExpanded(MediaTreeItem item) override { return static_cast<Row*>(item)->expanded; }
     void Expand(MediaTreeItem item) override { static_cast<Row*>(item)->expanded = true; }
     std::vector<MediaTreeItem> SelectedNodes() override { return {}; }
-    void ClearSelection() override {}
-    void AddToSelection(MediaTreeItem) override {}
+    void SetSelection(const std::vector<MediaTreeItem>&) override {}
     void EnsureVisible(MediaTreeItem) override {}
     void RefreshTree() override {}
-    void ForgetNode(MediaTreeItem, tagMediaItemData*) override {}
+    void FreeNodeData(tagMediaItemData* data) override { delete data; }
     MediaTreeItem CurrentItem() override { return nullptr; }
     void PlayUrl(const plat::WString&) override {}
     void SetCurrentItem(MediaTreeItem) override {}

@@ -14,19 +14,18 @@ void CMusicChartBranch::FreeAll() {
     for (auto& [id, genre] : m_MusicGeneraMap) {
         for (auto& [songId, song] : genre.songs) {
             tagMediaItemData* data = m_pWindow->NodeData(song);
-            m_pWindow->ForgetNode(song, data);
             delete static_cast<tagMusicChannel*>(data->record);
-            delete data;
+            m_pWindow->FreeNodeData(data);
         }
         if (MediaTreeItem first = m_pWindow->FirstChild(genre.item)) {
             tagMediaItemData* data = m_pWindow->NodeData(first);
             if (data != nullptr && data->type == kNodePlaceholder) {
-                delete data;
+                m_pWindow->FreeNodeData(data);
             }
         }
         tagMediaItemData* data = m_pWindow->NodeData(genre.item);
         delete static_cast<tagMusicGenera*>(data->record);
-        delete data;
+        m_pWindow->FreeNodeData(data);
     }
     m_MusicGeneraMap.clear();
     m_PendingExpandItem = nullptr;
@@ -36,7 +35,7 @@ void CMusicChartBranch::AddPlaceholder(MediaTreeItem parent) {
     auto* data = new tagMediaItemData;
     data->type = kNodePlaceholder;
     if (m_pWindow->InsertLast(parent, kUpdatingText, data, false) == nullptr) {
-        delete data;
+        m_pWindow->FreeNodeData(data);
     }
 }
 
@@ -92,7 +91,7 @@ int32_t CMusicChartBranch::OnMusicGenres(MusicGeneraList* genres) {
         const MediaTreeItem item = m_pWindow->InsertLast(charts, genre->Name, data, false);
         if (item == nullptr) {
             delete genre;
-            delete data;
+            m_pWindow->FreeNodeData(data);
             continue;
         }
         m_MusicGeneraMap[genre->ID].item = item;
@@ -151,7 +150,7 @@ int32_t CMusicChartBranch::OnMusicSongs(MusicChannelList* songs, int64_t* genreI
         const MediaTreeItem item = m_pWindow->InsertLast(genre.item, SongText(*song), data, false);
         if (item == nullptr) {
             delete song;
-            delete data;
+            m_pWindow->FreeNodeData(data);
             continue;
         }
         genre.songs[song->ID] = item;
@@ -257,18 +256,17 @@ void CMusicChartBranch::RemovePlaceholder(MediaTreeItem parent) {
     tagMediaItemData* data = first != nullptr ? m_pWindow->NodeData(first) : nullptr;
     if (data != nullptr && data->type == kNodePlaceholder) {
         m_pWindow->DeleteNode(first, false);
-        delete data;
+        m_pWindow->FreeNodeData(data);
     }
 }
 
 void CMusicChartBranch::RemoveSong(MediaTreeItem item) {
     tagMediaItemData* data = m_pWindow->NodeData(item);
     // The current and the last played item must not keep the record.
-    m_pWindow->ForgetNode(item, data);
     m_pWindow->DeleteNode(item, false);
     if (data != nullptr) {
         delete static_cast<tagMusicChannel*>(data->record);
-        delete data;
+        m_pWindow->FreeNodeData(data);
     }
 }
 
@@ -282,11 +280,10 @@ void CMusicChartBranch::RemoveGenre(GenreEntry& genre) {
         m_PendingExpandItem = nullptr;
     }
     tagMediaItemData* data = m_pWindow->NodeData(genre.item);
-    m_pWindow->ForgetNode(genre.item, data);
     m_pWindow->DeleteNode(genre.item, false);
     if (data != nullptr) {
         delete static_cast<tagMusicGenera*>(data->record);
-        delete data;
+        m_pWindow->FreeNodeData(data);
     }
 }
 

@@ -38,15 +38,14 @@ void CPlaylistBranch::FreeAll() {
         auto* playlist = static_cast<tagPlaylist*>(data->record);
         for (auto& [record, item] : playlist->entryNodes) {
             if (tagMediaItemData* entryData = m_pWindow->NodeData(item)) {
-                m_pWindow->ForgetNode(item, entryData);
-                delete entryData;
+                m_pWindow->FreeNodeData(entryData);
             }
         }
         for (auto& [path, record] : playlist->entries) {
             delete record;
         }
         delete playlist;
-        delete data;
+        m_pWindow->FreeNodeData(data);
     }
     m_PlaylistMap.clear();
     m_PlaylistNodes.clear();
@@ -103,7 +102,7 @@ int32_t CPlaylistBranch::OnAddPlaylist(tagMediaItemData* data, int32_t code) {
         CCritSectionLock hold(&m_PlaylistLock);
         m_PlaylistMap.erase(Lower(playlist->name));
         delete playlist;
-        delete data;
+        m_pWindow->FreeNodeData(data);
         return 0;
     }
     bool configured = false;
@@ -221,7 +220,6 @@ void CPlaylistBranch::DeletePlaylist(MediaTreeItem item, bool ask) {
     // would rewrite it once per entry.
     ClearEntries(item, false);
     tagMediaItemData* data = m_pWindow->NodeData(item);
-    m_pWindow->ForgetNode(item, data);
     m_pWindow->DeleteNode(item, true);
     {
         // Once out of the map and the node list no other thread reaches the
@@ -234,7 +232,7 @@ void CPlaylistBranch::DeletePlaylist(MediaTreeItem item, bool ask) {
     if (item == m_DefaultPlaylistItem) {
         m_DefaultPlaylistItem = nullptr;
     }
-    delete data;
+    m_pWindow->FreeNodeData(data);
     delete playlist;
 }
 
@@ -374,7 +372,7 @@ int32_t CPlaylistBranch::OnAddPlaylistEntry(tagPlaylistEntryBlock* block) {
             }
             entry = m_pWindow->InsertLast(item, media->name, data, code != kEntryFromStore);
             if (entry == nullptr) {
-                delete data;
+                m_pWindow->FreeNodeData(data);
                 delete media;
                 return 1;
             }
@@ -460,7 +458,6 @@ void CPlaylistBranch::RemoveEntry(MediaTreeItem entry, bool updateFile) {
         m_pWindow->StopPlayback();
     }
     tagMediaItemData* data = m_pWindow->NodeData(entry);
-    m_pWindow->ForgetNode(entry, data);
     m_pWindow->DeleteNode(entry, true);
     {
         plat::CriticalSectionLock hold(&playlist->lock);
@@ -470,7 +467,7 @@ void CPlaylistBranch::RemoveEntry(MediaTreeItem entry, bool updateFile) {
     if (updateFile) {
         m_pWindow->Store()->RemovePlaylistEntry(playlist->name, media);
     }
-    delete data;
+    m_pWindow->FreeNodeData(data);
     delete media;
 }
 
@@ -574,11 +571,12 @@ void CPlaylistBranch::SelectSiblings(MediaTreeItem item) {
     if (parent == nullptr) {
         return;
     }
-    m_pWindow->ClearSelection();
+    std::vector<MediaTreeItem> children;
     for (MediaTreeItem child = m_pWindow->FirstChild(parent); child != nullptr;
          child = m_pWindow->NextSibling(child)) {
-        m_pWindow->AddToSelection(child);
+        children.push_back(child);
     }
+    m_pWindow->SetSelection(children);
 }
 
 // --- the store's questions -------------------------------------------------

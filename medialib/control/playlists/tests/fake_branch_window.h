@@ -80,7 +80,6 @@ public:
         siblings.erase(std::find(siblings.begin(), siblings.end(), node));
         selected_.erase(std::remove(selected_.begin(), selected_.end(), node), selected_.end());
         node->deleted = true;
-        node->data = nullptr;
     }
     void SetNodeText(MediaTreeItem item, const plat::WString& text) override {
         N(item)->text = text;
@@ -106,17 +105,23 @@ public:
     std::vector<MediaTreeItem> SelectedNodes() override {
         return {selected_.begin(), selected_.end()};
     }
-    void ClearSelection() override { selected_.clear(); }
-    void AddToSelection(MediaTreeItem item) override { selected_.push_back(N(item)); }
+    void SetSelection(const std::vector<MediaTreeItem>& items) override {
+        selected_.clear();
+        for (MediaTreeItem item : items) {
+            selected_.push_back(N(item));
+        }
+    }
+    void AddToSelection(MediaTreeItem item) { selected_.push_back(N(item)); }
     void EnsureVisible(MediaTreeItem) override {}
     void RefreshTree() override { ++refreshes; }
-    void ForgetNode(MediaTreeItem item, tagMediaItemData*) override {
-        if (current == item) {
+    void FreeNodeData(tagMediaItemData* data) override {
+        if (current != nullptr && N(current)->data == data) {
             current = nullptr;
         }
-        if (lastPlayed == item) {
+        if (lastPlayed != nullptr && N(lastPlayed)->data == data) {
             lastPlayed = nullptr;
         }
+        delete data;
     }
 
     // --- playback ---

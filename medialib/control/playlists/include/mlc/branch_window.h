@@ -38,14 +38,14 @@ public:
     virtual void Expand(MediaTreeItem item) = 0;
     // The selected nodes in the order they were selected.
     virtual std::vector<MediaTreeItem> SelectedNodes() = 0;
-    virtual void ClearSelection() = 0;
-    virtual void AddToSelection(MediaTreeItem item) = 0;
+    // Replaces the selection by these nodes, in this order.
+    virtual void SetSelection(const std::vector<MediaTreeItem>& items) = 0;
     virtual void EnsureVisible(MediaTreeItem item) = 0;
     // Recomputes the rows and repaints at once.
     virtual void RefreshTree() = 0;
-    // A node's data is about to be freed: the current and the last played
-    // item must forget it.
-    virtual void ForgetNode(MediaTreeItem item, tagMediaItemData* data) = 0;
+    // Frees a node's data (not its record) once its node is deleted or was
+    // never made; the current and the last played item forget it first.
+    virtual void FreeNodeData(tagMediaItemData* data) = 0;
 
     // --- playback ---
     virtual MediaTreeItem CurrentItem() = 0;
