@@ -170,7 +170,7 @@ struct Control {
         window.store = store.get();
     }
     MediaTreeItem AddList(const plat::WString& name, int32_t code) {
-        branch->AddPlaylist(new tagPlaylist{name}, code);
+        branch->AddPlaylist(NewPlaylistRecord(name), code);
         const auto nodes = branch->PlaylistNodes();
         return nodes.back().item;
     }

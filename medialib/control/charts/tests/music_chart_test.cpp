@@ -15,7 +15,10 @@ using namespace mlc_test;
 MusicGeneraList* Genres(std::initializer_list<std::pair<int64_t, const char16_t*>> items) {
     auto* list = new MusicGeneraList;
     for (const auto& [id, name] : items) {
-        list->push_back(new tagMusicGenera{id, name});
+        auto* genre = new tagMusicGenera;
+        genre->ID = id;
+        genre->Name = name;
+        list->push_back(genre);
     }
     return list;
 }

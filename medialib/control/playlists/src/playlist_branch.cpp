@@ -170,7 +170,7 @@ void CPlaylistBranch::AddToPlaylistByName(const plat::WString& name, const plat:
 
 void CPlaylistBranch::AddCategoryToPlaylist(const plat::WString& name,
                                             const std::vector<plat::WString>& paths) {
-    AddPlaylist(new tagPlaylist{name}, kPlaylistFromCategory);
+    AddPlaylist(NewPlaylistRecord(name), kPlaylistFromCategory);
     for (const plat::WString& path : paths) {
         AddToPlaylistByName(name, path);
     }

@@ -78,7 +78,7 @@ void CPlaylistBranch::OnPlaylistCommand(uint32_t id, MediaTreeItem item) {
     tagPlaylist* playlist = PlaylistOf(playlistItem);
     switch (id) {
         case 0x30001:
-            AddPlaylist(new tagPlaylist{NewPlaylistName()}, kPlaylistNew);
+            AddPlaylist(NewPlaylistRecord(NewPlaylistName()), kPlaylistNew);
             break;
         case 0x30002:
             if (data->type == kNodePlaylist && playlist != nullptr) {

@@ -330,12 +330,12 @@ TEST_F(Playlists, EntriesForAVanishedPlaylistOrAFailedNodeAreFreed) {
 
 TEST_F(Playlists, NamesThatAreNoFileNamesMakeNoPlaylist) {
     for (const char16_t* name : {u"..\\outside", u"a/b", u"", u".hidden", u"C:evil"}) {
-        branch_->AddPlaylist(new tagPlaylist{name}, kPlaylistFromCategory);
+        branch_->AddPlaylist(NewPlaylistRecord(name), kPlaylistFromCategory);
     }
     EXPECT_EQ(Names(), std::vector<plat::WString>{u"默认播放列表"});
     EXPECT_FALSE(Exists(theSetting.m_strDataFolder + u"\\outside.xml"));
     // A name known in another case is freed, not added twice.
-    branch_->AddPlaylist(new tagPlaylist{u"默认播放列表"}, kPlaylistFromCategory);
+    branch_->AddPlaylist(NewPlaylistRecord(u"默认播放列表"), kPlaylistFromCategory);
     EXPECT_EQ(Names().size(), 1u);
 }
 

@@ -28,7 +28,7 @@ protected:
 
     MediaTreeItem Child(const plat::WString& name) { return W().Child(W().PlaylistsNode(), name); }
     MediaTreeItem AddList(const plat::WString& name) {
-        branch_.AddPlaylist(new tagPlaylist{name}, kPlaylistFromCategory);
+        branch_.AddPlaylist(NewPlaylistRecord(name), kPlaylistFromCategory);
         return Child(name);
     }
     MediaTreeItem AddEntry(MediaTreeItem list, const plat::WString& name) {

@@ -91,7 +91,7 @@ TEST(PlaylistThreads, EnumerationAndAddsNeverBlockTheWindowsNewRenameAndDelete) 
             store.m_nPlaylistsState = CMediaLibraryStore::kNotLoaded;
             store.LoadPlaylists(round & 1, 1);
             branch.AddPlaylist(
-                new tagPlaylist{u"Engine " + plat::Utf8ToUtf16(std::to_string(round % 7))},
+                NewPlaylistRecord(u"Engine " + plat::Utf8ToUtf16(std::to_string(round % 7))),
                 kPlaylistFromCategory);
         }
         engineDone = true;

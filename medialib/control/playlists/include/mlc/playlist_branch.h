@@ -40,6 +40,13 @@ inline constexpr int32_t kPlayTypeSong = 5;
 
 inline constexpr char16_t kDefaultPlaylistName[] = u"默认播放列表";
 
+// A new playlist record of that name, for AddPlaylist.
+inline tagPlaylist* NewPlaylistRecord(const plat::WString& name) {
+    auto* playlist = new tagPlaylist;
+    playlist->name = name;
+    return playlist;
+}
+
 class CPlaylistBranch {
 public:
     explicit CPlaylistBranch(IBranchWindow* window) : m_pWindow(window) {}
