@@ -123,8 +123,7 @@ public:
                             const plat::WString&) override {}
     std::vector<plat::WString> ChooseFiles(const plat::WString&) override { return {}; }
     plat::WString ChooseFolder(const plat::WString&) override { return {}; }
-    void LoadGenres() override {}
-    void LoadGenreSongs(tagMusicGenera*) override {}
+    MediaTreeItem& PendingExpandItem() override { return pending_; }
     bool SendAddPlaylist(tagMediaItemData* data, int32_t code) override {
         (*branch_)->OnAddPlaylist(data, code);
         return true;
@@ -158,6 +157,7 @@ private:
     std::deque<Row> rows_;
     Row* playlists_;
     std::deque<tagPlaylistEntryBlock*> posted_;
+    MediaTreeItem pending_ = nullptr;
 };
 
 // The branch, its window and store over one data folder.

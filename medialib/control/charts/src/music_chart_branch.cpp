@@ -28,7 +28,6 @@ void CMusicChartBranch::FreeAll() {
         m_pWindow->FreeNodeData(data);
     }
     m_MusicGeneraMap.clear();
-    m_PendingExpandItem = nullptr;
 }
 
 void CMusicChartBranch::AddPlaceholder(MediaTreeItem parent) {
@@ -37,22 +36,6 @@ void CMusicChartBranch::AddPlaceholder(MediaTreeItem parent) {
     if (m_pWindow->InsertLast(parent, kUpdatingText, data, false) == nullptr) {
         m_pWindow->FreeNodeData(data);
     }
-}
-
-void CMusicChartBranch::OnClick(MediaTreeItem item, bool wasCollapsed) {
-    const tagMediaItemData* data = item != nullptr ? m_pWindow->NodeData(item) : nullptr;
-    if (data == nullptr || (data->type != kNodeMusicCharts && data->type != kNodeMusicGenre)) {
-        m_PendingExpandItem = nullptr;
-        return;
-    }
-    if (wasCollapsed) {
-        if (data->type == kNodeMusicCharts) {
-            m_pWindow->LoadGenres();
-        } else if (tagMusicGenera* genre = GenreOf(item)) {
-            m_pWindow->LoadGenreSongs(genre);
-        }
-    }
-    m_PendingExpandItem = wasCollapsed ? item : nullptr;
 }
 
 int32_t CMusicChartBranch::OnMusicGenres(MusicGeneraList* genres) {
@@ -276,8 +259,8 @@ void CMusicChartBranch::RemoveGenre(GenreEntry& genre) {
     }
     genre.songs.clear();
     RemovePlaceholder(genre.item);
-    if (m_PendingExpandItem == genre.item) {
-        m_PendingExpandItem = nullptr;
+    if (m_pWindow->PendingExpandItem() == genre.item) {
+        m_pWindow->PendingExpandItem() = nullptr;
     }
     tagMediaItemData* data = m_pWindow->NodeData(genre.item);
     m_pWindow->DeleteNode(genre.item, false);
@@ -288,8 +271,9 @@ void CMusicChartBranch::RemoveGenre(GenreEntry& genre) {
 }
 
 void CMusicChartBranch::ExpandIfPending(MediaTreeItem item) {
-    if (m_PendingExpandItem == item && !m_pWindow->IsExpanded(item)) {
+    MediaTreeItem& pending = m_pWindow->PendingExpandItem();
+    if (pending == item && !m_pWindow->IsExpanded(item)) {
         m_pWindow->Expand(item);
-        m_PendingExpandItem = nullptr;
+        pending = nullptr;
     }
 }

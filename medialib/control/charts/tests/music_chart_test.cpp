@@ -114,29 +114,24 @@ TEST_F(MusicCharts, SongListsMergeByIdAndKeepTheSizeText) {
     EXPECT_EQ(Texts(pop).size(), 2u);
 }
 
-TEST_F(MusicCharts, AClickedCollapsedNodeAsksAndExpandsWhenItsListComes) {
-    charts_.OnClick(Root(), true);
-    EXPECT_EQ(window_.genreRequests, 1);
-    EXPECT_EQ(charts_.PendingExpandItem(), Root());
+TEST_F(MusicCharts, APendingNodeExpandsWhenItsOwnListComes) {
+    window_.pending = Root();
     charts_.OnMusicGenres(Genres({{1, u"A"}, {2, u"B"}}));
     EXPECT_TRUE(window_.IsExpanded(Root()));
-    EXPECT_EQ(charts_.PendingExpandItem(), nullptr);
+    EXPECT_EQ(window_.pending, nullptr);
 
     const MediaTreeItem a = charts_.GenreNode(1);
-    charts_.OnClick(a, true);
-    EXPECT_EQ(window_.songRequests, std::vector<int64_t>{1});
-    charts_.OnClick(window_.PlaylistsNode(), true);  // another node clears the wish
-    EXPECT_EQ(charts_.PendingExpandItem(), nullptr);
-    charts_.OnClick(a, true);
+    window_.pending = a;
     SongsFor(2, Songs({{1, u"x", u"", u"", {}}}));  // another genre's songs
     EXPECT_FALSE(window_.IsExpanded(a));
     SongsFor(1, Songs({{1, u"y", u"", u"", {}}}));
     EXPECT_TRUE(window_.IsExpanded(a));
+    EXPECT_EQ(window_.pending, nullptr);
 
-    // An expanded node asks for nothing.
-    charts_.OnClick(a, false);
-    EXPECT_EQ(window_.songRequests.size(), 2u);
-    EXPECT_EQ(charts_.PendingExpandItem(), nullptr);
+    // A pending genre that a new list removes is forgotten.
+    window_.pending = charts_.GenreNode(2);
+    charts_.OnMusicGenres(Genres({{1, u"A"}}));
+    EXPECT_EQ(window_.pending, nullptr);
 }
 
 TEST_F(MusicCharts, RefreshingAwayThePlayingSongLeavesNoCurrentItem) {

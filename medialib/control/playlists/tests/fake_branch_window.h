@@ -174,8 +174,7 @@ public:
         chooserTitles.push_back(title);
         return chosenFolder;
     }
-    void LoadGenres() override { ++genreRequests; }
-    void LoadGenreSongs(tagMusicGenera* genre) override { songRequests.push_back(genre->ID); }
+    MediaTreeItem& PendingExpandItem() override { return pending; }
 
     // --- messages and store ---
     bool SendAddPlaylist(tagMediaItemData* data, int32_t code) override {
@@ -262,8 +261,7 @@ public:
     std::vector<plat::WString> chooserTitles;
     std::vector<plat::WString> chosenFiles;
     plat::WString chosenFolder;
-    int genreRequests = 0;
-    std::vector<int64_t> songRequests;
+    MediaTreeItem pending = nullptr;
     std::function<bool(tagMediaItemData*, int32_t)> sendHook;
     std::vector<std::pair<plat::WString, MediaTreeItem>> loadRequests;
     int failInserts = 0;

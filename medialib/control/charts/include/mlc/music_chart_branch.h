@@ -3,7 +3,9 @@
 // tagMusicGenera, each song of a genre a node whose record is a
 // tagMusicChannel. The lists arrive as posted messages; later lists refresh
 // the branch in place (new records appended, missing ones removed, known
-// ones updated). Everything runs on the window's thread.
+// ones updated). Everything runs on the window's thread. The window asks
+// for the lists when a collapsed charts or genre node is clicked and keeps
+// that node as the one to expand when its list comes.
 #pragma once
 
 #include <cstdint>
@@ -30,10 +32,6 @@ public:
     // Gives the charts node its placeholder (the window's creation).
     void AddPlaceholder(MediaTreeItem parent);
 
-    // A left click on a node, with its state before the tree expands it:
-    // asks for genres or songs and remembers what to expand when they come.
-    void OnClick(MediaTreeItem item, bool wasCollapsed);
-
     // WM_MTL_MUSIC_GENRES: takes the list and its records. 1 for no list.
     int32_t OnMusicGenres(MusicGeneraList* genres);
     // WM_MTL_MUSIC_SONGS: takes the list, its records and the id.
@@ -57,14 +55,14 @@ public:
 
     MediaTreeItem GenreNode(int64_t genreId) const;
     MediaTreeItem SongNode(int64_t genreId, int64_t songId) const;
-    MediaTreeItem PendingExpandItem() const { return m_PendingExpandItem; }
+    // The genre record of a genre node, else null.
+    tagMusicGenera* GenreOf(MediaTreeItem item);
 
 private:
     struct GenreEntry {
         MediaTreeItem item = nullptr;
         std::map<int64_t, MediaTreeItem> songs;  // song id to song node
     };
-    tagMusicGenera* GenreOf(MediaTreeItem item);
     tagMusicChannel* SongOf(MediaTreeItem item);
     // Deletes the first child when it is the placeholder.
     void RemovePlaceholder(MediaTreeItem parent);
@@ -74,5 +72,4 @@ private:
 
     IBranchWindow* m_pWindow;
     std::map<int64_t, GenreEntry> m_MusicGeneraMap;
-    MediaTreeItem m_PendingExpandItem = nullptr;
 };

@@ -16,7 +16,6 @@
 #include "platform/codepage.h"
 
 class CMediaLibraryStore;
-struct tagMusicGenera;
 
 class IBranchWindow {
 public:
@@ -76,9 +75,9 @@ public:
     // Modal choosers; an empty result for Cancel.
     virtual std::vector<plat::WString> ChooseFiles(const plat::WString& title) = 0;
     virtual plat::WString ChooseFolder(const plat::WString& title) = 0;
-    // The music catalogue's requests (answered later by posted lists).
-    virtual void LoadGenres() = 0;
-    virtual void LoadGenreSongs(tagMusicGenera* genre) = 0;
+    // The charts or genre node clicked while collapsed, to expand when its
+    // list comes (null for none).
+    virtual MediaTreeItem& PendingExpandItem() = 0;
 
     // --- messages and store (any thread) ---
     // WM_MTL_ADD_PLAYLIST to the window, waiting for its handler; false when
