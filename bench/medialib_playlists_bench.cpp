@@ -104,6 +104,7 @@ public:
     void SetSelection(const std::vector<MediaTreeItem>&) override {}
     void EnsureVisible(MediaTreeItem) override {}
     void RefreshTree() override {}
+    void RefreshAfterEntries() override {}
     void FreeNodeData(tagMediaItemData* data) override { delete data; }
     MediaTreeItem CurrentItem() override { return nullptr; }
     void PlayUrl(const plat::WString&) override {}

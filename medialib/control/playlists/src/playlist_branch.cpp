@@ -405,6 +405,9 @@ int32_t CPlaylistBranch::OnAddPlaylistEntry(tagPlaylistEntryBlock* block) {
     if (added && code != kEntryFromStore) {
         m_pWindow->ShowPlaylistToolbar();
     }
+    if (added && code == kEntryFromStore) {
+        m_pWindow->RefreshAfterEntries();
+    }
     return 0;
 }
 

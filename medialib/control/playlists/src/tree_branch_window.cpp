@@ -94,6 +94,14 @@ void CTreeBranchWindow::RefreshTree() {
     m_pList->UpdateWindow();
 }
 
+void CTreeBranchWindow::RefreshAfterEntries() {
+    plat::ui::Msg waiting;
+    if (!plat::ui::PeekMessage(&waiting, m_pList->m_hWnd, WM_MTL_ADD_PLAYLIST_ENTRY,
+                               WM_MTL_ADD_PLAYLIST_ENTRY, plat::ui::PM_NOREMOVE)) {
+        RefreshTree();
+    }
+}
+
 void CTreeBranchWindow::FreeNodeData(tagMediaItemData* data) {
     m_pList->FreeItemData(data);
 }

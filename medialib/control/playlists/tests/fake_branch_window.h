@@ -114,6 +114,7 @@ public:
     void AddToSelection(MediaTreeItem item) { selected_.push_back(N(item)); }
     void EnsureVisible(MediaTreeItem) override {}
     void RefreshTree() override { ++refreshes; }
+    void RefreshAfterEntries() override { ++refreshes; }
     void FreeNodeData(tagMediaItemData* data) override {
         if (current != nullptr && N(current)->data == data) {
             current = nullptr;

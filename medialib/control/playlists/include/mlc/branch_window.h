@@ -42,6 +42,9 @@ public:
     virtual void EnsureVisible(MediaTreeItem item) = 0;
     // Recomputes the rows and repaints at once.
     virtual void RefreshTree() = 0;
+    // RefreshTree once no further entry waits in the window's queue (a
+    // playlist's load posts its entries in a burst).
+    virtual void RefreshAfterEntries() = 0;
     // Frees a node's data (not its record) once its node is deleted or was
     // never made; the current and the last played item forget it first.
     virtual void FreeNodeData(tagMediaItemData* data) = 0;

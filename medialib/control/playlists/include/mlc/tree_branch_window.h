@@ -26,6 +26,7 @@ public:
     void SetSelection(const std::vector<MediaTreeItem>& items) override;
     void EnsureVisible(MediaTreeItem item) override;
     void RefreshTree() override;
+    void RefreshAfterEntries() override;
     void FreeNodeData(tagMediaItemData* data) override;
     MediaTreeItem CurrentItem() override;
     void PlayUrl(const plat::WString& url) override;
