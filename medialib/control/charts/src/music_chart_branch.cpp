@@ -12,16 +12,18 @@ CMusicChartBranch::~CMusicChartBranch() {
 
 void CMusicChartBranch::FreeAll() {
     for (auto& [id, genre] : m_MusicGeneraMap) {
-        for (auto& [songId, song] : genre.songs) {
-            tagMediaItemData* data = m_pWindow->NodeData(song);
-            delete static_cast<tagMusicChannel*>(data->record);
-            m_pWindow->FreeNodeData(data);
-        }
+        // The placeholder, when still there, is the first child: looked at
+        // before any child's data is gone.
         if (MediaTreeItem first = m_pWindow->FirstChild(genre.item)) {
             tagMediaItemData* data = m_pWindow->NodeData(first);
             if (data != nullptr && data->type == kNodePlaceholder) {
                 m_pWindow->FreeNodeData(data);
             }
+        }
+        for (auto& [songId, song] : genre.songs) {
+            tagMediaItemData* data = m_pWindow->NodeData(song);
+            delete static_cast<tagMusicChannel*>(data->record);
+            m_pWindow->FreeNodeData(data);
         }
         tagMediaItemData* data = m_pWindow->NodeData(genre.item);
         delete static_cast<tagMusicGenera*>(data->record);
