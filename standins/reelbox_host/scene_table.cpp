@@ -7,6 +7,7 @@ namespace reelbox_host {
 bool SceneControlTree(ReelboxHost& host, const std::string& folder);
 bool SceneControlBars(ReelboxHost& host, const std::string& folder);
 bool SceneLocalMedia(ReelboxHost& host, const std::string& folder);
+bool ScenePlaylists(ReelboxHost& host, const std::string& folder);
 
 namespace {
 
@@ -14,6 +15,7 @@ const DemoScene kScenes[] = {
     {"control-tree", &SceneControlTree},
     {"control-bars", &SceneControlBars},
     {"local-media", &SceneLocalMedia},
+    {"playlists", &ScenePlaylists},
 };
 
 }  // namespace

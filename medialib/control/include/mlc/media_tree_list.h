@@ -25,6 +25,9 @@
 #include <vector>
 
 #include "mlc/media_library_store.h"
+#include "mlc/music_chart_branch.h"
+#include "mlc/playlist_branch.h"
+#include "mlc/tree_branch_window.h"
 #include "mlr/node_data.h"
 #include "mlr/store_records.h"
 #include "mlr/tree_messages.h"
@@ -345,7 +348,11 @@ public:
     // --- end local media ---
 
     // --- playlists ---
-    CCritSection m_PlaylistLock;
+    // The window as the playlist and chart branches see it, and the
+    // playlists branch, which owns the playlist map, its lock and every
+    // playlist and entry node's data and record.
+    CTreeBranchWindow m_BranchWindow{this};
+    CPlaylistBranch m_Playlists{&m_BranchWindow};
     void PlayPlaylistEntry(HTREELISTITEM item);
     // The configured default playlist (drawn in bold).
     BOOL IsDefaultPlaylist(HTREELISTITEM item);
@@ -403,6 +410,9 @@ public:
     void SetGenreRefreshTime(int64_t genreId, int32_t seconds) override;
     int32_t GetFormatIcon(const plat::WString& format) override;
     plat::WString GetCatalogueHost() override;
+    // The charts branch: the genre map and every genre and song node's data
+    // and record.
+    CMusicChartBranch m_MusicCharts{&m_BranchWindow};
     // --- end music charts ---
 
     // --- downloads ---
