@@ -6,9 +6,9 @@
 #include "mlr/tree_messages.h"
 #include "mls/settings/profile_read.h"
 #include "mls/settings/profile_write.h"
+#include "mls/widgets/file_size.h"
 #include "platform/files.h"
 #include "platform/ui/message_box.h"
-#include "stopgap.h"
 
 namespace {
 
@@ -262,9 +262,8 @@ intptr_t CDownloadBranch::OnDiskFull(tagChannelDownload* download, tagMediaItemD
     }
     DeleteDownloadFiles(download);
     m_Host.MessageBox(
-        DiskFullText(download->name,
-                     plat::Utf8ToUtf16(FormatFileSize(GetPathFreeSpace(download->fullPath))),
-                     plat::Utf8ToUtf16(FormatFileSize(download->fileSize))),
+        DiskFullText(download->name, FormatFileSize(GetPathFreeSpace(download->fullPath)).Str(),
+                     FormatFileSize(download->fileSize).Str()),
         download_text::kError, plat::ui::MB_OK | plat::ui::MB_ICONERROR);
     return 0;
 }

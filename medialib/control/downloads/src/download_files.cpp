@@ -4,10 +4,10 @@
 
 #include "mlc/downloads/ansi_cut.h"
 #include "mlsv/engine/engine_messages.h"
+#include "platform/disk_free_space.h"
 #include "platform/files.h"
 #include "platform/process_heap.h"
 #include "platform/ui/message.h"
-#include "stopgap.h"
 
 bool DownloadFileExists(const plat::WString& path) {
     return !path.empty() && plat::fs::GetAttributes(path) != plat::fs::kInvalidAttributes;
@@ -32,11 +32,11 @@ int64_t GetPathFreeSpace(const plat::WString& path) {
     if (path.size() < 3) {
         return 0;
     }
-    uint64_t freeForCaller = 0;
-    if (!plat::GetDiskFreeSpaceExW(path.substr(0, 3), &freeForCaller, nullptr, nullptr)) {
+    plat::DiskFreeSpace space;
+    if (!plat::GetDiskFreeSpaceEx(plat::WStringView(path).substr(0, 3), &space)) {
         return 0;
     }
-    return static_cast<int64_t>(freeForCaller);
+    return static_cast<int64_t>(space.availableToCaller);
 }
 
 void* MakeDeleteTaskBlock(const plat::WString& address) {

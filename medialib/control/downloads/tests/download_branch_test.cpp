@@ -5,11 +5,11 @@
 
 #include <thread>
 
-#include "../src/stopgap.h"
 #include "download_fixture.h"
 #include "mlc/downloads/download_files.h"
 #include "mlc/media_library_store.h"
 #include "mls/settings/profile_read.h"
+#include "platform/disk_free_space.h"
 #include "platform/process_heap.h"
 #include "platform/thread.h"
 #include "platform/ui/message.h"
@@ -220,7 +220,7 @@ tagDownloadSizeInfo* SizeReport(const char16_t* address, int64_t bytes) {
 }
 
 TEST_F(Downloads, TooBigForTheDiskStopsDeletesTellsTheEngineAndSaysSoOnce) {
-    plat::SetDriveFreeSpaceForTest('D', 4 * kGB);
+    SetFreeSpace('D', 4 * kGB);
     tagChannelDownload* d = Add(NewDownload("Big", "bt://example/Big"), 0);
     WriteFile("Down/Big.rmvb");
     VodStandin standin(branch_->Engine().api);
@@ -262,7 +262,7 @@ TEST_F(Downloads, TooBigForTheDiskStopsDeletesTellsTheEngineAndSaysSoOnce) {
 }
 
 TEST_F(Downloads, AStoredDownloadIsNeverCheckedAndASmallOneFits) {
-    plat::SetDriveFreeSpaceForTest('D', 4 * kGB);
+    SetFreeSpace('D', 4 * kGB);
     tagChannelDownload* stored = NewDownload("Stored", "bt://example/Stored");
     stored->noDiskCheck = 1;
     Add(stored, kDownloadFromStore);
@@ -273,7 +273,7 @@ TEST_F(Downloads, AStoredDownloadIsNeverCheckedAndASmallOneFits) {
 }
 
 TEST_F(Downloads, ADownloadRemovedWhileItsDiskFullMessageWaitsIsLeftAlone) {
-    plat::SetDriveFreeSpaceForTest('D', 4 * kGB);
+    SetFreeSpace('D', 4 * kGB);
     Add(NewDownload("Big", "bt://example/Big"), 0);
     branch_->OnDownloadSize(SizeReport(u"bt://example/Big", 5 * kGB));
     ASSERT_EQ(host_.posted.size(), 1u);

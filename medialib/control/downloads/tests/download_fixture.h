@@ -12,11 +12,20 @@
 
 #include "fake_download_host.h"
 #include "mls/settings/setting.h"
+#include "platform/disk_free_space.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "vod_standin_library.h"
 
 namespace mld_test {
+
+// Drive `letter` answers `bytes` free for the caller.
+inline void SetFreeSpace(char letter, int64_t bytes) {
+    plat::DiskFreeSpace space;
+    space.availableToCaller = space.totalFreeBytes = static_cast<uint64_t>(bytes);
+    space.totalBytes = 2 * space.totalFreeBytes;
+    plat::SetDiskFreeSpaceOverride(letter, space);
+}
 
 class DownloadBranchTest : public ::testing::Test {
 protected:
@@ -30,6 +39,7 @@ protected:
         host_.branch = branch_.get();
     }
     void TearDown() override {
+        plat::ClearDiskFreeSpaceOverrides();
         if (branch_) {
             branch_->OnDestroy();
         }

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "../src/stopgap.h"
 #include "mlc/downloads/ansi_cut.h"
 #include "mlc/downloads/download_files.h"
 #include "mlc/downloads/download_rules.h"
+#include "platform/disk_free_space.h"
 #include "platform/files.h"
 #include "platform/process_heap.h"
 
@@ -131,12 +131,15 @@ TEST_F(DownloadFiles, TheFinishedFileComesFirstThenItsPmvCompanion) {
 }
 
 TEST_F(DownloadFiles, FreeSpaceOfThePathsDrive) {
-    plat::SetDriveFreeSpaceForTest('E', 123456789012);
+    plat::DiskFreeSpace space;
+    space.availableToCaller = 123456789012;
+    plat::SetDiskFreeSpaceOverride('E', space);
     EXPECT_EQ(GetPathFreeSpace(u"E:\\Down\\a.rmvb"), 123456789012);
     EXPECT_EQ(GetPathFreeSpace(u"e:\\"), 123456789012);
     EXPECT_EQ(GetPathFreeSpace(u"E:"), 0);  // fewer than three characters
     EXPECT_EQ(GetPathFreeSpace(u""), 0);
     EXPECT_EQ(GetPathFreeSpace(u"Q:\\nothing mapped"), 0);
+    plat::ClearDiskFreeSpaceOverrides();
 }
 
 TEST(DeleteTaskBlock, HoldsTheAddressCutBetweenCharactersWithinItsRoom) {
