@@ -47,7 +47,7 @@ public:
         return reinterpret_cast<MediaTreeItem>(1);
     }
     void DeleteItem(MediaTreeItem) override {}
-    void ForgetItemData(tagMediaItemData*) override {}
+    void FreeItemData(tagMediaItemData* data) override { delete data; }
     bool IsExpanded(MediaTreeItem) override { return true; }
     void Expand(MediaTreeItem) override {}
     void SelectOnly(MediaTreeItem) override {}
@@ -56,7 +56,6 @@ public:
     void RepaintNow() override {}
     void Invalidate() override {}
     int MessageBox(const plat::WString&, const plat::WString&, uint32_t) override { return 0; }
-    uint32_t TrackMenu(const std::vector<DownloadMenuEntry>&) override { return 0; }
     void SendToPlayer(uint32_t, const std::string&) override {}
     void SendToList(uint32_t, const std::string&) override {}
     void PlayUrl(const plat::WString&) override {}
@@ -128,7 +127,7 @@ void BM_DownloadProgressReport(benchmark::State& state) {
         branch.OnDownloadProgress(progress);
     }
     SetRate(state);
-    branch.OnDestroy();
+    branch.FreeDownloadNodes();
 }
 
 void BM_StoreSaveDownloadAlone(benchmark::State& state) {

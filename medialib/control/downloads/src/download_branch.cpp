@@ -377,33 +377,6 @@ void CDownloadBranch::ShowFileMissing(const plat::WString& path) {
 
 // --- input ---
 
-void CDownloadBranch::OnDoubleClick(MediaTreeItem item) {
-    tagChannelDownload* download = RecordOf(m_Host.ItemData(item));
-    if (download == nullptr) {
-        return;
-    }
-    if (IsDownloadRunning(*download) || IsDownloadPlaying(*download)) {
-        StopDownload(download);
-    } else {
-        StartAndPlayDownload(download, 0);
-    }
-}
-
-void CDownloadBranch::OnClickMyDownloads() {
-    m_Host.PostToEngineThread(TM_LOAD_DOWNLOADS);
-}
-
-void CDownloadBranch::OnRightClick(MediaTreeItem item) {
-    m_Host.PostToEngineThread(TM_LOAD_DOWNLOADS);
-    const std::vector<DownloadMenuEntry> menu = BuildDownloadMenu(item);
-    if (menu.empty()) {
-        return;
-    }
-    if (const uint32_t id = m_Host.TrackMenu(menu); id != 0) {
-        OnDownloadCommand(id, item);
-    }
-}
-
 void CDownloadBranch::GetSelectedItemsOfType(std::vector<MediaTreeItem>& items, int32_t type) {
     items.clear();
     for (MediaTreeItem item : m_Host.SelectedItems()) {
@@ -436,9 +409,8 @@ void CDownloadBranch::RemoveNode(MediaTreeItem item) {
     if (m_CurrentDownload == download) {
         m_CurrentDownload = nullptr;
     }
-    m_Host.ForgetItemData(data);
     delete download;
-    delete data;
+    m_Host.FreeItemData(data);
 }
 
 void CDownloadBranch::OnDownloadCommand(uint32_t id, MediaTreeItem clicked) {
@@ -546,14 +518,17 @@ void CDownloadBranch::OnDownloadCommand(uint32_t id, MediaTreeItem clicked) {
     }
 }
 
-void CDownloadBranch::OnDestroy() {
+void CDownloadBranch::StopAllAndReleaseEngine() {
     StopAllDownloads();
+    // Every download is stopped now, so the release has none to stop.
     ReleaseEngine(m_Engine, {});
+}
+
+void CDownloadBranch::FreeDownloadNodes() {
     CCritSectionLock lock(&m_DownloadLock);
     for (auto& [key, data] : m_DownloadMap) {
-        m_Host.ForgetItemData(data);
         delete RecordOf(data);
-        delete data;
+        m_Host.FreeItemData(data);
     }
     m_DownloadMap.clear();
     m_CurrentDownload = nullptr;

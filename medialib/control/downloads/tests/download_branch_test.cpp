@@ -3,6 +3,7 @@
 // finished and unfinished downloads, and the commands of the menu.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "download_fixture.h"
@@ -253,6 +254,10 @@ TEST_F(Downloads, TooBigForTheDiskStopsDeletesTellsTheEngineAndSaysSoOnce) {
               1057u);
     EXPECT_STREQ(reinterpret_cast<const char*>(msg.wParam), "bt://example/Big");
     plat::HeapFree(plat::GetProcessHeap(), 0, reinterpret_cast<void*>(msg.wParam));
+    // The stand-in logs the block, then frees it.
+    for (int i = 0; i < 500 && plat::HeapLiveBlockCount() != liveBlocks; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     EXPECT_EQ(plat::HeapLiveBlockCount(), liveBlocks);
 
     // A second report asks again, and the stopped download ends it there.
@@ -335,14 +340,6 @@ TEST_F(Downloads, PlayingAnUnfinishedDownloadStopsEveryDownloadFirst) {
     EXPECT_EQ(branch_->CurrentDownload(), nullptr);
 }
 
-TEST_F(Downloads, DoubleClickStopsAnActiveDownloadAndPlaysAnIdleOne) {
-    tagChannelDownload* d = Add(NewDownload("Film", "bt://example/Film"), kDownloadFromStore);
-    branch_->OnDoubleClick(host_.Find("Film"));
-    EXPECT_EQ(d->state, kDownloadPlaying);
-    branch_->OnDoubleClick(host_.Find("Film"));
-    EXPECT_EQ(d->state, kDownloadStopped);
-}
-
 // --- menu commands ---
 
 TEST_F(Downloads, TheAutoNextCommandTogglesAndWritesTheSetting) {
@@ -389,9 +386,8 @@ TEST_F(Downloads, SelectionCommandsActOnEverySelectedDownload) {
     WriteFile("Down/A.rmvb");
     WriteFile("Down/C.rmvb.pmv");
     host_.selection = {host_.Find("A"), host_.Root(), host_.Find("C")};
-    host_.menuChoice = download_cmd::kStartSelected;
-    branch_->OnRightClick(host_.Find("A"));
-    EXPECT_EQ(host_.lastMenu.front().id, download_cmd::kStartSelected);
+    EXPECT_EQ(branch_->BuildDownloadMenu(host_.Find("A")).front().id, download_cmd::kStartSelected);
+    branch_->OnDownloadCommand(download_cmd::kStartSelected, host_.Find("A"));
     EXPECT_EQ(host_.Record("A")->state, kDownloadRunning);
     EXPECT_EQ(host_.Record("B")->state, kDownloadStopped);
     EXPECT_EQ(host_.Record("C")->state, kDownloadRunning);

@@ -41,7 +41,8 @@ protected:
     void TearDown() override {
         plat::ClearDiskFreeSpaceOverrides();
         if (branch_) {
-            branch_->OnDestroy();
+            branch_->StopAllAndReleaseEngine();
+            branch_->FreeDownloadNodes();
         }
     }
     virtual std::string EngineFile() { return "vodengine.dll"; }

@@ -116,7 +116,6 @@ TEST_F(DownloadStates, EveryTransitionSendsItsCommandsAndKeepsTheFinishedBit) {
         EXPECT_EQ(d->state, row.after);
         EXPECT_EQ(TakeEngineLog(), row.engine);
         EXPECT_EQ(host_.TakeLog(), row.host);
-        host_.menuChoice = 0;
         branch_->OnDownloadCommand(download_cmd::kRemoveFromList, host_.Find("Film"));
         TakeEngineLog();
         host_.TakeLog();

@@ -50,8 +50,6 @@ public:
     std::deque<int> answers;  // message box answers; IDYES when empty
     // Runs inside a question, as the box's modal loop would run messages.
     std::function<void()> duringQuestion;
-    uint32_t menuChoice = 0;
-    std::vector<DownloadMenuEntry> lastMenu;
     uint32_t engineThreadId = 4242;
     uint32_t slots[2] = {0, 0};
     CDownloadBranch* branch = nullptr;
@@ -151,7 +149,7 @@ public:
         node->parent = nullptr;
         node->data = nullptr;
     }
-    void ForgetItemData(tagMediaItemData*) override {}
+    void FreeItemData(tagMediaItemData* data) override { delete data; }
     bool IsExpanded(MediaTreeItem item) override { return AsNode(item)->expanded; }
     void Expand(MediaTreeItem item) override {
         AsNode(item)->expanded = true;
@@ -182,10 +180,6 @@ public:
         const int answer = answers.front();
         answers.pop_front();
         return answer;
-    }
-    uint32_t TrackMenu(const std::vector<DownloadMenuEntry>& entries) override {
-        lastMenu = entries;
-        return menuChoice;
     }
     void SendToPlayer(uint32_t code, const std::string& bytes) override {
         log.push_back("player " + std::to_string(code) + Bytes(bytes));

@@ -47,19 +47,19 @@ public:
     void DeleteDownloadFiles(tagChannelDownload* download);
     void ShowFileMissing(const plat::WString& path);
 
-    // Input on download rows (the window's dispatch calls them).
-    void OnDoubleClick(MediaTreeItem item);
-    void OnClickMyDownloads();
-    void OnRightClick(MediaTreeItem item);
+    // The context menu of a row (empty for rows that are no download) and
+    // its commands.
     std::vector<DownloadMenuEntry> BuildDownloadMenu(MediaTreeItem clicked);
     void OnDownloadCommand(uint32_t id, MediaTreeItem clicked);
     void GetSelectedItemsOfType(std::vector<MediaTreeItem>& items, int32_t type);
 
     // The host's WM_LIST_RESET_CURRENT: stops the download being played.
     void StopCurrentDownload();
-    // Window destruction: stops every download, releases the engine and
-    // frees the nodes' data and records (the tree items go with the tree).
-    void OnDestroy();
+    // Window destruction, in two steps: first every download stops and the
+    // engine is released (before the engine message thread ends), later the
+    // rows' data and records are freed (the tree items go with the tree).
+    void StopAllAndReleaseEngine();
+    void FreeDownloadNodes();
 
     tagChannelDownload* CurrentDownload() const { return m_CurrentDownload; }
     bool AutoNext() const { return m_bAutoNext != 0; }

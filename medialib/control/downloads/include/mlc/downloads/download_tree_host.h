@@ -34,9 +34,9 @@ public:
                                      tagMediaItemData* data) = 0;
     // Deletes the tree item only; its data stays with the caller.
     virtual void DeleteItem(MediaTreeItem item) = 0;
-    // The node data is about to be freed: drop every reference the window
-    // keeps to it (current and last play item).
-    virtual void ForgetItemData(tagMediaItemData* data) = 0;
+    // Frees a node's data (not its record), dropping every reference the
+    // window keeps to it (current and last play item).
+    virtual void FreeItemData(tagMediaItemData* data) = 0;
     virtual bool IsExpanded(MediaTreeItem item) = 0;
     virtual void Expand(MediaTreeItem item) = 0;
     // Clears the selection, selects `item` and scrolls it into view.
@@ -50,8 +50,6 @@ public:
     // A message box owned by the tree window; its answer (IDYES, IDOK, ...).
     virtual int MessageBox(const plat::WString& text, const plat::WString& caption,
                            uint32_t type) = 0;
-    // Shows the menu at the cursor and answers the chosen id, 0 for none.
-    virtual uint32_t TrackMenu(const std::vector<DownloadMenuEntry>& entries) = 0;
 
     // The host's windows (sent data copies, waited for).
     virtual void SendToPlayer(uint32_t code, const std::string& bytes) = 0;
