@@ -14,6 +14,7 @@
 #include <string>
 #include <tuple>
 
+#include "engine_block_bytes.h"
 #include "host_scenes.h"
 #include "mlr/store_records.h"
 #include "mlr/tree_messages.h"
@@ -32,8 +33,6 @@ using namespace plat;
 namespace reelbox_host {
 namespace {
 
-namespace eb = engine_block;
-
 std::string ProgramFolder() {
     char path[4096] = {};
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -45,28 +44,18 @@ std::string Ansi(const std::u16string& text) {
     return WideToMultiByte(kCodePageAnsi, text).value_or(std::string());
 }
 
-void Put(std::string& block, size_t offset, const std::string& text) {
-    std::memcpy(block.data() + offset, text.data(), text.size());
-}
-
 std::string DownloadBlock(const std::u16string& address, const std::u16string& name) {
-    std::string block(eb::kDownloadBlockBytes, '\0');
-    Put(block, eb::kAddress, Ansi(address));
-    Put(block, eb::kName, Ansi(name));
-    Put(block, eb::kFileName, Ansi(name + u".rmvb"));
-    Put(block, eb::kFolder, "C:\\OrvDownload");
-    Put(block, eb::kBitrate, "800");
-    return block;
+    engine_test::DownloadFields fields;
+    fields.address = Ansi(address);
+    fields.name = Ansi(name);
+    fields.file = Ansi(name + u".rmvb");
+    fields.folder = "C:\\OrvDownload";
+    fields.bitrate = "800";
+    return engine_test::DownloadBlock(fields);
 }
 
 std::string ProgressBlock(const std::u16string& address, float percent, bool finished) {
-    std::string block(eb::kProgressBlockBytes, '\0');
-    Put(block, eb::kProgressAddress, Ansi(address));
-    const float speed = 320;
-    std::memcpy(block.data() + eb::kProgressPercent, &percent, sizeof percent);
-    std::memcpy(block.data() + eb::kProgressSpeed, &speed, sizeof speed);
-    block[eb::kProgressFinished] = finished ? 1 : 0;
-    return block;
+    return engine_test::ProgressBlock(Ansi(address), "", percent, 320, finished ? 1 : 0);
 }
 
 bool RegisterStandinEngine(const std::string& path) {

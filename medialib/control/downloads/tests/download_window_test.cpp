@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 
+#include "engine_block_bytes.h"
 #include "mlc/reelbox_ctrl.h"
 #include "mls/settings/profile_write.h"
 #include "mls/settings/setting.h"
@@ -51,32 +52,19 @@ std::string Ansi(const std::u16string& text) {
     return WideToMultiByte(kCodePageAnsi, text).value_or(std::string());
 }
 
-void Put(std::string& block, size_t offset, const std::string& text) {
-    std::memcpy(block.data() + offset, text.data(), text.size());
-}
-
-// The engine's new-download block (1075, 1076).
+// The engine's new-download block (1075, 1076) for a download into C:\Down.
 std::string DownloadBlock(const std::u16string& address, const std::u16string& name) {
-    namespace eb = engine_block;
-    std::string block(eb::kDownloadBlockBytes, '\0');
-    Put(block, eb::kAddress, Ansi(address));
-    Put(block, eb::kName, Ansi(name));
-    Put(block, eb::kFileName, Ansi(name + u".rmvb"));
-    Put(block, eb::kFolder, "C:\\Down");
-    Put(block, eb::kBitrate, "800");
-    return block;
+    engine_test::DownloadFields fields;
+    fields.address = Ansi(address);
+    fields.name = Ansi(name);
+    fields.file = Ansi(name + u".rmvb");
+    fields.folder = "C:\\Down";
+    return engine_test::DownloadBlock(fields);
 }
 
 // The engine's progress block (1117).
 std::string ProgressBlock(const std::u16string& address, float percent, bool finished) {
-    namespace eb = engine_block;
-    std::string block(eb::kProgressBlockBytes, '\0');
-    Put(block, eb::kProgressAddress, Ansi(address));
-    std::memcpy(block.data() + eb::kProgressPercent, &percent, sizeof percent);
-    const float speed = 256;
-    std::memcpy(block.data() + eb::kProgressSpeed, &speed, sizeof speed);
-    block[eb::kProgressFinished] = finished ? 1 : 0;
-    return block;
+    return engine_test::ProgressBlock(Ansi(address), "", percent, 256, finished ? 1 : 0);
 }
 
 class DownloadWindow : public ::testing::Test {
