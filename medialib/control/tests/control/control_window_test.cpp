@@ -13,6 +13,7 @@
 #include "platform/com/apartment.h"
 #include "platform/com/control_site.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/input.h"
 #include "platform/ui/message.h"
 #include "platform/ui/metrics.h"
 #include "platform/ui/window.h"
@@ -198,6 +199,76 @@ TEST_F(ControlWindow, UnknownAndMalformedDataCopyCommandsChangeNothing) {
     control_->CommonInterface(2);
     Pump();
     EXPECT_EQ(Tree().GetVisibleItemCount(), 4);
+}
+
+TEST_F(ControlWindow, ARenameToAnUnsafeNameIsDroppedAndAValidOneIsPosted) {
+    CMediaTreeList& tree = Tree();
+    HTREELISTITEM category = tree.InsertNode(u"films", kNodeCategory, nullptr,
+                                             tree.m_hLocalFilesItem, nullptr, TRUE, TRUE);
+    HTREELISTITEM download = tree.InsertNode(u"dl", kNodeDownload, nullptr, tree.m_hDownloadingItem,
+                                             nullptr, TRUE, TRUE);
+    const struct {
+        HTREELISTITEM item;
+        const char16_t* text;
+        bool posted;
+    } cases[] = {
+        {category, u".hidden", false}, {category, u"a/b", false},  {category, u"", false},
+        {category, u"a|b", false},     {download, u"fine", false}, {category, u"新名字", true},
+    };
+    for (const auto& c : cases) {
+        tree.BeginRename(c.item);
+        tree.m_RenameEdit.SetWindowText(c.text);
+        tree.SendMessage(WM_MTL_RENAME_COMMIT, static_cast<WPARAM>(tree.m_nRenameCookie), 0);
+        EXPECT_FALSE(tree.m_RenameEdit.IsWindowVisible());
+        ui::Msg msg;
+        const bool posted = ui::PeekMessage(&msg, tree.m_hWnd, WM_MTL_RENAME_CATEGORY,
+                                            WM_MTL_RENAME_CATEGORY, ui::PM_REMOVE);
+        EXPECT_EQ(posted, c.posted) << Utf16ToUtf8(c.text);
+        if (posted) {
+            EXPECT_EQ(reinterpret_cast<HTREELISTITEM>(msg.wParam), category);
+            std::unique_ptr<WString> name(reinterpret_cast<WString*>(msg.lParam));
+            EXPECT_EQ(*name, c.text);
+        }
+    }
+    // Cancel forgets the item and hides the edit.
+    tree.BeginRename(category);
+    tree.SendMessage(WM_MTL_RENAME_CANCEL, 0, 0);
+    EXPECT_EQ(tree.m_RenameItem, nullptr);
+    EXPECT_FALSE(tree.m_RenameEdit.IsWindowVisible());
+    Pump();
+    for (HTREELISTITEM item : {category, download}) {
+        tree.FreeItemData(tree.GetNodeData(item));
+        tree.SetItemData(item, nullptr, FALSE);
+        tree.RemoveNode(item);
+    }
+}
+
+TEST_F(ControlWindow, TheHoverTipIsAskedFor500MsAfterThePointerReachedARow) {
+    SetClockMode(ClockMode::Manual);
+    CMediaTreeList& tree = Tree();
+    tagLocalMedia media;
+    media.path = u"C:\\a.mp3";
+    tree.Expand(tree.m_hLocalFilesItem, FALSE);
+    HTREELISTITEM row =
+        tree.InsertNode(u"a", kNodeLocalMedia, &media, tree.m_hLocalFilesItem, nullptr, TRUE, TRUE);
+    Pump();
+    CRect rect;
+    ASSERT_TRUE(tree.GetItemRect(row, &rect));
+    const CPoint inside(rect.left + 30, rect.top + 5);
+    CPoint screen = inside;
+    tree.ClientToScreen(&screen);
+    ui::SetCursorPos(screen.x, screen.y);  // the pointer stays over the row
+    tree.SendMessage(ui::WM_MOUSEMOVE, 0, static_cast<LPARAM>((inside.y << 16) | inside.x));
+    ASSERT_EQ(tree.GetHotItem(), row);
+    Advance(480);
+    EXPECT_NE(tree.m_pListTip->GetTipItem().item, row);
+    Advance(40);
+    EXPECT_EQ(tree.m_pListTip->GetTipItem().item, row);
+    EXPECT_EQ(tree.m_pListTip->GetTipItem().type, kNodeLocalMedia);
+    tree.HideTips();
+    tree.FreeItemData(tree.GetNodeData(row));
+    tree.SetItemData(row, nullptr, FALSE);
+    tree.RemoveNode(row);
 }
 
 }  // namespace
