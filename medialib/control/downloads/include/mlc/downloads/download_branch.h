@@ -6,8 +6,8 @@
 // player window, check the disk and delete files on request.
 //
 // Lives inside the tree window and runs on its thread; the tree calls come
-// through IDownloadTreeHost. Only PostAddDownload may be called from other
-// threads (it posts).
+// through IDownloadTreeHost. Other threads reach it only by the messages
+// they post to the window.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,8 @@ class CDownloadBranch {
 public:
     // Reads "bAutoDownloadNext" from the control's settings (default 1).
     explicit CDownloadBranch(IDownloadTreeHost& host);
-    // Frees the records of questions still waiting (the nodes are freed by
-    // FreeAllDownloads at the window's destruction).
+    // Frees the records of adds still waiting for a question (the rows are
+    // freed by FreeDownloadNodes at the window's destruction).
     ~CDownloadBranch();
     CDownloadBranch(const CDownloadBranch&) = delete;
     CDownloadBranch& operator=(const CDownloadBranch&) = delete;
