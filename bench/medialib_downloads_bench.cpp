@@ -14,6 +14,7 @@
 #include "common_bench_ratio.h"
 #include "mlc/downloads/download_branch.h"
 #include "mlc/media_library_store.h"
+#include "mlr/tree_messages.h"
 #include "mls/settings/setting.h"
 
 namespace {
