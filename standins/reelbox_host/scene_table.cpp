@@ -8,6 +8,7 @@ bool SceneControlTree(ReelboxHost& host, const std::string& folder);
 bool SceneControlBars(ReelboxHost& host, const std::string& folder);
 bool SceneLocalMedia(ReelboxHost& host, const std::string& folder);
 bool ScenePlaylists(ReelboxHost& host, const std::string& folder);
+bool SceneDownloads(ReelboxHost& host, const std::string& folder);
 
 namespace {
 
@@ -16,6 +17,7 @@ const DemoScene kScenes[] = {
     {"control-bars", &SceneControlBars},
     {"local-media", &SceneLocalMedia},
     {"playlists", &ScenePlaylists},
+    {"downloads", &SceneDownloads},
 };
 
 }  // namespace

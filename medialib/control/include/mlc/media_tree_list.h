@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "mlc/downloads/download_branch.h"
 #include "mlc/media_library_store.h"
 #include "mlc/music_chart_branch.h"
 #include "mlc/playlist_branch.h"
@@ -437,6 +438,11 @@ public:
     // IMediaStoreOwner / IEngineThreadOwner
     void PostAddDownload(tagChannelDownload* download, int32_t flags) override;
     void PostAddDownload(tagChannelDownload* record, intptr_t flags) override;
+    // The download rows (medialib/control/downloads) and the tree calls they
+    // make, both made at first use on the window's thread.
+    CDownloadBranch& Downloads();
+    std::unique_ptr<IDownloadTreeHost> m_pDownloadHost;
+    std::unique_ptr<CDownloadBranch> m_pDownloads;
     // --- end downloads ---
 
     // --- user videos ---
