@@ -19,13 +19,13 @@ UploadMenuEntry ToggleEntry(bool expanded) {
 
 std::vector<UploadButtonSpec> QueueRowButtons(int32_t state) {
     switch (state) {
-        case kUploadStateUploading:
-        case kUploadStateWaiting:
-        case kUploadStateVerifying:
+        case kUploadRunning:
+        case kUploadWaiting:
+        case kUploadVerifying:
             return {kPause, kDelete};
-        case kUploadStatePaused:
+        case kUploadPaused:
             return {kStart, kDelete};
-        case kUploadStateFailed:
+        case kUploadFailed:
             return {kRetry, kDelete};
         default:
             return {};
@@ -46,15 +46,15 @@ std::vector<UploadMenuEntry> UploadMenuEntries(int32_t type, int32_t state, bool
         case kNodeUploadingFile: {
             std::vector<UploadMenuEntry> entries;
             switch (state) {
-                case kUploadStateUploading:
-                case kUploadStateWaiting:
-                case kUploadStateVerifying:
+                case kUploadRunning:
+                case kUploadWaiting:
+                case kUploadVerifying:
                     entries.push_back({u"暂停(&P)", kCmdUploadPause});
                     break;
-                case kUploadStatePaused:
+                case kUploadPaused:
                     entries.push_back({u"上传(&U)", kCmdUploadStart});
                     break;
-                case kUploadStateFailed:
+                case kUploadFailed:
                     entries.push_back({u"重试(&R)", kCmdUploadRetry});
                     break;
                 default:

@@ -2,30 +2,30 @@
 
 int32_t UploadStateFromStatusBits(uint32_t bits, std::u16string* errorText) {
     if (bits & (1u << 0)) {
-        return kUploadStateUploading;
+        return kUploadRunning;
     }
     if (bits & (1u << 1)) {
-        return kUploadStatePaused;
+        return kUploadPaused;
     }
     if (bits & (1u << 2)) {
-        return kUploadStateWaiting;
+        return kUploadWaiting;
     }
     if (bits & (1u << 17)) {
         if (errorText != nullptr) {
             *errorText = kUploadCheckFailedText;
         }
-        return kUploadStateFailed;
+        return kUploadFailed;
     }
-    return kUploadStatePaused;
+    return kUploadPaused;
 }
 
 float UploadProgressFraction(const tagUploadingItem& item) {
-    if (item.state == kUploadStateVerifying) {
+    if (item.state == kUploadVerifying) {
         return item.verifyProgress;
     }
     if (item.fileSize <= 0) {
         return 0;
     }
-    return static_cast<float>(static_cast<double>(item.uploadedBytes) /
+    return static_cast<float>(static_cast<double>(item.uploaded) /
                               static_cast<double>(item.fileSize));
 }

@@ -35,7 +35,7 @@ TEST(UploadRules, ProgressFraction) {
     tagUploadingItem item;
     EXPECT_EQ(UploadProgressFraction(item), 0.0f);
     item.fileSize = 200;
-    item.uploadedBytes = 50;
+    item.uploaded = 50;
     item.state = 1;
     EXPECT_FLOAT_EQ(UploadProgressFraction(item), 0.25f);
     item.state = 5;

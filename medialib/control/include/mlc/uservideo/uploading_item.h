@@ -5,26 +5,24 @@
 #include <cstdint>
 #include <string>
 
-// States of a queue row.
-inline constexpr int32_t kUploadStateNew = 0;
-inline constexpr int32_t kUploadStateUploading = 1;
-inline constexpr int32_t kUploadStateWaiting = 2;
-inline constexpr int32_t kUploadStatePaused = 3;
-inline constexpr int32_t kUploadStateVerifying = 5;
-inline constexpr int32_t kUploadStateFailed = 6;
+// Until the shared record header arrives on this branch: the same record,
+// field for field (mlr/upload_records.h).
+#if __has_include("mlr/upload_records.h")
+#include "mlr/upload_records.h"
+#else
+inline constexpr int32_t kUploadRunning = 1;
+inline constexpr int32_t kUploadWaiting = 2;
+inline constexpr int32_t kUploadPaused = 3;
+inline constexpr int32_t kUploadVerifying = 5;
+inline constexpr int32_t kUploadFailed = 6;
 
-// The reason shown for an entry the client lists as refused by the check.
-inline constexpr char16_t kUploadCheckFailedText[] = u"检测失败，文件审核未通过";
-
-// One upload in the queue; the row's node data owns it. A new record has
-// empty texts and all numbers 0.
 struct tagUploadingItem {
     std::u16string title;
     std::u16string filePath;  // the key towards the client and of the queue map
-    int32_t state = kUploadStateNew;
+    int32_t state = 0;
     float speed = 0;  // bytes per second; 0 after a pause
     int64_t fileSize = 0;
-    int64_t uploadedBytes = 0;
+    int64_t uploaded = 0;
     std::u16string errorText;
     int64_t uploadId = 0;
     float verifyProgress = 0;  // 0.0 to 1.0 while the file is verified
@@ -35,6 +33,10 @@ struct tagUploadingItem {
     std::u16string description;
     std::u16string infoText;  // lines separated by "\n" for the hover tip
 };
+#endif
+
+// The reason shown for an entry the client lists as refused by the check.
+inline constexpr char16_t kUploadCheckFailedText[] = u"检测失败，文件审核未通过";
 
 // The state of a listed upload from its status bits: bit 0 uploading, then
 // bit 1 paused, bit 2 waiting, bit 17 failed (the check refused the file);
@@ -43,8 +45,8 @@ int32_t UploadStateFromStatusBits(uint32_t bits, std::u16string* errorText);
 
 // A listed upload or a progress reply is finished when its size is known
 // and all of it was sent.
-inline bool IsUploadFinished(int64_t fileSize, int64_t uploadedBytes) {
-    return fileSize > 0 && uploadedBytes >= fileSize;
+inline bool IsUploadFinished(int64_t fileSize, int64_t uploaded) {
+    return fileSize > 0 && uploaded >= fileSize;
 }
 
 // The progress fraction a row shows: the verification value while verified,
