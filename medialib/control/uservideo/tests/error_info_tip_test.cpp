@@ -72,14 +72,15 @@ TEST_F(ErrorTip, SizeFollowsTheTextAndTheShapeThePicture) {
     ui::Region shape;
     ASSERT_NE(ui::GetWindowRgn(tip.GetSafeHwnd(), &shape), ui::RGN_ERROR);
     ui::HRGN handle = ui::AdoptRegion(shape);
-    EXPECT_FALSE(ui::PtInRegion(handle, 0, 29));          // key pixels of image 286
-    EXPECT_TRUE(ui::PtInRegion(handle, 2, 2));            // the pointer
-    EXPECT_TRUE(ui::PtInRegion(handle, 18 + box / 2, 5)); // the body rectangle
-    EXPECT_TRUE(ui::PtInRegion(handle, box + 20, 29));    // the right edge
+    EXPECT_FALSE(ui::PtInRegion(handle, 0, 29));           // key pixels of image 286
+    EXPECT_TRUE(ui::PtInRegion(handle, 2, 2));             // the pointer
+    EXPECT_TRUE(ui::PtInRegion(handle, 18 + box / 2, 5));  // the body rectangle
+    EXPECT_TRUE(ui::PtInRegion(handle, box + 20, 29));     // the right edge
     EXPECT_FALSE(ui::PtInRegion(handle, 18 + box / 2, 4));
     ui::DeleteObject(handle);
     Pump();
-    EXPECT_TRUE(ui::SaveWindowPng(tip.GetSafeHwnd(), std::string(std::getenv("VXT_ROOT")) + "/tip.png"));
+    EXPECT_TRUE(
+        ui::SaveWindowPng(tip.GetSafeHwnd(), std::string(std::getenv("VXT_ROOT")) + "/tip.png"));
 }
 
 TEST_F(ErrorTip, HidesThreeSecondsAfterTheLastShow) {

@@ -33,6 +33,7 @@ public:
 
     plat::fw::CSize GetTextBoxSize() const { return m_TextBoxSize; }
     int GetTag() const { return m_nTag; }
+    const plat::fw::CString& GetText() const { return m_strText; }
 
     // Where the tip takes its images from: the control's skin by default.
     using ImageSource = std::function<plat::fw::HBITMAP(int id)>;
