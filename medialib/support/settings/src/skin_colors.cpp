@@ -51,10 +51,6 @@ uint8_t HexPair(const char16_t* pair) {
 
 }  // namespace
 
-CSkin::CSkin() = default;
-
-CSkin::~CSkin() = default;
-
 COLORREF CSkin::ReadColor(const char16_t* section, const char16_t* key, COLORREF defaultColor,
                           const char16_t* iniFile) {
     char narrowDefault[8];

@@ -1,15 +1,15 @@
-// CSkin and theSkin: what the control's painting reads at every turn. Now
-// the colours, read from section "color" of the control's ini file; the
-// fonts and images join them with the window kit.
+// CSkin and theSkin: what the control's painting reads at every turn: the
+// fonts (section "font" of the control's ini file), the images (IMAGE
+// resources of the control's resource module) and the colours (section
+// "color").
 //
-// theSkin exists from the library's load with every colour 0; the control's
-// start loads it once, and the painting code then reads the fields directly
-// from the window thread.
+// theSkin exists from the library's load with no fonts, no images and every
+// colour 0; the control's start loads it once (Load), and the painting code
+// then reads the fields directly from the window thread.
 #pragma once
 
-#include "platform/ui/types.h"
-
-using COLORREF = plat::ui::ColorRef;
+#include "mls/skin/skin_image.h"
+#include "mls/skin/window_names.h"
 
 class CSkin {
 public:
@@ -24,8 +24,36 @@ public:
     // digits counts as 0.
     static COLORREF ReadColor(const char16_t* section, const char16_t* key, COLORREF defaultColor,
                               const char16_t* iniFile);
+    // Fonts, then images, then colours.
+    void Load();
+    // The six fonts from section "font" of theSetting's ini file, sized for
+    // the screen's pixels per inch.
+    void LoadFonts();
+    // Every image slot from its IMAGE resource (a slot whose resource does
+    // not load stays null), then the icon size from image 205.
+    void LoadImages();
     // Reads every colour from section "color" of theSetting's ini file.
     void LoadColors();
+
+    // The image loaded from IMAGE resource `resourceId`; null when that
+    // resource is no skin slot or did not load.
+    CSkinImage* GetImage(UINT resourceId) const;
+
+    // The IMAGE resources of the slots, in slot order (first group, then
+    // second group).
+    static constexpr int kFirstGroupCount = 21;
+    static constexpr int kSecondGroupCount = 7;
+    static const UINT kImageIds[kFirstGroupCount + kSecondGroupCount];
+
+    CFont m_fontNormal;
+    CFont m_fontBold;
+    CFont m_fontUnderline;
+    CFont m_fontHeader;
+    CFont m_fontNumber;
+    CFont m_fontLarge;
+    CSkinImage* m_pImages[kFirstGroupCount] = {};
+    SIZE m_sizeIcon{};  // the size of image 205, every state icon's
+    CSkinImage* m_pImages2[kSecondGroupCount] = {};
 
     COLORREF m_clrListBackground = 0;
     COLORREF m_clrListSelText = 0;
