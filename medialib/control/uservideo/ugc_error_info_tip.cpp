@@ -1,6 +1,7 @@
 #include "mlc/uservideo/ugc_error_info_tip.h"
 
 #include "mlc/uservideo/bitmap_region.h"
+#include "mls/settings/skin_resource.h"
 #include "platform/ui/input.h"
 #include "platform/ui/window_region.h"
 
@@ -14,8 +15,11 @@ constexpr int kBoxExtraWidth = 21;  // the pointer part's 18 and the right edge'
 constexpr int kTipHeight = 30;
 constexpr int kBodyTop = 5;
 
+// The control's skin serves the pictures unless a test installs others.
 CUGCErrorInfoTipWnd::ImageSource& Source() {
-    static CUGCErrorInfoTipWnd::ImageSource source;
+    static CUGCErrorInfoTipWnd::ImageSource source = [](int id) {
+        return theSkinResource.GetBitmap(static_cast<UINT>(id));
+    };
     return source;
 }
 
@@ -72,6 +76,10 @@ CUGCErrorInfoTipWnd::~CUGCErrorInfoTipWnd() {
 
 void CUGCErrorInfoTipWnd::SetImageSource(ImageSource source) {
     Source() = std::move(source);
+}
+
+void CUGCErrorInfoTipWnd::ResetImageSource() {
+    Source() = [](int id) { return theSkinResource.GetBitmap(static_cast<UINT>(id)); };
 }
 
 HBITMAP CUGCErrorInfoTipWnd::Image(int id) {

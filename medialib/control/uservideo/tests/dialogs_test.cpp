@@ -72,7 +72,7 @@ protected:
         ui::SetScreenSize(ui::Size{800, 600});
         images_.Install();
     }
-    void TearDown() override { CUGCErrorInfoTipWnd::SetImageSource({}); }
+    void TearDown() override { CUGCErrorInfoTipWnd::ResetImageSource(); }
     TipImages images_;
 };
 

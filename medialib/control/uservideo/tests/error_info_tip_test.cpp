@@ -29,7 +29,7 @@ protected:
         images_.Install();
     }
     void TearDown() override {
-        CUGCErrorInfoTipWnd::SetImageSource({});
+        CUGCErrorInfoTipWnd::ResetImageSource();
         owner_.DestroyWindow();
         plat::SetClockMode(plat::ClockMode::Real);
     }

@@ -35,9 +35,11 @@ public:
     int GetTag() const { return m_nTag; }
     const plat::fw::CString& GetText() const { return m_strText; }
 
-    // Where the tip takes its images from: the control's skin by default.
+    // Where the tip takes its images from: the control's skin by default
+    // ResetImageSource goes back to it.
     using ImageSource = std::function<plat::fw::HBITMAP(int id)>;
     static void SetImageSource(ImageSource source);
+    static void ResetImageSource();
 
 protected:
     int OnCreate(plat::fw::LPCREATESTRUCT cs);

@@ -5,35 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// Until the shared record header arrives on this branch: the same record,
-// field for field (mlr/upload_records.h).
-#if __has_include("mlr/upload_records.h")
 #include "mlr/upload_records.h"
-#else
-inline constexpr int32_t kUploadRunning = 1;
-inline constexpr int32_t kUploadWaiting = 2;
-inline constexpr int32_t kUploadPaused = 3;
-inline constexpr int32_t kUploadVerifying = 5;
-inline constexpr int32_t kUploadFailed = 6;
-
-struct tagUploadingItem {
-    std::u16string title;
-    std::u16string filePath;  // the key towards the client and of the queue map
-    int32_t state = 0;
-    float speed = 0;  // bytes per second; 0 after a pause
-    int64_t fileSize = 0;
-    int64_t uploaded = 0;
-    std::u16string errorText;
-    int64_t uploadId = 0;
-    float verifyProgress = 0;  // 0.0 to 1.0 while the file is verified
-    std::u16string albumName;
-    int64_t albumId = 0;
-    std::u16string urlKey;
-    std::u16string tags;  // separated by ";"
-    std::u16string description;
-    std::u16string infoText;  // lines separated by "\n" for the hover tip
-};
-#endif
 
 // The reason shown for an entry the client lists as refused by the check.
 inline constexpr char16_t kUploadCheckFailedText[] = u"检测失败，文件审核未通过";
