@@ -168,9 +168,9 @@ void CFlatHeaderCtrl::LayoutSearchButton() {
         const CSize size = ImageSize(m_button.GetNormalImage());
         const int top = first.top + (first.Height() - size.cy) / 2;
         m_button.MoveWindow(first.right - size.cx, top, size.cx, size.cy, TRUE);
-        m_button.ShowWindow(ui::SW_SHOW);
+        m_button.ShowWindow(static_cast<int>(ui::SW_SHOW));
     } else {
-        m_button.ShowWindow(ui::SW_HIDE);
+        m_button.ShowWindow(static_cast<int>(ui::SW_HIDE));
     }
 }
 

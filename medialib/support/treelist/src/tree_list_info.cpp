@@ -111,7 +111,7 @@ LRESULT CTreeListInfo::OnInfoText(WPARAM wParam, LPARAM) {
         if (m_pList != nullptr) {
             m_pList->RecalcLayout();
         }
-        ShowWindow(m_bShown ? ui::SW_SHOW : ui::SW_HIDE);
+        ShowWindow(static_cast<int>(m_bShown ? ui::SW_SHOW : ui::SW_HIDE));
     }
     const CRect area = TextRect();
     InvalidateRect(&area, TRUE);

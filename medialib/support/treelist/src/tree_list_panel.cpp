@@ -79,7 +79,7 @@ BOOL CTreeListPanel::ShowButtons(BOOL show) {
         }
     }
     for (CPolyButton& button : m_buttons) {
-        button.ShowWindow(show ? ui::SW_SHOW : ui::SW_HIDE);
+        button.ShowWindow(static_cast<int>(show ? ui::SW_SHOW : ui::SW_HIDE));
     }
     return TRUE;
 }

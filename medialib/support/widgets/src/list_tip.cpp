@@ -85,7 +85,7 @@ void CListTip::HideTip() {
     KillTimer(kLeaveTimer);
     m_nTicks = 0;
     if (IsWindowVisible()) {
-        ShowWindow(ui::SW_HIDE);
+        ShowWindow(static_cast<int>(ui::SW_HIDE));
     }
     m_item = tagTipItem{};
 }
@@ -102,9 +102,7 @@ bool CListTip::CursorOverListRows() const {
         header->GetWindowRect(&strip);
         rows.top += strip.Height();
     }
-    if ((m_pOwnerList->GetStyle() & ui::WS_VSCROLL) != 0) {
-        rows.right -= ui::GetSystemMetrics(ui::SM_CXVSCROLL);
-    }
+    rows.right -= ui::GetSystemMetrics(ui::SM_CXVSCROLL);
     return rows.PtInRect(CursorPos());
 }
 

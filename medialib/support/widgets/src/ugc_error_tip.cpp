@@ -87,7 +87,7 @@ void CWndUGCErrorInfoTip::ShowTip(int x, int y, const CString& text) {
     }
     ui::SetWindowRgn(m_hWnd, ui::RegionOf(body), true);
     ui::DeleteObject(body);
-    ShowWindow(ui::SW_SHOW);
+    ShowWindow(static_cast<int>(ui::SW_SHOW));
 }
 
 void CWndUGCErrorInfoTip::HideTip() {
@@ -95,7 +95,7 @@ void CWndUGCErrorInfoTip::HideTip() {
         return;
     }
     KillTimer(kLeaveTimer);
-    ShowWindow(ui::SW_HIDE);
+    ShowWindow(static_cast<int>(ui::SW_HIDE));
 }
 
 BOOL CWndUGCErrorInfoTip::OnEraseBkgnd(CDC* dc) {
@@ -140,7 +140,7 @@ void CWndUGCErrorInfoTip::OnTimer(UINT_PTR id) {
         GetWindowRect(&window);
         if (!window.PtInRect(cursor)) {
             KillTimer(kLeaveTimer);
-            ShowWindow(ui::SW_HIDE);
+            ShowWindow(static_cast<int>(ui::SW_HIDE));
         }
     }
     CWnd::OnTimer(id);
