@@ -43,7 +43,7 @@ CUserVideoBranch::~CUserVideoBranch() = default;
 // ---------------------------------------------------------------------------
 // Rows and records.
 
-int32_t CUserVideoBranch::RowType(MediaTreeItem row) {
+int32_t CUserVideoBranch::RowType(HTREELISTITEM row) {
     if (row == nullptr || !m_host->IsValidItem(row)) {
         return 0;
     }
@@ -51,25 +51,25 @@ int32_t CUserVideoBranch::RowType(MediaTreeItem row) {
     return data != nullptr ? data->type : 0;
 }
 
-tagUploadingItem* CUserVideoBranch::QueueRecord(MediaTreeItem row) {
+tagUploadingItem* CUserVideoBranch::QueueRecord(HTREELISTITEM row) {
     if (RowType(row) != kNodeUploadingFile) {
         return nullptr;
     }
     return static_cast<tagUploadingItem*>(m_host->GetItemData(row)->record);
 }
 
-tagSystemProcessItem* CUserVideoBranch::UploadedRecord(MediaTreeItem row) {
+tagSystemProcessItem* CUserVideoBranch::UploadedRecord(HTREELISTITEM row) {
     if (RowType(row) != kNodeUploadedVideo) {
         return nullptr;
     }
     return static_cast<tagSystemProcessItem*>(m_host->GetItemData(row)->record);
 }
 
-void CUserVideoBranch::RepaintIfInView(MediaTreeItem row) {
+void CUserVideoBranch::RepaintIfInView(HTREELISTITEM row) {
     m_host->RepaintItem(row);
 }
 
-void CUserVideoBranch::DeleteRow(MediaTreeItem row, bool refresh) {
+void CUserVideoBranch::DeleteRow(HTREELISTITEM row, bool refresh) {
     if (row == nullptr || !m_host->IsValidItem(row)) {
         return;
     }
@@ -86,7 +86,7 @@ void CUserVideoBranch::DeleteRow(MediaTreeItem row, bool refresh) {
         } else if (data->type == kNodeUploadedVideo) {
             delete static_cast<tagSystemProcessItem*>(data->record);
         }
-        delete data;
+        m_host->FreeItemData(data);
     }
     // A later row may take the same address: forget this one.
     if (m_OpenedUploadRow == row) {
@@ -98,18 +98,18 @@ void CUserVideoBranch::DeleteRow(MediaTreeItem row, bool refresh) {
     m_host->DeleteItem(row, refresh);
 }
 
-MediaTreeItem CUserVideoBranch::InsertFixedRow(const char16_t* text, int32_t type,
-                                               MediaTreeItem parent, MediaTreeItem after) {
+HTREELISTITEM CUserVideoBranch::InsertFixedRow(const char16_t* text, int32_t type,
+                                               HTREELISTITEM parent, HTREELISTITEM after) {
     auto* data = new tagMediaItemData;
     data->type = type;
-    MediaTreeItem item = m_host->InsertItem(text, data, parent, after, false);
+    HTREELISTITEM item = m_host->InsertItem(text, data, parent, after, false);
     if (item == nullptr) {
         delete data;
     }
     return item;
 }
 
-void CUserVideoBranch::DeleteFixedRow(MediaTreeItem* row) {
+void CUserVideoBranch::DeleteFixedRow(HTREELISTITEM* row) {
     DeleteRow(*row, false);
     *row = nullptr;
 }
@@ -182,7 +182,7 @@ void CUserVideoBranch::BuildUploadNodes() {
 void CUserVideoBranch::RemoveUploadNodes() {
     // The children of "正在上传" are the queue, whatever the map holds.
     if (m_UploadingItem != nullptr && m_host->IsValidItem(m_UploadingItem)) {
-        while (MediaTreeItem child = m_host->GetChildItem(m_UploadingItem)) {
+        while (HTREELISTITEM child = m_host->GetChildItem(m_UploadingItem)) {
             DeleteRow(child, false);
         }
     }
@@ -321,7 +321,7 @@ void CUserVideoBranch::OnUploadAdd(tagUploadDialogInfo* info) {
         return;
     }
     tagUploadingItem* record = MakeUploadingItemFromDialog(*info);
-    MediaTreeItem row = InsertUploadingRow(record, false);
+    HTREELISTITEM row = InsertUploadingRow(record, false);
     if (row == nullptr) {
         delete record;
         return;
@@ -333,7 +333,7 @@ void CUserVideoBranch::OnUploadAdd(tagUploadDialogInfo* info) {
     m_host->EnsureVisible(row);
 }
 
-MediaTreeItem CUserVideoBranch::InsertUploadingRow(tagUploadingItem* record, bool refresh) {
+HTREELISTITEM CUserVideoBranch::InsertUploadingRow(tagUploadingItem* record, bool refresh) {
     if (record == nullptr || record->filePath.empty() || m_UploadingItem == nullptr ||
         !m_host->IsValidItem(m_UploadingItem)) {
         return nullptr;
@@ -341,7 +341,7 @@ MediaTreeItem CUserVideoBranch::InsertUploadingRow(tagUploadingItem* record, boo
     auto* data = new tagMediaItemData;
     data->type = kNodeUploadingFile;
     data->record = record;
-    MediaTreeItem row =
+    HTREELISTITEM row =
         m_host->InsertItem(record->title, data, m_UploadingItem, kInsertLast, refresh);
     if (row == nullptr) {
         delete data;  // the caller keeps the record
@@ -360,7 +360,7 @@ void CUserVideoBranch::OnUploadState(tagUploadState* message) {
     if (it == m_UploadingMap.end()) {
         return;
     }
-    MediaTreeItem row = it->second;
+    HTREELISTITEM row = it->second;
     tagUploadingItem* record = QueueRecord(row);
     if (record == nullptr) {
         return;
@@ -421,7 +421,7 @@ void CUserVideoBranch::AddUploadsAndResume(std::vector<tagUploadingItem*>& recor
             if (record == nullptr || m_UploadingMap.count(record->filePath) != 0) {
                 continue;
             }
-            MediaTreeItem row = InsertUploadingRow(record, false);
+            HTREELISTITEM row = InsertUploadingRow(record, false);
             if (row == nullptr) {
                 continue;
             }
@@ -545,7 +545,7 @@ void CUserVideoBranch::MoveCompletedUploads(const std::vector<std::u16string>& p
         if (it == m_UploadingMap.end()) {
             continue;
         }
-        MediaTreeItem row = it->second;
+        HTREELISTITEM row = it->second;
         if (row == m_host->GetHotItem()) {
             m_host->HideTips();
         }
@@ -579,7 +579,7 @@ void CUserVideoBranch::MoveCompletedUploads(const std::vector<std::u16string>& p
 // ---------------------------------------------------------------------------
 // Commands on queue rows.
 
-BOOL CUserVideoBranch::SendUploadCommand(MediaTreeItem row, int command, bool repaint) {
+BOOL CUserVideoBranch::SendUploadCommand(HTREELISTITEM row, int command, bool repaint) {
     tagUploadingItem* record = QueueRecord(row);
     if (record == nullptr) {
         return FALSE;
@@ -606,7 +606,7 @@ BOOL CUserVideoBranch::SendUploadCommand(MediaTreeItem row, int command, bool re
     return TRUE;
 }
 
-void CUserVideoBranch::DeleteUploadingItem(MediaTreeItem row) {
+void CUserVideoBranch::DeleteUploadingItem(HTREELISTITEM row) {
     tagUploadingItem* record = QueueRecord(row);
     if (record == nullptr) {
         return;

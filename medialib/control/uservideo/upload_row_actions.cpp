@@ -16,7 +16,7 @@ bool Inside(const RECT& r, POINT p) {
 
 }  // namespace
 
-void CUserVideoBranch::ClearItemButtons(MediaTreeItem row, bool repaint) {
+void CUserVideoBranch::ClearItemButtons(HTREELISTITEM row, bool repaint) {
     if (row == nullptr || !m_host->IsValidItem(row)) {
         return;
     }
@@ -34,7 +34,7 @@ void CUserVideoBranch::ClearItemButtons(MediaTreeItem row, bool repaint) {
     }
 }
 
-void CUserVideoBranch::UpdateItemButtons(MediaTreeItem row, bool repaint) {
+void CUserVideoBranch::UpdateItemButtons(HTREELISTITEM row, bool repaint) {
     const tagUploadingItem* record = QueueRecord(row);
     if (record == nullptr) {
         return;
@@ -54,7 +54,7 @@ void CUserVideoBranch::UpdateItemButtons(MediaTreeItem row, bool repaint) {
     }
 }
 
-BOOL CUserVideoBranch::OpenUploadRow(MediaTreeItem row, bool notOpened) {
+BOOL CUserVideoBranch::OpenUploadRow(HTREELISTITEM row, bool notOpened) {
     RECT rect;
     if (QueueRecord(row) == nullptr || !m_host->GetItemRect(row, &rect)) {
         return FALSE;
@@ -68,7 +68,7 @@ BOOL CUserVideoBranch::OpenUploadRow(MediaTreeItem row, bool notOpened) {
     return TRUE;
 }
 
-void CUserVideoBranch::CloseOpenedRow(MediaTreeItem clicked) {
+void CUserVideoBranch::CloseOpenedRow(HTREELISTITEM clicked) {
     if (m_OpenedUploadRow == nullptr || m_OpenedUploadRow == clicked) {
         return;
     }
@@ -79,7 +79,7 @@ void CUserVideoBranch::CloseOpenedRow(MediaTreeItem clicked) {
     m_OpenedUploadRow = nullptr;
 }
 
-bool CUserVideoBranch::OnRowClick(MediaTreeItem row) {
+bool CUserVideoBranch::OnRowClick(HTREELISTITEM row) {
     const bool hadOpened = m_OpenedUploadRow != nullptr && m_OpenedUploadRow != row;
     CloseOpenedRow(row);
     const int32_t type = RowType(row);
@@ -111,7 +111,7 @@ bool CUserVideoBranch::OnRowClick(MediaTreeItem row) {
     return ours;
 }
 
-void CUserVideoBranch::PressItemButtons(MediaTreeItem row, POINT point) {
+void CUserVideoBranch::PressItemButtons(HTREELISTITEM row, POINT point) {
     if (m_PressedButtonItem != nullptr && m_PressedButtonItem != row) {
         ResetItemButtons(m_PressedButtonItem);
     }
@@ -136,7 +136,7 @@ void CUserVideoBranch::PressItemButtons(MediaTreeItem row, POINT point) {
     }
 }
 
-void CUserVideoBranch::HoverItemButtons(MediaTreeItem row, POINT point) {
+void CUserVideoBranch::HoverItemButtons(HTREELISTITEM row, POINT point) {
     if (m_LastHoverRow != row) {
         if (m_LastHoverRow != nullptr && m_LastHoverRow != m_PressedButtonItem &&
             m_host->IsValidItem(m_LastHoverRow)) {
@@ -164,7 +164,7 @@ void CUserVideoBranch::HoverItemButtons(MediaTreeItem row, POINT point) {
     SetButtonCursor(row, point);
 }
 
-BOOL CUserVideoBranch::SetButtonCursor(MediaTreeItem row, POINT point) {
+BOOL CUserVideoBranch::SetButtonCursor(HTREELISTITEM row, POINT point) {
     if (row == nullptr || !m_host->IsValidItem(row)) {
         return FALSE;
     }
@@ -179,7 +179,7 @@ BOOL CUserVideoBranch::SetButtonCursor(MediaTreeItem row, POINT point) {
     return FALSE;
 }
 
-void CUserVideoBranch::ResetItemButtons(MediaTreeItem row) {
+void CUserVideoBranch::ResetItemButtons(HTREELISTITEM row) {
     if (row == nullptr || !m_host->IsValidItem(row)) {
         return;
     }
@@ -192,7 +192,7 @@ void CUserVideoBranch::ResetItemButtons(MediaTreeItem row) {
     }
 }
 
-BOOL CUserVideoBranch::ClickItemButton(MediaTreeItem row, POINT point) {
+BOOL CUserVideoBranch::ClickItemButton(HTREELISTITEM row, POINT point) {
     if (m_PressedButtonItem != nullptr && m_PressedButtonItem != row) {
         ResetItemButtons(m_PressedButtonItem);
         m_PressedButtonItem = nullptr;
@@ -223,7 +223,7 @@ BOOL CUserVideoBranch::ClickItemButton(MediaTreeItem row, POINT point) {
     return TRUE;
 }
 
-void CUserVideoBranch::OnItemButtonCommand(const tagItemButton& button, MediaTreeItem row) {
+void CUserVideoBranch::OnItemButtonCommand(const tagItemButton& button, HTREELISTITEM row) {
     switch (static_cast<int>(button.nCommandId)) {
         case kCmdUploadVideo:
             ShowUploadDialog();
@@ -243,14 +243,14 @@ void CUserVideoBranch::OnItemButtonCommand(const tagItemButton& button, MediaTre
     }
 }
 
-std::vector<UploadMenuEntry> CUserVideoBranch::BuildUploadMenu(MediaTreeItem row) {
+std::vector<UploadMenuEntry> CUserVideoBranch::BuildUploadMenu(HTREELISTITEM row) {
     const int32_t type = RowType(row);
     const tagUploadingItem* record = QueueRecord(row);
     return UploadMenuEntries(type, record != nullptr ? record->state : 0,
                              type != 0 && m_host->IsExpanded(row));
 }
 
-void CUserVideoBranch::OnUploadMenuCommand(int command, MediaTreeItem row) {
+void CUserVideoBranch::OnUploadMenuCommand(int command, HTREELISTITEM row) {
     if (row == nullptr || !m_host->IsValidItem(row) || m_host->GetItemData(row) == nullptr) {
         return;
     }
@@ -319,7 +319,7 @@ void CUserVideoBranch::OnUploadMenuCommand(int command, MediaTreeItem row) {
     }
 }
 
-void CUserVideoBranch::DeleteUploadItem(MediaTreeItem row) {
+void CUserVideoBranch::DeleteUploadItem(HTREELISTITEM row) {
     switch (RowType(row)) {
         case kNodeUploadingFile:
             DeleteUploadingItem(row);
@@ -332,9 +332,15 @@ void CUserVideoBranch::DeleteUploadItem(MediaTreeItem row) {
     }
 }
 
-void CUserVideoBranch::ShowHoverTip(MediaTreeItem hot, POINT cursor) {
+bool CUserVideoBranch::IsUploadFailed(HTREELISTITEM row) {
+    const tagUploadingItem* record = QueueRecord(row);
+    return record != nullptr && record->state == kUploadFailed;
+}
+
+void CUserVideoBranch::ShowUploadErrorTip(HTREELISTITEM hot, POINT cursor) {
+    const tagUploadingItem* record = QueueRecord(hot);
     RECT row;
-    if (hot == nullptr || !m_host->IsValidItem(hot) || !m_host->GetItemRect(hot, &row)) {
+    if (record == nullptr || record->errorText.empty() || !m_host->GetItemRect(hot, &row)) {
         return;
     }
     const HWND window = m_host->GetTreeWindow();
@@ -342,47 +348,48 @@ void CUserVideoBranch::ShowHoverTip(MediaTreeItem hot, POINT cursor) {
     ui::Point bottomRight{row.right, row.bottom};
     ui::ClientToScreen(window, &topLeft);
     ui::ClientToScreen(window, &bottomRight);
-    const int32_t type = RowType(hot);
-    if (type == kNodeUploadingFile) {
-        const tagUploadingItem* record = QueueRecord(hot);
-        if (record == nullptr) {
-            return;
-        }
-        if (record->state == kUploadFailed) {
-            if (record->errorText.empty()) {
-                return;
-            }
-            ui::Rect frame;
-            ui::GetWindowRect(window, &frame);
-            frame.right -= ui::GetSystemMetrics(ui::SM_CXVSCROLL);
-            if (!frame.Contains(ui::Point{cursor.x, cursor.y})) {
-                return;
-            }
-            const int height = bottomRight.y - topLeft.y;
-            const int y =
-                height > kUploadRowHeight ? (topLeft.y + bottomRight.y) / 2 : bottomRight.y;
-            if (CTreeListButtons* buttons = m_host->GetItemButtons(hot)) {
-                for (const tagItemButton* button : *buttons) {
-                    const RECT& r = button->rcButton;
-                    if (r.right <= r.left || r.bottom <= r.top) {
-                        continue;
-                    }
-                    ui::Point a{r.left - 1, r.top - 1};
-                    ui::Point b{r.right + 1, r.bottom + 1};
-                    ui::ClientToScreen(window, &a);
-                    ui::ClientToScreen(window, &b);
-                    if (cursor.x >= a.x && cursor.x < b.x && y >= a.y && y < b.y) {
-                        return;
-                    }
-                }
-            }
-            m_host->ShowErrorTip(cursor.x - 40, y - 4, record->errorText);
-            return;
-        }
-        m_host->ShowListTip(cursor.x + 12, bottomRight.y - 4, type, hot);
+    ui::Rect frame;
+    ui::GetWindowRect(window, &frame);
+    frame.right -= ui::GetSystemMetrics(ui::SM_CXVSCROLL);
+    if (!frame.Contains(ui::Point{cursor.x, cursor.y})) {
         return;
     }
-    if (type == kNodeUploadedVideo && UploadedRecord(hot) != nullptr) {
+    const int height = bottomRight.y - topLeft.y;
+    const int y = height > kUploadRowHeight ? (topLeft.y + bottomRight.y) / 2 : bottomRight.y;
+    if (CTreeListButtons* buttons = m_host->GetItemButtons(hot)) {
+        for (const tagItemButton* button : *buttons) {
+            const RECT& r = button->rcButton;
+            if (r.right <= r.left || r.bottom <= r.top) {
+                continue;
+            }
+            // The button grown by one pixel on every side.
+            ui::Point a{r.left - 1, r.top - 1};
+            ui::Point b{r.right + 1, r.bottom + 1};
+            ui::ClientToScreen(window, &a);
+            ui::ClientToScreen(window, &b);
+            if (cursor.x >= a.x && cursor.x < b.x && y >= a.y && y < b.y) {
+                return;
+            }
+        }
+    }
+    m_host->ShowErrorTip(cursor.x - 40, y - 4, record->errorText);
+}
+
+void CUserVideoBranch::ShowHoverTip(HTREELISTITEM hot, POINT cursor) {
+    RECT row;
+    if (hot == nullptr || !m_host->IsValidItem(hot) || !m_host->GetItemRect(hot, &row)) {
+        return;
+    }
+    ui::Point bottomRight{row.right, row.bottom};
+    ui::ClientToScreen(m_host->GetTreeWindow(), &bottomRight);
+    const int32_t type = RowType(hot);
+    if (type == kNodeUploadingFile && QueueRecord(hot) != nullptr) {
+        if (IsUploadFailed(hot)) {
+            ShowUploadErrorTip(hot, cursor);
+        } else {
+            m_host->ShowListTip(cursor.x + 12, bottomRight.y - 4, type, hot);
+        }
+    } else if (type == kNodeUploadedVideo && UploadedRecord(hot) != nullptr) {
         m_host->ShowListTip(cursor.x + 12, bottomRight.y - 4, type, hot);
     }
 }

@@ -24,7 +24,7 @@ void CUserVideoBranch::RebuildUploadedList(bool refresh) {
         return;  // an empty list keeps the rows
     }
     RemoveStaleUploadedRows(false);
-    MediaTreeItem after = nullptr;
+    HTREELISTITEM after = nullptr;
     for (const UGCSpace::UploadCompleteEntity* entity : entities) {
         if (entity == nullptr) {
             continue;
@@ -35,7 +35,7 @@ void CUserVideoBranch::RebuildUploadedList(bool refresh) {
             continue;
         }
         tagSystemProcessItem* record = MakeUploadedItem(entity);
-        MediaTreeItem row = InsertUploadedRow(record, after, false);
+        HTREELISTITEM row = InsertUploadedRow(record, after, false);
         if (row != nullptr) {
             after = row;
         } else {
@@ -57,7 +57,7 @@ void CUserVideoBranch::RemoveStaleUploadedRows(bool refresh) {
         }
     }
     for (int64_t id : stale) {
-        MediaTreeItem row = m_UploadedMap[id];
+        HTREELISTITEM row = m_UploadedMap[id];
         m_UploadedMap.erase(id);
         DeleteRow(row, false);
     }
@@ -86,7 +86,7 @@ tagSystemProcessItem* CUserVideoBranch::MakeUploadedItem(
     return record;
 }
 
-MediaTreeItem CUserVideoBranch::InsertUploadedRow(tagSystemProcessItem* record, MediaTreeItem after,
+HTREELISTITEM CUserVideoBranch::InsertUploadedRow(tagSystemProcessItem* record, HTREELISTITEM after,
                                                   bool refresh) {
     if (record == nullptr || m_UploadedItem == nullptr || !m_host->IsValidItem(m_UploadedItem)) {
         return nullptr;
@@ -94,7 +94,7 @@ MediaTreeItem CUserVideoBranch::InsertUploadedRow(tagSystemProcessItem* record, 
     auto* data = new tagMediaItemData;
     data->type = kNodeUploadedVideo;
     data->record = record;
-    MediaTreeItem row = m_host->InsertItem(record->title, data, m_UploadedItem,
+    HTREELISTITEM row = m_host->InsertItem(record->title, data, m_UploadedItem,
                                            after != nullptr ? after : kInsertFirst, refresh);
     if (row == nullptr) {
         delete data;  // the caller keeps the record
@@ -104,7 +104,7 @@ MediaTreeItem CUserVideoBranch::InsertUploadedRow(tagSystemProcessItem* record, 
     return row;
 }
 
-void CUserVideoBranch::UpdateUploadedItem(MediaTreeItem row,
+void CUserVideoBranch::UpdateUploadedItem(HTREELISTITEM row,
                                           const UGCSpace::UploadCompleteEntity& entity, int state,
                                           bool refresh) {
     tagSystemProcessItem* record = UploadedRecord(row);
@@ -131,7 +131,7 @@ void CUserVideoBranch::RemoveUploadedRow(int64_t uploadId, bool refresh) {
     if (it == m_UploadedMap.end()) {
         return;
     }
-    MediaTreeItem row = it->second;
+    HTREELISTITEM row = it->second;
     m_UploadedMap.erase(it);
     DeleteRow(row, refresh);
     if (refresh) {
@@ -147,7 +147,7 @@ void CUserVideoBranch::ClearUploadedRows() {
     }
 }
 
-void CUserVideoBranch::DeleteUploadedItem(MediaTreeItem row) {
+void CUserVideoBranch::DeleteUploadedItem(HTREELISTITEM row) {
     if (row == nullptr || !m_host->IsValidItem(row)) {
         return;
     }
@@ -172,7 +172,7 @@ void CUserVideoBranch::DeleteUploadedItem(MediaTreeItem row) {
     RemoveUploadedRow(id, true);
 }
 
-void CUserVideoBranch::PlayUploadItem(MediaTreeItem row) {
+void CUserVideoBranch::PlayUploadItem(HTREELISTITEM row) {
     const tagSystemProcessItem* record = UploadedRecord(row);
     if (record == nullptr) {
         return;
@@ -190,7 +190,7 @@ std::u16string CUserVideoBranch::BuildVideoPageUrl(const std::u16string& urlKey,
     return ::BuildVideoPageUrl(urlKey, userId, m_Hosts);
 }
 
-void CUserVideoBranch::OpenUploadWebPage(MediaTreeItem row) {
+void CUserVideoBranch::OpenUploadWebPage(HTREELISTITEM row) {
     const tagSystemProcessItem* record = UploadedRecord(row);
     if (record == nullptr) {
         return;
@@ -208,7 +208,7 @@ void CUserVideoBranch::OpenMyUploadsPage() {
     }
 }
 
-void CUserVideoBranch::CopyPlayAddress(MediaTreeItem row) {
+void CUserVideoBranch::CopyPlayAddress(HTREELISTITEM row) {
     const tagSystemProcessItem* record = UploadedRecord(row);
     if (record == nullptr) {
         return;
@@ -238,7 +238,7 @@ void CUserVideoBranch::CopyPlayAddress(MediaTreeItem row) {
     ui::CloseClipboard();
 }
 
-void CUserVideoBranch::ShareVideo(MediaTreeItem row) {
+void CUserVideoBranch::ShareVideo(HTREELISTITEM row) {
     const tagSystemProcessItem* record = UploadedRecord(row);
     if (record == nullptr || record->urlKey.empty()) {
         return;
@@ -252,7 +252,7 @@ void CUserVideoBranch::ShareVideo(MediaTreeItem row) {
     }
 }
 
-void CUserVideoBranch::PostGuidePage(MediaTreeItem row) {
+void CUserVideoBranch::PostGuidePage(HTREELISTITEM row) {
     const tagSystemProcessItem* record = UploadedRecord(row);
     if (m_UserId.empty() || record == nullptr || theMessageBus == nullptr) {
         return;

@@ -170,15 +170,15 @@ protected:
         list->entries = std::move(entries);
         branch_->OnUploadList(list);
     }
-    tagUploadingItem* Record(MediaTreeItem row) {
+    tagUploadingItem* Record(HTREELISTITEM row) {
         return static_cast<tagUploadingItem*>(host_.GetItemData(row)->record);
     }
-    MediaTreeItem Row(const std::u16string& path) {
+    HTREELISTITEM Row(const std::u16string& path) {
         const auto& map = branch_->UploadingMap();
         const auto it = map.find(path);
         return it != map.end() ? it->second : nullptr;
     }
-    std::vector<std::string> ButtonTexts(MediaTreeItem row) {
+    std::vector<std::string> ButtonTexts(HTREELISTITEM row) {
         std::vector<std::string> out;
         if (CTreeListButtons* buttons = host_.GetItemButtons(row)) {
             for (const tagItemButton* b : *buttons) {

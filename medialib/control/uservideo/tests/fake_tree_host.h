@@ -39,9 +39,9 @@ public:
     }
 
     // ---- IUserVideoTreeHost
-    MediaTreeItem GetRootItem() override { return root_; }
-    MediaTreeItem InsertItem(const std::u16string& text, tagMediaItemData* data,
-                             MediaTreeItem parent, MediaTreeItem after, bool) override {
+    HTREELISTITEM GetRootItem() override { return H(root_); }
+    HTREELISTITEM InsertItem(const std::u16string& text, tagMediaItemData* data,
+                             HTREELISTITEM parent, HTREELISTITEM after, bool) override {
         if (++insertCalls == failInsertNumber) {
             return nullptr;
         }
@@ -60,16 +60,16 @@ public:
             auto it = std::find(siblings.begin(), siblings.end(), Get(after));
             siblings.insert(it == siblings.end() ? siblings.end() : it + 1, item);
         }
-        return item;
+        return H(item);
     }
-    void DeleteItem(MediaTreeItem item, bool) override {
+    void DeleteItem(HTREELISTITEM item, bool) override {
         Item* i = Get(item);
         if (i == nullptr || i == root_) {
             return;
         }
         EXPECT_EQ(i->buttons, nullptr) << "buttons left on a deleted row";
         while (!i->children.empty()) {
-            DeleteItem(i->children.front(), false);
+            DeleteItem(H(i->children.front()), false);
         }
         auto& siblings = i->parent->children;
         siblings.erase(std::find(siblings.begin(), siblings.end(), i));
@@ -77,45 +77,46 @@ public:
         items_.erase(i);
         ++deleted;
     }
-    bool IsValidItem(MediaTreeItem item) override { return Get(item) != nullptr; }
-    tagMediaItemData* GetItemData(MediaTreeItem item) override {
+    void FreeItemData(tagMediaItemData* data) override { delete data; }
+    bool IsValidItem(HTREELISTITEM item) override { return Get(item) != nullptr; }
+    tagMediaItemData* GetItemData(HTREELISTITEM item) override {
         Item* i = Get(item);
         return i != nullptr ? i->data : nullptr;
     }
-    void SetItemText(MediaTreeItem item, const std::u16string& text, bool) override {
+    void SetItemText(HTREELISTITEM item, const std::u16string& text, bool) override {
         if (Item* i = Get(item)) {
             i->text = text;
         }
     }
-    MediaTreeItem GetChildItem(MediaTreeItem item) override {
+    HTREELISTITEM GetChildItem(HTREELISTITEM item) override {
         Item* i = Get(item);
-        return i != nullptr && !i->children.empty() ? i->children.front() : nullptr;
+        return i != nullptr && !i->children.empty() ? H(i->children.front()) : nullptr;
     }
-    MediaTreeItem GetNextSiblingItem(MediaTreeItem item) override {
+    HTREELISTITEM GetNextSiblingItem(HTREELISTITEM item) override {
         Item* i = Get(item);
         if (i == nullptr || i->parent == nullptr) {
             return nullptr;
         }
         auto& s = i->parent->children;
         auto it = std::find(s.begin(), s.end(), i);
-        return it + 1 != s.end() ? *(it + 1) : nullptr;
+        return it + 1 != s.end() ? H(*(it + 1)) : nullptr;
     }
-    bool IsExpanded(MediaTreeItem item) override {
+    bool IsExpanded(HTREELISTITEM item) override {
         Item* i = Get(item);
         return i != nullptr && i->expanded;
     }
-    void Expand(MediaTreeItem item, bool expand, bool) override {
+    void Expand(HTREELISTITEM item, bool expand, bool) override {
         if (Item* i = Get(item)) {
             i->expanded = expand;
         }
     }
-    MediaTreeItem GetHotItem() override { return Get(hot) != nullptr ? hot : nullptr; }
-    void SetItemHeight(MediaTreeItem item, int height, bool) override {
+    HTREELISTITEM GetHotItem() override { return Get(hot) != nullptr ? hot : nullptr; }
+    void SetItemHeight(HTREELISTITEM item, int height, bool) override {
         if (Item* i = Get(item)) {
             i->height = height;
         }
     }
-    bool GetItemRect(MediaTreeItem item, plat::fw::RECT* rect) override {
+    bool GetItemRect(HTREELISTITEM item, plat::fw::RECT* rect) override {
         Layout();
         Item* i = Get(item);
         if (i == nullptr || i->top < 0) {
@@ -124,15 +125,15 @@ public:
         *rect = {0, i->top, 280, i->top + i->height};
         return true;
     }
-    void RepaintItem(MediaTreeItem) override { ++repaints; }
+    void RepaintItem(HTREELISTITEM) override { ++repaints; }
     void Refresh() override { ++refreshes; }
-    void EnsureVisible(MediaTreeItem) override {}
-    void SetItemButtons(MediaTreeItem item, CTreeListButtons* buttons) override {
+    void EnsureVisible(HTREELISTITEM) override {}
+    void SetItemButtons(HTREELISTITEM item, CTreeListButtons* buttons) override {
         if (Item* i = Get(item)) {
             i->buttons = buttons;
         }
     }
-    CTreeListButtons* GetItemButtons(MediaTreeItem item) override {
+    CTreeListButtons* GetItemButtons(HTREELISTITEM item) override {
         Item* i = Get(item);
         return i != nullptr ? i->buttons : nullptr;
     }
@@ -148,14 +149,14 @@ public:
         answers.pop_front();
         return answer;
     }
-    void PlayFile(MediaTreeItem item, const std::u16string& path) override {
+    void PlayFile(HTREELISTITEM item, const std::u16string& path) override {
         played.push_back({item, path});
     }
     void HideTips() override { ++hideTips; }
     void ShowErrorTip(int x, int y, const std::u16string& text) override {
         errorTips.push_back({x, y, text});
     }
-    void ShowListTip(int x, int y, int type, MediaTreeItem item) override {
+    void ShowListTip(int x, int y, int type, HTREELISTITEM item) override {
         listTips.push_back({x, y, type, item});
     }
     void SetHandCursor() override { ++handCursors; }
@@ -164,18 +165,20 @@ public:
     }
 
     // ---- For tests.
-    std::vector<MediaTreeItem> Children(MediaTreeItem item) {
-        std::vector<MediaTreeItem> out;
+    std::vector<HTREELISTITEM> Children(HTREELISTITEM item) {
+        std::vector<HTREELISTITEM> out;
         if (Item* i = Get(item)) {
-            out.assign(i->children.begin(), i->children.end());
+            for (Item* child : i->children) {
+                out.push_back(H(child));
+            }
         }
         return out;
     }
-    std::u16string Text(MediaTreeItem item) {
+    std::u16string Text(HTREELISTITEM item) {
         Item* i = Get(item);
         return i != nullptr ? i->text : u"<none>";
     }
-    int Height(MediaTreeItem item) { return Get(item)->height; }
+    int Height(HTREELISTITEM item) { return Get(item)->height; }
     // Rows one after another from y 0 while their parents are expanded.
     void Layout() {
         int y = 0;
@@ -185,7 +188,7 @@ public:
         LayoutChildren(root_, &y);
     }
     // Places each button of a row: 30 pixels wide, 4 apart, in the row's lower half.
-    void PlaceButtons(MediaTreeItem row) {
+    void PlaceButtons(HTREELISTITEM row) {
         plat::fw::RECT r;
         ASSERT_TRUE(GetItemRect(row, &r));
         int x = 10;
@@ -206,15 +209,15 @@ public:
     };
     struct ListTip {
         int x, y, type;
-        MediaTreeItem item;
+        HTREELISTITEM item;
     };
     int insertCalls = 0;
     int failInsertNumber = -1;  // this insert (counted from 1) fails
-    MediaTreeItem hot = nullptr;
+    HTREELISTITEM hot = nullptr;
     plat::fw::HWND player{};
     std::deque<int> answers;
     std::vector<Box> boxes;
-    std::vector<std::pair<MediaTreeItem, std::u16string>> played;
+    std::vector<std::pair<HTREELISTITEM, std::u16string>> played;
     std::vector<Tip> errorTips;
     std::vector<ListTip> listTips;
     int repaints = 0, refreshes = 0, hideTips = 0, handCursors = 0, deleted = 0;
@@ -228,8 +231,9 @@ private:
         items_[raw] = std::move(owned);
         return raw;
     }
-    Item* Get(MediaTreeItem item) {
-        auto it = items_.find(static_cast<Item*>(item));
+    static HTREELISTITEM H(Item* item) { return reinterpret_cast<HTREELISTITEM>(item); }
+    Item* Get(HTREELISTITEM item) {
+        auto it = items_.find(reinterpret_cast<Item*>(item));
         return it != items_.end() ? it->first : nullptr;
     }
     void LayoutChildren(Item* parent, int* y) {

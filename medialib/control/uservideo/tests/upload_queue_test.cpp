@@ -111,7 +111,7 @@ TEST_F(BranchTest, AnAddBecomesAVerifyingRowOnlyWhenPosted) {
     info->text4 = u"sea;sun";
     info->text7 = u"about";
     branch_->OnUploadAdd(info);
-    MediaTreeItem row = Row(u"C:\\v\\h.avi");
+    HTREELISTITEM row = Row(u"C:\\v\\h.avi");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(Record(row)->state, 5);
     EXPECT_EQ(Record(row)->tags, u"sea;sun");
@@ -227,7 +227,7 @@ TEST_F(BranchTest, PauseRetryAndDeleteChangeRowsOnlyOnResultZero) {
     LogIn();
     commandCode = 8;
     List({Entry(u"C:\\v\\a.avi", 0x1), Entry(u"C:\\v\\f.avi", 0x20000)});
-    MediaTreeItem a = Row(u"C:\\v\\a.avi");
+    HTREELISTITEM a = Row(u"C:\\v\\a.avi");
     Record(a)->speed = 55;
     const struct {
         std::optional<int32_t> code;
@@ -241,7 +241,7 @@ TEST_F(BranchTest, PauseRetryAndDeleteChangeRowsOnlyOnResultZero) {
     EXPECT_EQ(Record(a)->speed, 0);
     EXPECT_EQ(ButtonTexts(a), (std::vector<std::string>{"上传", "删除"}));
     // Retry of a failed row: its reason goes.
-    MediaTreeItem f = Row(u"C:\\v\\f.avi");
+    HTREELISTITEM f = Row(u"C:\\v\\f.avi");
     branch_->OnUploadMenuCommand(kCmdUploadRetry, f);
     EXPECT_EQ(Record(f)->state, 1);
     EXPECT_EQ(Record(f)->errorText, u"");
@@ -271,7 +271,7 @@ TEST_F(BranchTest, PauseRetryAndDeleteChangeRowsOnlyOnResultZero) {
 TEST_F(BranchTest, DeletingTheOpenedAndPressedRowForgetsIt) {
     LogIn();
     List({Entry(u"C:\\v\\a.avi", 0x2)});
-    MediaTreeItem a = Row(u"C:\\v\\a.avi");
+    HTREELISTITEM a = Row(u"C:\\v\\a.avi");
     host_.Expand(branch_->MyUploadsItem(), true, false);
     host_.Expand(branch_->UploadingItem(), true, false);
     branch_->OnRowClick(a);

@@ -65,14 +65,14 @@ public:
     void LoadUploadList(const tagUploadFileList& list);
     static tagUploadingItem* MakeUploadingItemFromDialog(const tagUploadDialogInfo& info);
     static tagUploadingItem* MakeUploadingItemFromEntry(const tagUploadFileEntry& entry);
-    MediaTreeItem InsertUploadingRow(tagUploadingItem* record, bool refresh);
+    HTREELISTITEM InsertUploadingRow(tagUploadingItem* record, bool refresh);
     void AddUploadsAndResume(std::vector<tagUploadingItem*>& records, bool refresh);
     void NotifyPlayerText(const std::u16string& text);
     void PollUploadProgress();
     void PollUploadVerify();
     void MoveCompletedUploads(const std::vector<std::u16string>& paths);
-    BOOL SendUploadCommand(MediaTreeItem row, int command, bool repaint);
-    void DeleteUploadingItem(MediaTreeItem row);
+    BOOL SendUploadCommand(HTREELISTITEM row, int command, bool repaint);
+    void DeleteUploadingItem(HTREELISTITEM row);
     void AdjustUploadSpeed();
     // Timers 1000 and 1002; answers whether the id was one of them.
     bool OnTimer(plat::fw::UINT_PTR id);
@@ -81,80 +81,87 @@ public:
     void RebuildUploadedList(bool refresh);
     void RemoveStaleUploadedRows(bool refresh);
     static tagSystemProcessItem* MakeUploadedItem(const UGCSpace::UploadCompleteEntity* entity);
-    MediaTreeItem InsertUploadedRow(tagSystemProcessItem* record, MediaTreeItem after,
+    HTREELISTITEM InsertUploadedRow(tagSystemProcessItem* record, HTREELISTITEM after,
                                     bool refresh);
-    void UpdateUploadedItem(MediaTreeItem row, const UGCSpace::UploadCompleteEntity& entity,
+    void UpdateUploadedItem(HTREELISTITEM row, const UGCSpace::UploadCompleteEntity& entity,
                             int state, bool refresh);
     void RemoveUploadedRow(int64_t uploadId, bool refresh);
     void ClearUploadedRows();
-    void DeleteUploadedItem(MediaTreeItem row);
-    void PlayUploadItem(MediaTreeItem row);
-    void OpenUploadWebPage(MediaTreeItem row);
-    void CopyPlayAddress(MediaTreeItem row);
-    void ShareVideo(MediaTreeItem row);
+    void DeleteUploadedItem(HTREELISTITEM row);
+    void PlayUploadItem(HTREELISTITEM row);
+    void OpenUploadWebPage(HTREELISTITEM row);
+    void CopyPlayAddress(HTREELISTITEM row);
+    void ShareVideo(HTREELISTITEM row);
     void OpenMyUploadsPage();
     std::u16string BuildVideoPageUrl(const std::u16string& urlKey, const std::u16string& userId);
-    void PostGuidePage(MediaTreeItem row);
+    void PostGuidePage(HTREELISTITEM row);
 
     // ---- Buttons, clicks, menus and tips.
-    void ClearItemButtons(MediaTreeItem row, bool repaint);
-    void UpdateItemButtons(MediaTreeItem row, bool repaint);
-    BOOL OpenUploadRow(MediaTreeItem row, bool notOpened);
-    void PressItemButtons(MediaTreeItem row, plat::fw::POINT point);
-    void HoverItemButtons(MediaTreeItem row, plat::fw::POINT point);
-    BOOL SetButtonCursor(MediaTreeItem row, plat::fw::POINT point);
-    void ResetItemButtons(MediaTreeItem row);
-    BOOL ClickItemButton(MediaTreeItem row, plat::fw::POINT point);
-    void OnItemButtonCommand(const tagItemButton& button, MediaTreeItem row);
+    void ClearItemButtons(HTREELISTITEM row, bool repaint);
+    void UpdateItemButtons(HTREELISTITEM row, bool repaint);
+    BOOL OpenUploadRow(HTREELISTITEM row, bool notOpened);
+    void PressItemButtons(HTREELISTITEM row, plat::fw::POINT point);
+    void HoverItemButtons(HTREELISTITEM row, plat::fw::POINT point);
+    BOOL SetButtonCursor(HTREELISTITEM row, plat::fw::POINT point);
+    void ResetItemButtons(HTREELISTITEM row);
+    BOOL ClickItemButton(HTREELISTITEM row, plat::fw::POINT point);
+    void OnItemButtonCommand(const tagItemButton& button, HTREELISTITEM row);
     // A left-button release over a row where no button was hit: closes the
     // opened queue row, opens a queue row, polls a collapsed queue folder,
     // posts a video's guide page. Answers whether the row is the branch's.
-    bool OnRowClick(MediaTreeItem row);
+    bool OnRowClick(HTREELISTITEM row);
     // The context menu's entries for a branch row (types 18 to 25).
-    std::vector<UploadMenuEntry> BuildUploadMenu(MediaTreeItem row);
-    void OnUploadMenuCommand(int command, MediaTreeItem row);
-    void DeleteUploadItem(MediaTreeItem row);
+    std::vector<UploadMenuEntry> BuildUploadMenu(HTREELISTITEM row);
+    void OnUploadMenuCommand(int command, HTREELISTITEM row);
+    void DeleteUploadItem(HTREELISTITEM row);
     // Timer 3 on a branch row: the error tip or the list tip. `cursor` in
     // screen coordinates.
-    void ShowHoverTip(MediaTreeItem hot, plat::fw::POINT cursor);
+    void ShowHoverTip(HTREELISTITEM hot, plat::fw::POINT cursor);
+    // The error tip of a failed queue row, unless the pointer is off the
+    // tree or at a button's height over one of the row's buttons.
+    void ShowUploadErrorTip(HTREELISTITEM row, plat::fw::POINT cursor);
+    bool IsUploadFailed(HTREELISTITEM row);
 
     // ---- State, for the window and tests.
     const std::u16string& UserId() const { return m_UserId; }
     int UserLevel() const { return m_UserLevel; }
-    MediaTreeItem MyUploadsItem() const { return m_MyUploadsItem; }
-    MediaTreeItem UploadVideoItem() const { return m_UploadVideoItem; }
-    MediaTreeItem UploadingItem() const { return m_UploadingItem; }
-    MediaTreeItem UploadedItem() const { return m_UploadedItem; }
-    const std::map<std::u16string, MediaTreeItem>& UploadingMap() const { return m_UploadingMap; }
-    const std::map<int64_t, MediaTreeItem>& UploadedMap() const { return m_UploadedMap; }
-    MediaTreeItem OpenedUploadRow() const { return m_OpenedUploadRow; }
-    MediaTreeItem PressedButtonItem() const { return m_PressedButtonItem; }
+    HTREELISTITEM MyUploadsItem() const { return m_MyUploadsItem; }
+    HTREELISTITEM UploadVideoItem() const { return m_UploadVideoItem; }
+    HTREELISTITEM UploadingItem() const { return m_UploadingItem; }
+    HTREELISTITEM UploadedItem() const { return m_UploadedItem; }
+    const std::map<std::u16string, HTREELISTITEM>& UploadingMap() const { return m_UploadingMap; }
+    const std::map<int64_t, HTREELISTITEM>& UploadedMap() const { return m_UploadedMap; }
+    HTREELISTITEM OpenedUploadRow() const { return m_OpenedUploadRow; }
+    HTREELISTITEM PressedButtonItem() const { return m_PressedButtonItem; }
     const tagUploadSpeedSetting& UploadSpeed() const { return m_UploadSpeed; }
     CUploadCompleteList& UploadCompleteList() { return m_UploadCompleteList; }
+    // The window's click handling keeps these two current as well.
+    HTREELISTITEM& OpenedRowRef() { return m_OpenedUploadRow; }
+    HTREELISTITEM& PressedRowRef() { return m_PressedButtonItem; }
 
 private:
-    tagUploadingItem* QueueRecord(MediaTreeItem row);
-    tagSystemProcessItem* UploadedRecord(MediaTreeItem row);
-    int32_t RowType(MediaTreeItem row);
+    tagUploadingItem* QueueRecord(HTREELISTITEM row);
+    tagSystemProcessItem* UploadedRecord(HTREELISTITEM row);
+    int32_t RowType(HTREELISTITEM row);
     // Frees a row's record, buttons and node data and deletes it; forgets
     // it as the opened or pressed row.
-    void DeleteRow(MediaTreeItem row, bool refresh);
-    void DeleteFixedRow(MediaTreeItem* row);
-    MediaTreeItem InsertFixedRow(const char16_t* text, int32_t type, MediaTreeItem parent,
-                                 MediaTreeItem after);
-    void CloseOpenedRow(MediaTreeItem clicked);
-    void RepaintIfInView(MediaTreeItem row);
+    void DeleteRow(HTREELISTITEM row, bool refresh);
+    void DeleteFixedRow(HTREELISTITEM* row);
+    HTREELISTITEM InsertFixedRow(const char16_t* text, int32_t type, HTREELISTITEM parent,
+                                 HTREELISTITEM after);
+    void CloseOpenedRow(HTREELISTITEM clicked);
+    void RepaintIfInView(HTREELISTITEM row);
 
     IUserVideoTreeHost* m_host;
     UserVideoClientLoader m_loader;
     UserVideoHosts m_Hosts;
 
-    MediaTreeItem m_MyUploadsItem = nullptr;
-    MediaTreeItem m_UploadVideoItem = nullptr;
-    MediaTreeItem m_UploadingItem = nullptr;
-    MediaTreeItem m_UploadedItem = nullptr;
-    std::map<std::u16string, MediaTreeItem> m_UploadingMap;
-    std::map<int64_t, MediaTreeItem> m_UploadedMap;
+    HTREELISTITEM m_MyUploadsItem = nullptr;
+    HTREELISTITEM m_UploadVideoItem = nullptr;
+    HTREELISTITEM m_UploadingItem = nullptr;
+    HTREELISTITEM m_UploadedItem = nullptr;
+    std::map<std::u16string, HTREELISTITEM> m_UploadingMap;
+    std::map<int64_t, HTREELISTITEM> m_UploadedMap;
     std::u16string m_UserId;
     int m_UserLevel = 0;
     int m_UploadMinLevel = 0;
@@ -162,7 +169,7 @@ private:
     std::u16string m_UploadFileTypes;
     tagUploadSpeedSetting m_UploadSpeed{1, 0};
     CUploadCompleteList m_UploadCompleteList;
-    MediaTreeItem m_OpenedUploadRow = nullptr;
-    MediaTreeItem m_PressedButtonItem = nullptr;
-    MediaTreeItem m_LastHoverRow = nullptr;  // the row the pointer was last over
+    HTREELISTITEM m_OpenedUploadRow = nullptr;
+    HTREELISTITEM m_PressedButtonItem = nullptr;
+    HTREELISTITEM m_LastHoverRow = nullptr;  // the row the pointer was last over
 };
