@@ -6,12 +6,14 @@ namespace reelbox_host {
 
 bool SceneControlTree(ReelboxHost& host, const std::string& folder);
 bool SceneControlBars(ReelboxHost& host, const std::string& folder);
+bool SceneUserVideo(ReelboxHost& host, const std::string& folder);
 
 namespace {
 
 const DemoScene kScenes[] = {
     {"control-tree", &SceneControlTree},
     {"control-bars", &SceneControlBars},
+    {"uservideo", &SceneUserVideo},
 };
 
 }  // namespace
