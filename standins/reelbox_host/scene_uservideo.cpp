@@ -73,8 +73,19 @@ bool SceneUserVideo(ReelboxHost& host, const std::string& folder) {
     host.Wait(900);
     host.Log("rows shown");
     const std::string path = folder + "/uservideo.png";
-    const bool saved = ui::SaveScreenPng(path);
+    bool saved = ui::SaveScreenPng(path);
     host.Log((saved ? "saved " : "error saving ") + path);
+
+    // The uploaded list (one open group at a time: the queue closes).
+    MouseAt(x, r.top + 20 + 3 * 20 + 40 + 2 * 20 + 10, ui::MouseAction::Click);
+    host.Wait(300);
+    saved = SaveScenePicture(host, folder, "uservideo-uploaded.png", false) && saved;
+
+    // Another user: the branch goes and the client is started again.
+    const std::u16string other = u"uid=other&level=5";
+    host.SendCopyData(2243, other.data(), static_cast<uint32_t>(other.size() * 2));
+    host.Wait(500);
+    host.Log("user changed");
     return saved;
 }
 
