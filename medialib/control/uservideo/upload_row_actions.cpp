@@ -223,23 +223,29 @@ BOOL CUserVideoBranch::ClickItemButton(HTREELISTITEM row, POINT point) {
     return TRUE;
 }
 
-void CUserVideoBranch::OnItemButtonCommand(const tagItemButton& button, HTREELISTITEM row) {
-    switch (static_cast<int>(button.nCommandId)) {
-        case kCmdUploadVideo:
-            ShowUploadDialog();
-            break;
+bool CUserVideoBranch::RunRowCommand(int command, HTREELISTITEM row) {
+    switch (command) {
         case kCmdUploadStart:
         case kCmdUploadRetry:
             SendUploadCommand(row, 1, true);
-            break;
+            return true;
         case kCmdUploadPause:
             SendUploadCommand(row, 3, true);
-            break;
+            return true;
         case kCmdUploadDelete:
             DeleteUploadItem(row);
-            break;
+            return true;
         default:
-            break;
+            return false;
+    }
+}
+
+void CUserVideoBranch::OnItemButtonCommand(const tagItemButton& button, HTREELISTITEM row) {
+    const int command = static_cast<int>(button.nCommandId);
+    if (command == kCmdUploadVideo) {
+        ShowUploadDialog();
+    } else {
+        RunRowCommand(command, row);  // other ids do nothing
     }
 }
 
@@ -251,7 +257,8 @@ std::vector<UploadMenuEntry> CUserVideoBranch::BuildUploadMenu(HTREELISTITEM row
 }
 
 void CUserVideoBranch::OnUploadMenuCommand(int command, HTREELISTITEM row) {
-    if (row == nullptr || !m_host->IsValidItem(row) || m_host->GetItemData(row) == nullptr) {
+    if (row == nullptr || !m_host->IsValidItem(row) || m_host->GetItemData(row) == nullptr ||
+        RunRowCommand(command, row)) {
         return;
     }
     switch (command) {
@@ -262,18 +269,8 @@ void CUserVideoBranch::OnUploadMenuCommand(int command, HTREELISTITEM row) {
             }
             ShowUploadDialog();
             break;
-        case kCmdUploadStart:
-        case kCmdUploadRetry:
-            SendUploadCommand(row, 1, true);
-            break;
-        case kCmdUploadDelete:
-            DeleteUploadItem(row);
-            break;
         case kCmdUploadPlay:
             PlayUploadItem(row);
-            break;
-        case kCmdUploadPause:
-            SendUploadCommand(row, 3, true);
             break;
         case kCmdUploadExpand:
             if (!m_host->IsExpanded(row)) {

@@ -150,6 +150,9 @@ private:
     HTREELISTITEM InsertFixedRow(const char16_t* text, int32_t type, HTREELISTITEM parent,
                                  HTREELISTITEM after);
     void CloseOpenedRow(HTREELISTITEM clicked);
+    // Start, retry, pause and delete, shared by buttons and menus; false
+    // for other commands.
+    bool RunRowCommand(int command, HTREELISTITEM row);
     void RepaintIfInView(HTREELISTITEM row);
 
     IUserVideoTreeHost* m_host;
