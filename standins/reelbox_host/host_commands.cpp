@@ -1,7 +1,10 @@
 // The host's test commands (main.cpp lists them).
 #include <sstream>
 
+#include "mlsv/bus/message_bus.h"
 #include "platform/codepage.h"
+#include "platform/folders.h"
+#include "platform/library.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/display.h"
 #include "platform/ui/message.h"
@@ -25,6 +28,44 @@ std::string RectText(ui::Hwnd window, ui::Hwnd relativeTo) {
     std::ostringstream text;
     text << topLeft.x << "," << topLeft.y << " " << (r.right - r.left) << "x" << (r.bottom - r.top);
     return text.str();
+}
+
+// A module that answers nothing: the probe of a name on the bus.
+int32_t ProbeRef(IModule*) {
+    return 1;
+}
+int32_t ProbeQuery(IModule*, int32_t, IModule**) {
+    return 1;
+}
+int32_t ProbeMessage(IModule*, const void*, void**) {
+    return 1;
+}
+const IModuleVtbl kProbeVtbl = {&ProbeRef, &ProbeRef, &ProbeQuery, &ProbeMessage};
+IModule g_probe = {&kProbeVtbl};
+
+// "taken" when a module is registered under `name` on the package's bus
+// (the bus library beside the program), "free" when not, "none" without a
+// bus.
+std::string BusNameState(const std::string& name) {
+    const std::string self = GetModuleFileNameA();
+    LibraryHandle library = LoadLibrary(self.substr(0, self.find_last_of('\\') + 1) + "deroz.dll");
+    if (library == nullptr) {
+        return "none";
+    }
+    auto get = reinterpret_cast<DllGetOrvObjectFunc>(GetProcAddress(library, BUS_EXPORT_NAME));
+    IMessageBus* bus = nullptr;
+    std::string state = "none";
+    if (get != nullptr && get(BUS_OBJECT_MESSAGE_BUS, reinterpret_cast<void**>(&bus)) == 0 &&
+        bus != nullptr) {
+        if (bus->lpVtbl->RegisterModule(bus, name.c_str(), &g_probe) == 0) {
+            bus->lpVtbl->UnregisterModule(bus, name.c_str());
+            state = "free";
+        } else {
+            state = "taken";
+        }
+    }
+    FreeLibrary(library);
+    return state;
 }
 
 }  // namespace
@@ -90,6 +131,10 @@ bool RunCommand(ReelboxHost& host, const std::string& line) {
         host.Log("layout tree " + RectText(host.FindChild("OrvReelbox"), control) + " info " +
                  RectText(host.FindChild("List InfoBar"), control) + " toolbar " +
                  RectText(host.FindChild("List ToolBar"), control));
+        return true;
+    }
+    if (name == "bus") {
+        host.Log("bus " + value + " " + BusNameState(value));
         return true;
     }
     if (name == "snapshot") {

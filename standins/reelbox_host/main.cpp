@@ -18,6 +18,7 @@
 //   widths             logs the widths of the tree's two columns
 //   layout             logs the tree, tool bar and info bar rectangles
 //   rows               logs the rows' texts
+//   bus:NAME           logs whether NAME is registered on the bus
 //   snapshot:PATH      saves the frame as PNG
 //   destroy            destroys the control
 // Every line the host logs goes to standard output.

@@ -27,7 +27,7 @@ bool SceneControlBars(ReelboxHost& host, const std::string& folder) {
     click(1);  // 本地文件 opens: 搜索本地媒体文件 is row 2
     click(2);  // starts the disk scan: the info bar shows its progress
     host.Wait(300);
-    click(4);  // 播放列表: the tool bar
+    click(3);  // 播放列表: the tool bar
     host.Wait(200);
     const bool saved = SaveScenePicture(host, folder, "control-bars.png", false);
     click(2);  // stops the scan

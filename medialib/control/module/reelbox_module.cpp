@@ -80,7 +80,7 @@ BOOL CReelboxApp::InitInstance() {
         return base;
     }
     theSetting.Init();
-    theSkin.LoadColors();
+    theSkin.Load();
     LoadWmvCore();
     return base;
 }

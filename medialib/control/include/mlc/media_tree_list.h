@@ -40,7 +40,6 @@
 #include "mls/widgets/ugc_error_tip.h"
 #include "mlsv/engine/bt_message_thread.h"
 #include "mlsv/engine/engine_thread_owner.h"
-#include "mlsv/engine/vod_engine_api.h"
 #include "mlsv/media/disk_media_finder.h"
 #include "mlsv/media/media_finder_owner.h"
 #include "mlsv/music/music_download.h"
@@ -265,8 +264,6 @@ public:
 
     // Services the window owns.
     CPostTask m_PostTask;
-    CVodEngineApi m_EngineApi;
-    int32_t m_nEngineInstance = -1;
     std::unique_ptr<CBtMessageThread> m_pBtThread;
     std::atomic<uint32_t> m_EngineThreadIds[2] = {};
     BOOL m_bEngineIdSent = FALSE;

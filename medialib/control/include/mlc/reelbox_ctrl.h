@@ -63,6 +63,11 @@ public:
     void OnCopyData(uint32_t code, const void* data, uint32_t size);
 
     BOOL PreTranslateMessage(plat::fw::MSG* msg) override;
+    // The "Properties" verb opens the property page; the others are the
+    // control base's.
+    plat::HResult DoVerb(int32_t verb, const plat::ui::Msg* message,
+                         plat::com::IOleClientSite* site, plat::ui::Hwnd parent,
+                         const plat::ui::Rect* position) override;
 
 protected:
     int OnCreate(LPCREATESTRUCT cs);
@@ -71,9 +76,6 @@ protected:
     void OnTimer(plat::fw::UINT_PTR id);
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     LRESULT OnCopyDataMessage(WPARAM wParam, LPARAM lParam);
-    plat::HResult DoVerb(int32_t verb, const plat::ui::Msg* message,
-                         plat::com::IOleClientSite* site, plat::ui::Hwnd parent,
-                         const plat::ui::Rect* position) override;
     void OnDraw(plat::ui::Dc& dc, const plat::ui::Rect& bounds) override;
 
     DECLARE_MESSAGE_MAP()

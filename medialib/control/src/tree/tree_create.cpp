@@ -90,9 +90,9 @@ int CMediaTreeList::OnCreate(LPCREATESTRUCT cs) {
     if (client.IsRectEmpty()) {
         client.SetRect(0, 0, 100, 100);
     }
-    InsertColumn(0, mlc::kColumnMedia, 0,
+    InsertColumn(0, mlc::kColumnMedia, ui::HDF_STRING,
                  client.Width() - ui::GetSystemMetrics(ui::SM_CXVSCROLL) - mlc::kNameColumnMargin);
-    InsertColumn(1, mlc::kColumnState, 1, mlc::kStatusColumnWidth);
+    InsertColumn(1, mlc::kColumnState, ui::HDF_STRING | ui::HDF_RIGHT, mlc::kStatusColumnWidth);
 
     if (!CreateRootNodes()) {
         return -1;
