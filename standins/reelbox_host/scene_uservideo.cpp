@@ -72,8 +72,12 @@ bool SceneUserVideo(ReelboxHost& host, const std::string& folder) {
     MouseAt(x + 40, r.top + 20 + 3 * 20 + 40 + 10, ui::MouseAction::Move);
     host.Wait(900);
     host.Log("rows shown");
+    // The screen cut to the control and its tip.
+    const ui::Size screen = ui::GetScreenSize();
+    ui::SetScreenSize(ui::Size{r.right + 20, r.bottom + 10});
     const std::string path = folder + "/uservideo.png";
     bool saved = ui::SaveScreenPng(path);
+    ui::SetScreenSize(screen);
     host.Log((saved ? "saved " : "error saving ") + path);
 
     // The uploaded list (one open group at a time: the queue closes).

@@ -45,7 +45,19 @@ UINT StateImageOf(const tagUploadingItem* record) {
     }
 }
 
+// The rows' PNG pictures (264 and up) come from the skin cache as
+// bitmaps with alpha; the older pictures (the playing marker) from theSkin.
+constexpr UINT kFirstPngImage = 264;
+
 CSize ImageSize(UINT id) {
+    if (id >= kFirstPngImage) {
+        ui::BITMAP info;
+        const HBITMAP bitmap = theSkinResource.GetBitmap(id);
+        if (bitmap == nullptr || ui::GetObjectW(bitmap, sizeof(info), &info) == 0) {
+            return CSize(0, 0);
+        }
+        return CSize(info.bmWidth, info.bmHeight);
+    }
     CSkinImage* image = id != 0 ? theSkin.GetImage(id) : nullptr;
     if (image == nullptr) {
         return CSize(0, 0);
@@ -54,7 +66,16 @@ CSize ImageSize(UINT id) {
     return CSize(size.cx, size.cy);
 }
 
+// Draws a picture stretched over `r`.
 void DrawSkinImage(CDC* dc, UINT id, const CRect& r) {
+    if (id >= kFirstPngImage) {
+        const CSize size = ImageSize(id);
+        if (size.cx > 0 && !r.IsRectEmpty()) {
+            SkinControl::CGDIDrawHelper helper(dc);
+            helper.AlphaDraw(theSkinResource.GetBitmap(id), &r, 0, 0, size.cx, size.cy, 255);
+        }
+        return;
+    }
     if (CSkinImage* image = id != 0 ? theSkin.GetImage(id) : nullptr) {
         image->Draw(dc, r.left, r.top, r.right, r.bottom, TRUE);
     }
