@@ -132,7 +132,7 @@ public:
     CReelboxCtrl* GetControl() const { return m_pControl; }
     void SetPlayerWnd(HWND player) { m_hPlayerWnd = player; }
     HWND GetPlayerWnd() const { return m_hPlayerWnd; }
-    CMediaLibraryStore* GetStore() const { return m_pStore.get(); }
+    CMediaLibraryStore* GetStore() const;
 
     // ---- Nodes.
     BOOL CreateRootNodes();
@@ -271,7 +271,6 @@ public:
     HTREELISTITEM m_PendingExpandItem = nullptr;
     std::atomic<bool> m_bGenreListDownloading{false};
     std::atomic<int32_t> m_nGenreListRefreshTime{7200};
-    CDiskMediaFinder m_DiskFinder;
     CUploadCompleteList m_UploadCompleteList;
 
     // Kit windows.
@@ -497,10 +496,18 @@ private:
                   BOOL* played);
     void StartDrag(HTREELISTITEM item);
     BOOL IsPointOverTree(CPoint screen);
+    // Ends the local media finder's add thread (it reads the store).
+    void StopFinderAddThread();
 
     CReelboxCtrl* m_pControl = nullptr;
     CLogFile* m_pLog = nullptr;
     HWND m_hPlayerWnd{};
     tagMediaItemData* m_pCurrentPlayItem = nullptr;
+
+public:
+    // The store and the local media finder come last: the finder's add
+    // thread starts with it and reads the store and the branches' maps, so
+    // everything else exists before it and it goes first.
     std::unique_ptr<CMediaLibraryStore> m_pStore;
+    CDiskMediaFinder m_DiskFinder;
 };

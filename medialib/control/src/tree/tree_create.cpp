@@ -30,8 +30,8 @@ constexpr uint32_t kDownloadDirChars = 260;
 
 }  // namespace
 
-CMediaTreeList::CMediaTreeList() : m_DiskFinder(this) {
-    m_pStore = std::make_unique<CMediaLibraryStore>(this);
+CMediaTreeList::CMediaTreeList()
+    : m_pStore(std::make_unique<CMediaLibraryStore>(this)), m_DiskFinder(this) {
     m_pListTip = new CListTip();
     m_pBtThread = std::make_unique<CBtMessageThread>(this);
     m_PlayMode =
@@ -39,6 +39,9 @@ CMediaTreeList::CMediaTreeList() : m_DiskFinder(this) {
 }
 
 CMediaTreeList::~CMediaTreeList() {
+    // The finder's add thread reads the store through this object: it ends
+    // before any member goes.
+    StopFinderAddThread();
     // A window that was never created still owns its tip object.
     delete m_pListTip;
     m_pListTip = nullptr;
@@ -139,6 +142,7 @@ void CMediaTreeList::OnDestroy() {
     //    wait returns at once), the disk scan and the statistics poster.
     m_pBtThread->Stop();
     m_DiskFinder.StopScan(kScanStopWindowClosing);
+    StopFinderAddThread();
     m_PostTask.RequestExit();
     m_PostTask.StopThread(nullptr, 100);
     // 5. The store.
@@ -177,6 +181,16 @@ void CMediaTreeList::OnDestroy() {
     }
     // 11. The tree list.
     CTreeListCtrl::OnDestroy();
+}
+
+CMediaLibraryStore* CMediaTreeList::GetStore() const {
+    return m_pStore.get();
+}
+
+void CMediaTreeList::StopFinderAddThread() {
+    CDiskMediaFinder::CDiskMediaAddThread& adder = m_DiskFinder.GetAddThread();
+    adder.RequestExit();
+    adder.StopThread(nullptr, 1000);
 }
 
 BOOL CMediaTreeList::CreateRootNodes() {

@@ -8,6 +8,7 @@
 #include "mls/settings/profile_read.h"
 #include "mls/settings/profile_write.h"
 #include "mls/settings/setting.h"
+#include "mls/settings/skin.h"
 #include "mls/treelist/tree_list_info.h"
 #include "platform/clock.h"
 #include "platform/com/apartment.h"
@@ -27,6 +28,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(com::CoInitialize(), S_OK);
         theSetting.Init();
+        theSkin.Load();
         WriteProfileString(u"Hosts", u"StatisticsHost", u"127.0.0.1:9", mlc::kIniFile);
         ui::CreateWindowOptions frame;
         frame.className = "Static";
@@ -269,6 +271,42 @@ TEST_F(ControlWindow, TheHoverTipIsAskedFor500MsAfterThePointerReachedARow) {
     tree.FreeItemData(tree.GetNodeData(row));
     tree.SetItemData(row, nullptr, FALSE);
     tree.RemoveNode(row);
+}
+
+TEST_F(ControlWindow, RowsIndentFromTheirParentsIconAndNamesStopAtColumnZero) {
+    CMediaTreeList& tree = Tree();
+    tagLocalMedia shortMedia;
+    shortMedia.duration = u"3:05";
+    tagLocalMedia longMedia;
+    longMedia.duration = u"1:02:03";
+    tree.Expand(tree.m_hLocalFilesItem, FALSE);
+    HTREELISTITEM category =
+        tree.InsertNode(u"films", kNodeCategory, nullptr, tree.m_hLocalFilesItem);
+    HTREELISTITEM shortRow = tree.InsertNode(u"a", kNodeLocalMedia, &shortMedia, category);
+    HTREELISTITEM longRow =
+        tree.InsertNode(WString(200, u'w'), kNodeLocalMedia, &longMedia, category);
+    tree.Expand(category, FALSE);
+    tree.SetCurrentPlayItem(tree.GetNodeData(longRow), longRow);
+    tree.Refresh();
+    tree.UpdateWindow();
+    Pump();
+
+    const CRect column0 = tree.GetColumnRect(0);
+    const tagMediaItemData* parent = tree.GetNodeData(category);
+    const tagMediaItemData* small = tree.GetNodeData(shortRow);
+    const tagMediaItemData* wide = tree.GetNodeData(longRow);
+    // A file without children has a zero-width icon area half an icon left
+    // of its parent's icon edge; its name starts 4 pixels after it.
+    EXPECT_EQ(small->iconRect.right, small->iconRect.left);
+    EXPECT_EQ(small->textRect.left, small->iconRect.right + 4);
+    EXPECT_GT(small->iconRect.left, parent->iconRect.left);
+    EXPECT_LT(small->textRect.right, column0.right);
+    EXPECT_EQ(wide->textRect.right, column0.right) << "a long name ends at column 0's edge";
+    for (HTREELISTITEM item : {shortRow, longRow, category}) {
+        tree.FreeItemData(tree.GetNodeData(item));
+        tree.SetItemData(item, nullptr, FALSE);
+    }
+    tree.RemoveNode(category);
 }
 
 }  // namespace
