@@ -88,7 +88,7 @@ bool SceneUserVideo(ReelboxHost& host, const std::string& folder) {
     // Another user: the branch goes and the client is started again.
     const std::u16string other = u"uid=other&level=5";
     host.SendCopyData(2243, other.data(), static_cast<uint32_t>(other.size() * 2));
-    host.Wait(500);
+    host.Wait(1000);
     host.Log("user changed");
     return saved;
 }
