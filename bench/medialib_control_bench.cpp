@@ -72,7 +72,7 @@ struct Scene {
         tree.Expand(tree.m_hLocalFilesItem, FALSE);
         HTREELISTITEM category =
             tree.InsertNode(u"综合杂集", kNodeCategory, nullptr, tree.m_hLocalFilesItem);
-        for (int i = 0; i < 33; ++i) {
+        for (int i = 0; i < 34; ++i) {
             const WString name = u"电影 Movie number " + Utf8ToUtf16(std::to_string(i));
             if (i % 3 == 1) {
                 auto download = std::make_unique<tagChannelDownload>();

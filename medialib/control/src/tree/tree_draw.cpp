@@ -49,7 +49,7 @@ bool AlwaysHasIconArea(int32_t type) {
 
 void DrawImage(CDC* dc, UINT id, const CRect& r) {
     if (CSkinImage* image = theSkin.GetImage(id); image != nullptr) {
-        image->Draw(dc, r.left, r.top, r.right, r.bottom, TRUE);
+        image->Draw(dc->GetSafeHdc(), r.left, r.top, r.right, r.bottom);
     }
 }
 
