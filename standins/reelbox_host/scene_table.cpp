@@ -9,6 +9,7 @@ bool SceneControlBars(ReelboxHost& host, const std::string& folder);
 bool SceneLocalMedia(ReelboxHost& host, const std::string& folder);
 bool ScenePlaylists(ReelboxHost& host, const std::string& folder);
 bool SceneDownloads(ReelboxHost& host, const std::string& folder);
+bool SceneUserVideo(ReelboxHost& host, const std::string& folder);
 
 namespace {
 
@@ -18,6 +19,7 @@ const DemoScene kScenes[] = {
     {"local-media", &SceneLocalMedia},
     {"playlists", &ScenePlaylists},
     {"downloads", &SceneDownloads},
+    {"uservideo", &SceneUserVideo},
 };
 
 }  // namespace

@@ -446,6 +446,16 @@ public:
     // --- end downloads ---
 
     // --- user videos ---
+    // The branch itself (mlc/uservideo/user_video_branch.h) with the
+    // adapter through which it works this tree; the members below forward
+    // to it (medialib/control/uservideo/tree_uservideo.cpp).
+    struct UserVideoParts;
+    static UserVideoParts* NewUserVideoParts(CMediaTreeList* tree);
+    static void DeleteUserVideoParts(UserVideoParts* parts);
+    std::unique_ptr<UserVideoParts, void (*)(UserVideoParts*)> m_pUserVideo{
+        NewUserVideoParts(this), &DeleteUserVideoParts};
+    HTREELISTITEM& UserVideoOpenedRow();
+    HTREELISTITEM& UserVideoPressedRow();
     // The upload dialog library: loaded (and its Init called) by the
     // window's creation, released by the window object's destruction.
     void LoadUploadDialogLibrary();
@@ -487,8 +497,9 @@ public:
     plat::ui::Hwnd GetListWindow() const override;
     void SetUploadMinLevel(int32_t level) override;
     void SetUploadFileTypes(const std::u16string& text) override;
-    HTREELISTITEM m_PressedButtonItem = nullptr;
-    HTREELISTITEM m_OpenedUploadRow = nullptr;
+    // The branch's opened and pressed rows (it forgets a row it deletes).
+    HTREELISTITEM& m_PressedButtonItem = UserVideoPressedRow();
+    HTREELISTITEM& m_OpenedUploadRow = UserVideoOpenedRow();
     // --- end user videos ---
 
 protected:
