@@ -90,7 +90,11 @@ bool WaitForRow(ReelboxHost& host, const std::string& name, uint32_t ms) {
         }
         host.Wait(100);
     }
-    host.Log("error no row " + name + " in time");
+    std::string drawn;
+    for (const std::string& row : DrawnRows(host)) {
+        drawn += "|" + row;
+    }
+    host.Log("error no row " + name + " in time (drawn: " + drawn + ")");
     return false;
 }
 

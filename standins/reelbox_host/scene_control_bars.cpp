@@ -1,6 +1,7 @@
 // The playlist tool bar (shown by a click on the playlists node) and the
 // info bar (shown by the local disk scan's progress texts).
 #include "host_scenes.h"
+#include "local_media_rows.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/window.h"
 #include "reelbox_host.h"
@@ -30,9 +31,13 @@ bool SceneControlBars(ReelboxHost& host, const std::string& folder) {
     click(3);  // 播放列表: the tool bar
     host.Wait(200);
     const bool saved = SaveScenePicture(host, folder, "control-bars.png", false);
-    click(2);  // stops the scan
-    host.Wait(100);
-    return saved;
+    // The playlists' opening closed "本地文件": open it again and stop the
+    // scan on its row, so later scenes find the disk idle.
+    bool stopped = ClickRow(host, "本地文件");
+    if (stopped && RowPoint(host, "停止搜索媒体文件")) {
+        stopped = ClickRow(host, "停止搜索媒体文件") && WaitForRow(host, "搜索本地媒体文件", 20000);
+    }
+    return saved && stopped;
 }
 
 }  // namespace reelbox_host

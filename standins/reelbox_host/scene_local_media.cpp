@@ -59,8 +59,9 @@ bool SceneLocalMedia(ReelboxHost& host, const std::string& folder) {
     if (files.empty() || host.SetAddMedia(files[0]) != S_OK) {
         return false;
     }
-    // Opens "本地文件" unless an earlier scene left it open.
-    if ((!RowPoint(host, "搜索本地媒体文件") && !ClickRow(host, "本地文件")) ||
+    // The host's add also joins the configured playlist, which opens the
+    // playlists (and closes "本地文件"); "本地文件" is opened after that.
+    if (!WaitForRow(host, "邓丽君 - 月亮代表我的心.mp3", 20000) || !ClickRow(host, "本地文件") ||
         !WaitForRow(host, "邓丽君", 20000) || !WaitForRow(host, "搜索本地媒体文件", 20000)) {
         return false;
     }

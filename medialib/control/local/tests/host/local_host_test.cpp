@@ -62,8 +62,15 @@ const std::string kFolder = "C:\\Media";
 const std::string kSong = kFolder + "\\邓丽君 - 月亮代表我的心.mp3";
 
 std::vector<std::string> FoundFiles() {
-    return {"mediafolder:" + kFolder, "addmedia:" + kSong,        "click:本地文件",
-            "waitrow:邓丽君",         "waitrow:搜索本地媒体文件", "click:邓丽君"};
+    // The host's add also joins the configured playlist, which opens the
+    // playlists; only then is the local branch opened.
+    return {"mediafolder:" + kFolder,
+            "addmedia:" + kSong,
+            "waitrow:邓丽君 - 月亮代表我的心.mp3",
+            "click:本地文件",
+            "waitrow:邓丽君",
+            "waitrow:搜索本地媒体文件",
+            "click:邓丽君"};
 }
 
 TEST(LocalHost, FoundFilesSitInTheirCategoriesAndADoubleClickPlays) {
