@@ -11,6 +11,7 @@ if(TARGET medialib_services)
 
   add_executable(medialib_engine_bench ${CMAKE_CURRENT_LIST_DIR}/medialib_engine_bench.cpp)
   target_include_directories(medialib_engine_bench PRIVATE
+    ${PROJECT_SOURCE_DIR}/medialib/services/testing
     ${PROJECT_SOURCE_DIR}/medialib/services/engine/testing
     ${PROJECT_SOURCE_DIR}/standins/vodengine/include)
   target_link_libraries(medialib_engine_bench PRIVATE medialib_services benchmark::benchmark)

@@ -13,17 +13,17 @@
 #include <thread>
 #include <vector>
 
-#include "fake_tree_window.h"
 #include "mlr/tree_messages.h"
 #include "mls/io/post_task.h"
 #include "mlsv/engine/engine_messages.h"
 #include "mlsv/engine/engine_thread_owner.h"
+#include "posted_record_window.h"
 
 class FakeEngineOwner : public IEngineThreadOwner {
 public:
     explicit FakeEngineOwner(bool keep = true)
         : window(
-              [](const FakeTreeWindow::Posted& posted) {
+              [](const PostedRecordWindow::Posted& posted) {
                   FreeEngineMessageRecord(posted.message, posted.wParam);
               },
               keep) {}
@@ -89,7 +89,7 @@ public:
         return true;
     }
 
-    FakeTreeWindow window;
+    PostedRecordWindow window;
     std::atomic<uint32_t> slots[2] = {0, 0};
 
 private:

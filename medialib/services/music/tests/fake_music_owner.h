@@ -8,10 +8,10 @@
 #include <map>
 #include <vector>
 
-#include "fake_tree_window.h"
 #include "mlr/tree_messages.h"
 #include "mlsv/music/music_download_owner.h"
 #include "mlsv/music/music_records.h"
+#include "posted_record_window.h"
 
 class FakeMusicOwner : public IMusicDownloadOwner {
 public:
@@ -19,7 +19,7 @@ public:
     static constexpr plat::ui::MessageId kRefresh = 0x8002;
 
     FakeMusicOwner()
-        : window([](const FakeTreeWindow::Posted& posted) {
+        : window([](const PostedRecordWindow::Posted& posted) {
               if (posted.message == WM_MTL_MUSIC_GENRES) {
                   FreeMusicGenres(reinterpret_cast<MusicGeneraList*>(posted.wParam));
               } else if (posted.message == WM_MTL_MUSIC_SONGS) {
@@ -27,7 +27,7 @@ public:
                   delete reinterpret_cast<int64_t*>(posted.lParam);
               }
           }) {
-        window.SetAppMessageHandler([this](const FakeTreeWindow::Posted& posted) {
+        window.SetAppMessageHandler([this](const PostedRecordWindow::Posted& posted) {
             const auto id = static_cast<int64_t>(posted.wParam);
             const auto found = genres.find(id);
             if (posted.message == kEndSongs) {
@@ -89,7 +89,7 @@ public:
         return *reinterpret_cast<int64_t*>(window.Of(WM_MTL_MUSIC_SONGS).at(index).lParam);
     }
 
-    FakeTreeWindow window;
+    PostedRecordWindow window;
     std::atomic<bool> listRunning{false};
     std::atomic<int32_t> listRefresh{kMusicRefreshSeconds};
     std::atomic<int> listEnds{0};

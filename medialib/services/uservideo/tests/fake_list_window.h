@@ -1,12 +1,9 @@
 // The media tree window as the bus module and the client's task see it,
-// for tests, fuzzing and benchmarks: a real platform window on the thread
-// that makes it, which keeps every record it is posted (and frees them at
-// the end), and the owner interface with the two upload options.
+// for tests, fuzzing and benchmarks: the recording window for the upload
+// messages, and the owner interface with the two upload options.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,43 +11,19 @@
 #include "mlsv/uservideo/upload_list_owner.h"
 #include "mlsv/uservideo/upload_messages.h"
 #include "mlsv/uservideo/user_video_libraries.h"
-#include "platform/ui/message.h"
-#include "platform/ui/window.h"
+#include "posted_record_window.h"
 
 class FakeListWindow : public IUploadListOwner {
 public:
-    struct Posted {
-        plat::ui::MessageId message = 0;
-        plat::ui::WParam record = 0;
-        plat::ui::LParam lParam = 0;
-    };
+    using Posted = PostedRecordWindow::Posted;
 
     // `keep` false: records are freed as they arrive (benchmarks, fuzzing).
-    explicit FakeListWindow(bool keep = true) : m_keep(keep) {
-        static const bool registered = [] {
-            plat::ui::WindowClassOptions cls;
-            cls.name = "FakeMediaTreeList";
-            cls.procedure = Procedure;
-            return plat::ui::RegisterClass(cls) != 0;
-        }();
-        (void)registered;
-        plat::ui::CreateWindowOptions options;
-        options.className = "FakeMediaTreeList";
-        options.title = "fake media tree";
-        m_window = plat::ui::CreateWindowEx(options);
-        plat::ui::SetWindowLongPtr(m_window, plat::ui::GWLP_USERDATA,
-                                   reinterpret_cast<intptr_t>(this));
-    }
-    ~FakeListWindow() {
-        Destroy();
-        for (const Posted& posted : m_posted) {
-            FreeUploadMessageRecord(posted.message, posted.record);
-        }
-    }
-    FakeListWindow(const FakeListWindow&) = delete;
-    FakeListWindow& operator=(const FakeListWindow&) = delete;
+    explicit FakeListWindow(bool keep = true)
+        : m_window(
+              [](const Posted& posted) { FreeUploadMessageRecord(posted.message, posted.wParam); },
+              keep, WM_MTL_UPLOAD_ADD, WM_MTL_CLIPCORE_LOADED + 1) {}
 
-    plat::ui::Hwnd GetListWindow() const override { return m_window; }
+    plat::ui::Hwnd GetListWindow() const override { return m_window.Handle(); }
     void SetUploadMinLevel(int32_t level) override {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_levels.push_back(level);
@@ -61,57 +34,19 @@ public:
         m_typeTexts.push_back(text);
     }
 
-    // Reads the queue until nothing is left.
-    void Drain() {
-        plat::ui::Msg msg;
-        while (plat::ui::PeekMessage(&msg, plat::ui::kNoWindow, 0, 0, plat::ui::PM_REMOVE)) {
-            plat::ui::DispatchMessage(msg);
-        }
-    }
-    // Reads messages until `count` records of `message` came (real time).
+    void Drain() { m_window.Drain(); }
     bool WaitFor(plat::ui::MessageId message, size_t count = 1, int timeoutMs = 20000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (Count(message) < count) {
-            if (std::chrono::steady_clock::now() >= end) {
-                return false;
-            }
-            plat::ui::WaitMessageTimeout(10);
-            Drain();
-        }
-        return true;
+        return m_window.WaitFor(message, count, timeoutMs);
     }
-    // Reads what is queued, then destroys the window; its handle stays as a
-    // stale one.
-    void Destroy() {
-        if (!m_destroyed) {
-            Drain();
-            plat::ui::DestroyWindow(m_window);
-            m_destroyed = true;
-        }
-    }
-
-    const std::vector<Posted>& PostedMessages() const { return m_posted; }
-    size_t Count(plat::ui::MessageId message) const {
-        const auto found = m_counts.find(message);
-        return found == m_counts.end() ? 0 : found->second;
-    }
+    void Destroy() { m_window.Destroy(); }
+    const std::vector<Posted>& PostedMessages() const { return m_window.PostedMessages(); }
+    size_t Count(plat::ui::MessageId message) const { return m_window.Count(message); }
     template <typename Record>
     const Record* Last(plat::ui::MessageId message) const {
-        for (auto it = m_posted.rbegin(); it != m_posted.rend(); ++it) {
-            if (it->message == message) {
-                return reinterpret_cast<const Record*>(it->record);
-            }
-        }
-        return nullptr;
+        return m_window.Last<Record>(message);
     }
-    // Frees and forgets the records kept so far.
-    void Forget() {
-        for (const Posted& posted : m_posted) {
-            FreeUploadMessageRecord(posted.message, posted.record);
-        }
-        m_posted.clear();
-    }
-    size_t Received() const { return m_received; }
+    void Forget() { m_window.Forget(); }
+    size_t Received() const { return m_window.Received(); }
 
     std::vector<int32_t> Levels() const {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -123,29 +58,7 @@ public:
     }
 
 private:
-    static plat::ui::LResult Procedure(plat::ui::Hwnd hwnd, plat::ui::MessageId message,
-                                       plat::ui::WParam wParam, plat::ui::LParam lParam) {
-        auto* self = reinterpret_cast<FakeListWindow*>(
-            plat::ui::GetWindowLongPtr(hwnd, plat::ui::GWLP_USERDATA));
-        if (self != nullptr && message >= WM_MTL_UPLOAD_ADD && message <= WM_MTL_CLIPCORE_LOADED) {
-            ++self->m_received;
-            ++self->m_counts[message];
-            if (self->m_keep) {
-                self->m_posted.push_back({message, wParam, lParam});
-            } else {
-                FreeUploadMessageRecord(message, wParam);
-            }
-            return 0;
-        }
-        return plat::ui::DefWindowProc(hwnd, message, wParam, lParam);
-    }
-
-    bool m_keep;
-    plat::ui::Hwnd m_window;  // kept after the destruction: a stale handle
-    bool m_destroyed = false;
-    std::map<plat::ui::MessageId, size_t> m_counts;
-    std::vector<Posted> m_posted;
-    size_t m_received = 0;
+    PostedRecordWindow m_window;
     mutable std::mutex m_mutex;
     std::vector<int32_t> m_levels;
     std::u16string m_fileTypes;

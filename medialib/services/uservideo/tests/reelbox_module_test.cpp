@@ -156,24 +156,24 @@ TEST(ReelboxModule, DecodesTheRecordsItPosts) {
 
     const auto& posted = window.PostedMessages();
     ASSERT_EQ(posted.size(), 6u);
-    const auto* dialog = reinterpret_cast<const tagUploadDialogInfo*>(posted[0].record);
+    const auto* dialog = reinterpret_cast<const tagUploadDialogInfo*>(posted[0].wParam);
     EXPECT_EQ(dialog->title, u"holiday");
     EXPECT_EQ(dialog->fileSize, 1 << 20);
     // Type 2: 8 is success (state 0), anything else a failure (state 1).
     for (int i : {1, 2}) {
-        const auto* state = reinterpret_cast<const tagUploadState*>(posted[i].record);
+        const auto* state = reinterpret_cast<const tagUploadState*>(posted[i].wParam);
         EXPECT_EQ(state->key, u"C:\\v\\a.avi");
         EXPECT_EQ(state->state, i == 1 ? 0 : 1);
         EXPECT_EQ(state->message, u"message");
         EXPECT_EQ(state->text3, u"");
     }
-    const auto* progress = reinterpret_cast<const tagUploadProgress*>(posted[3].record);
+    const auto* progress = reinterpret_cast<const tagUploadProgress*>(posted[3].wParam);
     EXPECT_EQ(progress->uploadedBytes, 512);
     EXPECT_FLOAT_EQ(progress->progress, 0.5f);
-    const auto* list = reinterpret_cast<const tagUploadFileList*>(posted[4].record);
+    const auto* list = reinterpret_cast<const tagUploadFileList*>(posted[4].wParam);
     ASSERT_EQ(list->entries.size(), 2u);
     EXPECT_EQ(list->entries[1].uploadId, 12);
-    const auto* partial = reinterpret_cast<const tagUploadState*>(posted[5].record);
+    const auto* partial = reinterpret_cast<const tagUploadState*>(posted[5].wParam);
     EXPECT_EQ(partial->key, u"");
     EXPECT_EQ(partial->state, 0);
 }

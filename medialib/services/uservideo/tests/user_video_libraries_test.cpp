@@ -126,7 +126,7 @@ TEST(UserVideoLibraries, TheTaskPostsOnlyToALiveWindow) {
     FakeListWindow window;
     theThreadPool.AddWorkItem(new CLoadClipcoreTask(window.GetListWindow()));
     ASSERT_TRUE(window.WaitFor(WM_MTL_CLIPCORE_LOADED));
-    EXPECT_EQ(window.PostedMessages()[0].record, 0u);
+    EXPECT_EQ(window.PostedMessages()[0].wParam, 0u);
     EXPECT_EQ(window.PostedMessages()[0].lParam, 0);
     EXPECT_EQ(CountInLog("clipcore", "initialize end registered 0"), 1u);
 

@@ -1,7 +1,7 @@
-// The media tree window as the engine thread and the music catalogue see
-// it, for tests and benchmarks: a real platform window on the thread that
-// makes it, which keeps the messages posted to it and hands each record to
-// a freeing function at the end (or at once when not kept).
+// The media tree window as the services see it, for tests, fuzzing and
+// benchmarks: a real platform window on the thread that makes it, which
+// keeps the messages of its range posted to it and hands each record to a
+// freeing function at the end (or at once when not kept).
 #pragma once
 
 #include <chrono>
@@ -13,7 +13,7 @@
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 
-class FakeTreeWindow {
+class PostedRecordWindow {
 public:
     struct Posted {
         plat::ui::MessageId message = 0;
@@ -22,34 +22,47 @@ public:
     };
     using Freer = std::function<void(const Posted&)>;
 
-    FakeTreeWindow(Freer freer, bool keep = true) : m_freer(std::move(freer)), m_keep(keep) {
+    // Messages in [first, end) are kept; the default range holds every
+    // private message of the tree window.
+    PostedRecordWindow(Freer freer, bool keep = true, plat::ui::MessageId first = 0x1400,
+                       plat::ui::MessageId end = kAppMessages)
+        : m_freer(std::move(freer)), m_keep(keep), m_first(first), m_end(end) {
         static const bool registered = [] {
             plat::ui::WindowClassOptions cls;
-            cls.name = "FakeTreeWindow";
+            cls.name = "PostedRecordWindow";
             cls.procedure = Procedure;
             return plat::ui::RegisterClass(cls) != 0;
         }();
         (void)registered;
         plat::ui::CreateWindowOptions options;
-        options.className = "FakeTreeWindow";
+        options.className = "PostedRecordWindow";
         options.title = "fake media tree";
         m_window = plat::ui::CreateWindowEx(options);
         plat::ui::SetWindowLongPtr(m_window, plat::ui::GWLP_USERDATA,
                                    reinterpret_cast<intptr_t>(this));
     }
-    ~FakeTreeWindow() {
-        Drain();
-        plat::ui::DestroyWindow(m_window);
+    ~PostedRecordWindow() {
+        Destroy();
         Forget();
     }
-    FakeTreeWindow(const FakeTreeWindow&) = delete;
-    FakeTreeWindow& operator=(const FakeTreeWindow&) = delete;
+    PostedRecordWindow(const PostedRecordWindow&) = delete;
+    PostedRecordWindow& operator=(const PostedRecordWindow&) = delete;
 
     plat::ui::Hwnd Handle() const { return m_window; }
     // Messages from WM_APP on go here (on the window's thread), for fakes
     // that serialise their own updates with the window as the real one does.
     void SetAppMessageHandler(std::function<void(const Posted&)> handler) {
         m_appHandler = std::move(handler);
+    }
+
+    // Reads what is queued, then destroys the window; its handle stays as a
+    // stale one.
+    void Destroy() {
+        if (!m_destroyed) {
+            Drain();
+            plat::ui::DestroyWindow(m_window);
+            m_destroyed = true;
+        }
     }
 
     void Drain() {
@@ -95,6 +108,15 @@ public:
         }
         return found;
     }
+    template <typename Record>
+    const Record* Last(plat::ui::MessageId message) const {
+        for (auto it = m_posted.rbegin(); it != m_posted.rend(); ++it) {
+            if (it->message == message) {
+                return reinterpret_cast<const Record*>(it->wParam);
+            }
+        }
+        return nullptr;
+    }
     void Forget() {
         for (const Posted& posted : m_posted) {
             m_freer(posted);
@@ -106,13 +128,13 @@ public:
 private:
     static plat::ui::LResult Procedure(plat::ui::Hwnd hwnd, plat::ui::MessageId message,
                                        plat::ui::WParam wParam, plat::ui::LParam lParam) {
-        auto* self = reinterpret_cast<FakeTreeWindow*>(
+        auto* self = reinterpret_cast<PostedRecordWindow*>(
             plat::ui::GetWindowLongPtr(hwnd, plat::ui::GWLP_USERDATA));
         if (self != nullptr && message >= kAppMessages && self->m_appHandler) {
             self->m_appHandler({message, wParam, lParam});
             return 0;
         }
-        if (self != nullptr && message >= 0x1400 && message < kAppMessages) {
+        if (self != nullptr && message >= self->m_first && message < self->m_end) {
             ++self->m_received;
             ++self->m_counts[message];
             if (self->m_keep) {
@@ -130,7 +152,10 @@ private:
     Freer m_freer;
     std::function<void(const Posted&)> m_appHandler;
     bool m_keep;
-    plat::ui::Hwnd m_window{};
+    plat::ui::MessageId m_first;
+    plat::ui::MessageId m_end;
+    plat::ui::Hwnd m_window{};  // kept after the destruction: a stale handle
+    bool m_destroyed = false;
     size_t m_received = 0;
     std::map<plat::ui::MessageId, size_t> m_counts;
     std::vector<Posted> m_posted;
