@@ -109,6 +109,17 @@ HResult ServerModule::RegisterServer(const void* anyAddressInLibrary) const {
                  detail::WriteText(HKEY_CLASSES_ROOT, key + u"\\MiscStatus", u"",
                                    Wide(std::to_string(c.miscStatus))) == ERROR_SUCCESS;
         }
+        if (ok && c.typeLib != GUID_NULL) {
+            ok = detail::WriteText(HKEY_CLASSES_ROOT, key + u"\\TypeLib", u"",
+                                   Wide(GuidToString(c.typeLib))) == ERROR_SUCCESS &&
+                 detail::WriteText(HKEY_CLASSES_ROOT, key + u"\\Version", u"",
+                                   Wide(c.typeLibVersion)) == ERROR_SUCCESS;
+        }
+        if (ok && c.toolboxBitmap != 0) {
+            ok = detail::WriteText(HKEY_CLASSES_ROOT, key + u"\\ToolboxBitmap32", u"",
+                                   path + u", " + Wide(std::to_string(c.toolboxBitmap))) ==
+                 ERROR_SUCCESS;
+        }
         if (!ok) {
             return SELFREG_E_CLASS;
         }

@@ -3,6 +3,9 @@
 // cannot see; its reports inside those libraries are not ours. The sanitizer
 // reads this hook from the program itself, so every program that links the
 // window system compiles this file in (an interface source of vxt_ui).
+// Also the loader's freeing of a finished thread's block of thread-local
+// variables of a library loaded at run time (a control module): the
+// sanitizer does not see the loader's own ordering of it.
 #if defined(__SANITIZE_THREAD__)
 #define VXT_UI_TSAN 1
 #elif defined(__has_feature)
@@ -20,6 +23,7 @@ extern "C" __attribute__((visibility("default"))) const char* __tsan_default_sup
            "race:libglib-2.0.so\n"
            "race:libgobject-2.0.so\n"
            "race:libharfbuzz.so\n"
-           "race:libcairo.so\n";
+           "race:libcairo.so\n"
+           "race:_dl_deallocate_tls\n";
 }
 #endif

@@ -15,6 +15,8 @@
 //   CLSID\{id}\VersionIndependentProgID (default) ProgID without version
 //   CLSID\{id}\Control                for controls (empty key)
 //   CLSID\{id}\MiscStatus             (default) status bits, decimal text
+//   CLSID\{id}\TypeLib, \Version        when the class names its type library
+//   CLSID\{id}\ToolboxBitmap32          "<library path>, <bitmap id>" when given
 //   <ProgID>\(default), <ProgID>\CLSID
 //   <independent ProgID>\(default), \CLSID and \CurVer (the versioned one)
 //
@@ -38,6 +40,9 @@ struct ClassEntry {
     std::string threadingModel = "Apartment";
     bool control = false;
     uint32_t miscStatus = 0;  // OLEMISC_* bits of a control
+    Guid typeLib;             // GUID_NULL: no TypeLib and Version keys
+    std::string typeLibVersion = "1.0";
+    uint16_t toolboxBitmap = 0;  // bitmap resource id; 0: no key
     // Makes a new object and answers for `iid` (CreateAndQuery, object.h).
     std::function<HResult(const Iid& iid, void** object)> create;
 };

@@ -1,0 +1,157 @@
+// A repaint of the media tree (400 x 800, 40 visible rows of mixed types:
+// fixed nodes, a category, local media with durations, downloads with
+// their percent, playlist entries, one playing row) against the floor: a
+// window of the same size whose paint fills the background and draws the
+// same texts in the same places.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "common_bench_ratio.h"
+#include "mlc/media_tree_list.h"
+#include "mls/settings/setting.h"
+#include "mls/settings/skin.h"
+#include "platform/ui/message.h"
+#include "platform/ui/window.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 800;
+
+struct Row {
+    CString text;
+    CRect rect;
+};
+
+// The floor: fill and the texts, nothing else.
+class FloorWnd : public CWnd {
+public:
+    std::vector<Row> rows;
+
+    void OnPaint() {
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        dc.FillSolidRect(&client, theSkin.m_clrListBackground);
+        dc.SetBkMode(ui::TRANSPARENT);
+        dc.SelectObject(&theSkin.m_fontNormal);
+        dc.SetTextColor(theSkin.m_clrListNormalText);
+        for (Row& row : rows) {
+            dc.DrawText(row.text, &row.rect,
+                        ui::DT_END_ELLIPSIS | ui::DT_NOPREFIX | ui::DT_VCENTER | ui::DT_SINGLELINE);
+        }
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(FloorWnd, CWnd)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+struct Scene {
+    CWnd frame;
+    CMediaTreeList tree;
+    FloorWnd floor;
+    std::vector<std::unique_ptr<tagLocalMedia>> media;
+    std::vector<std::unique_ptr<tagChannelDownload>> downloads;
+
+    Scene() {
+        theSetting.Init();
+        theSkin.Load();
+        const LPCWSTR frameClass = fw::AfxRegisterWndClass(0);
+        frame.CreateEx(0, frameClass, u"bench", ui::WS_POPUP | ui::WS_VISIBLE,
+                       CRect(0, 0, kWidth * 2, kHeight), nullptr, 0);
+        tree.Create(u"OrvReelbox", ui::WS_CHILD | ui::WS_VISIBLE, CRect(0, 0, kWidth, kHeight),
+                    &frame, 0);
+        floor.Create(frameClass, u"floor", ui::WS_CHILD | ui::WS_VISIBLE,
+                     CRect(kWidth, 0, kWidth * 2, kHeight), &frame, 1);
+        tree.Expand(tree.m_hLocalFilesItem, FALSE);
+        HTREELISTITEM category =
+            tree.InsertNode(u"综合杂集", kNodeCategory, nullptr, tree.m_hLocalFilesItem);
+        for (int i = 0; i < 34; ++i) {
+            const WString name = u"电影 Movie number " + Utf8ToUtf16(std::to_string(i));
+            if (i % 3 == 1) {
+                auto download = std::make_unique<tagChannelDownload>();
+                download->name = name;
+                download->percent = 12.5f * (i % 8);
+                download->state = i % 2 ? kDownloadRunning : kDownloadFinished;
+                tree.InsertNode(name, kNodeDownload, download.get(), category);
+                downloads.push_back(std::move(download));
+            } else {
+                auto record = std::make_unique<tagLocalMedia>();
+                record->path = u"C:\\media\\" + name + u".mp3";
+                record->duration = u"3:4" + Utf8ToUtf16(std::to_string(i % 10));
+                tree.InsertNode(name, i % 3 ? kNodePlaylistEntry : kNodeLocalMedia, record.get(),
+                                category);
+                media.push_back(std::move(record));
+            }
+        }
+        tree.Expand(category, FALSE);
+        tree.SetCurrentPlayItem(tree.GetNodeData(tree.GetChildItem(category)),
+                                tree.GetChildItem(category));
+        tree.Refresh();
+        Pump();
+        // The floor draws each row's text where the tree drew it.
+        for (tagTreeListItem* item = tree.GetRootItem(); item != nullptr;) {
+            if (const tagMediaItemData* data = tree.GetNodeData(item); data != nullptr) {
+                const tagItemRect& r = data->textRect;
+                floor.rows.push_back({item->strText, CRect(r.left, r.top, r.right, r.bottom)});
+            }
+            tagTreeListItem* next = tree.IsItemExpanded(item) ? tree.GetChildItem(item) : nullptr;
+            while (next == nullptr && item != nullptr) {
+                next = tree.GetNextSiblingItem(item);
+                item = next == nullptr ? tree.GetParentItem(item) : nullptr;
+            }
+            item = next;
+        }
+    }
+    static void Pump() {
+        ui::Msg msg;
+        while (ui::PeekMessage(&msg, ui::kNoWindow, 0, 0, ui::PM_REMOVE)) {
+            ui::DispatchMessage(msg);
+        }
+    }
+};
+
+Scene& TheScene() {
+    static Scene* scene = new Scene();
+    return *scene;
+}
+
+void Repaint(benchmark::State& state, CWnd& window) {
+    for (auto _ : state) {
+        window.Invalidate(FALSE);
+        window.UpdateWindow();
+    }
+    state.counters["rate"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_TreeRepaint(benchmark::State& state) {
+    Scene& scene = TheScene();
+    state.counters["rows"] = scene.tree.GetVisibleItemCount();
+    Repaint(state, scene.tree);
+}
+
+void BM_FillAndTextsRepaint(benchmark::State& state) {
+    Scene& scene = TheScene();
+    state.counters["rows"] = static_cast<double>(scene.floor.rows.size());
+    Repaint(state, scene.floor);
+}
+
+BENCHMARK(BM_FillAndTextsRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TreeRepaint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({{"BM_TreeRepaint", "BM_FillAndTextsRepaint"}}, "rate");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

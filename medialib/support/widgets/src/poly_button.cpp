@@ -1,0 +1,124 @@
+#include "mls/widgets/poly_button.h"
+
+#include "mls/skin/skin_image.h"
+#include "platform/module_resources.h"
+
+using namespace plat::fw;
+namespace ui = plat::ui;
+
+BEGIN_MESSAGE_MAP(CPolyButton, CButton)
+ON_WM_ERASEBKGND()
+ON_WM_MOUSEMOVE()
+ON_WM_TIMER()
+ON_WM_DESTROY()
+ON_CONTROL_REFLECT(ui::BN_DOUBLECLICKED, &CPolyButton::OnDoubleClicked)
+END_MESSAGE_MAP()
+
+CPolyButton::CPolyButton() = default;
+
+CPolyButton::~CPolyButton() {
+    FreeImages();
+}
+
+void CPolyButton::FreeImages() {
+    for (CSkinImage** slot : {&m_pNormal, &m_pHover, &m_pPressed, &m_pDisabled}) {
+        delete *slot;
+        *slot = nullptr;
+    }
+}
+
+BOOL CPolyButton::LoadImages(unsigned int normalId, unsigned int pressedId, unsigned int hoverId,
+                             unsigned int disabledId, unsigned int textId) {
+    if (textId != 0) {
+        char16_t text[256] = {};
+        plat::LoadStringW(plat::AfxGetResourceHandle(), textId, text, 256);
+        m_strText = text;
+    }
+    const struct {
+        CSkinImage** slot;
+        unsigned int id;
+    } slots[] = {{&m_pNormal, normalId},
+                 {&m_pHover, hoverId},
+                 {&m_pPressed, pressedId},
+                 {&m_pDisabled, disabledId}};
+    for (const auto& s : slots) {
+        if (s.id == 0) {
+            continue;  // keeps the slot's image
+        }
+        if (*s.slot == nullptr) {
+            *s.slot = new CSkinImage;
+        }
+        if (!(*s.slot)->LoadFromResource(s.id, nullptr)) {
+            delete *s.slot;
+            *s.slot = nullptr;
+        }
+    }
+    return TRUE;
+}
+
+void CPolyButton::PreSubclassWindow() {}
+
+void CPolyButton::DrawItem(LPDRAWITEMSTRUCT item) {
+    CSkinImage* image = m_pNormal;
+    if ((item->itemState & ui::ODS_DISABLED) != 0) {
+        image = m_pDisabled;
+    } else if ((item->itemState & ui::ODS_SELECTED) != 0) {
+        image = m_pPressed;
+    } else if (m_bHovering) {
+        image = m_pHover;
+    }
+    if (image == nullptr) {
+        return;  // no fall-back to another state's image
+    }
+    CDC* dc = CDC::FromHandle(item->hDC);
+    const RECT& r = item->rcItem;
+    if (m_bStretch) {
+        image->Draw(dc, r.left, r.top, r.right, r.bottom, FALSE);
+    } else {
+        image->Draw(dc, 0, 0, 0, 0, FALSE);
+    }
+}
+
+BOOL CPolyButton::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+bool CPolyButton::CursorInside() const {
+    CPoint cursor;
+    ui::GetCursorPos(&cursor);
+    CRect window;
+    GetWindowRect(&window);
+    return window.PtInRect(cursor) != FALSE;
+}
+
+void CPolyButton::OnMouseMove(unsigned int flags, CPoint point) {
+    if (m_nHoverTimer == 0 && CursorInside()) {
+        m_nHoverTimer = SetTimer(kHoverTimer, kHoverCheckMs);
+        m_bHovering = TRUE;
+        Invalidate(TRUE);
+    }
+    CButton::OnMouseMove(flags, point);
+}
+
+void CPolyButton::OnTimer(UINT_PTR id) {
+    if (id == m_nHoverTimer && m_nHoverTimer != 0 && !CursorInside()) {
+        m_nHoverTimer = 0;
+        KillTimer(kHoverTimer);
+        m_bHovering = FALSE;
+        Invalidate(TRUE);
+    }
+    CButton::OnTimer(id);
+}
+
+void CPolyButton::OnDestroy() {
+    CButton::OnDestroy();
+    if (m_nHoverTimer != 0) {
+        KillTimer(m_nHoverTimer);
+        m_nHoverTimer = 0;
+    }
+    m_bHovering = FALSE;
+    FreeImages();
+}
+
+// Taken so that the parent never hears of a double click.
+void CPolyButton::OnDoubleClicked() {}

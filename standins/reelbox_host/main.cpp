@@ -1,0 +1,92 @@
+// reelbox_host: the player package's side of the media-library control,
+// for tests and demos.
+//
+//   reelbox_host [--width W --height H] [COMMAND...]   runs the commands
+//   reelbox_host --demo DIR                            runs the demo scenes
+//
+// Commands (one argument each, "name:value"; also read from standard input
+// with --stdin, one per line):
+//   keyword:TEXT       writes the Keyword property
+//   addmedia:PATH      SetAddMedia(PATH, "", "")
+//   common:N           CommonInterface(N, 0, 0, "", "")
+//   copydata:CODE      a data-copy command without data (2241, 2244, 2248)
+//   login:TEXT         data-copy 2243 with TEXT in UTF-16
+//   drop:PATH          drops a file on the tree window
+//   resize:WxH         resizes the control
+//   wait:MS            handles messages for MS milliseconds (virtual time
+//                      under VXT_CLOCK=manual)
+//   widths             logs the widths of the tree's two columns
+//   layout             logs the tree, tool bar and info bar rectangles
+//   rows               logs the rows' texts
+//   bus:NAME           logs whether NAME is registered on the bus
+//   snapshot:PATH      saves the frame as PNG
+//   destroy            destroys the control
+// Every line the host logs goes to standard output.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "host_scenes.h"
+#include "reelbox_host.h"
+
+using namespace reelbox_host;
+
+int main(int argc, char** argv) {
+    int width = 300;
+    int height = 480;
+    std::string demo;
+    bool fromStdin = false;
+    std::vector<std::string> commands;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--demo" && i + 1 < argc) {
+            demo = argv[++i];
+        } else if (arg == "--width" && i + 1 < argc) {
+            width = std::atoi(argv[++i]);
+        } else if (arg == "--height" && i + 1 < argc) {
+            height = std::atoi(argv[++i]);
+        } else if (arg == "--stdin") {
+            fromStdin = true;
+        } else {
+            commands.push_back(arg);
+        }
+    }
+    ReelboxHost host([](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
+    if (!host.Start(width, height)) {
+        return 1;
+    }
+    host.Wait(100);
+    if (!demo.empty()) {
+        bool ok = true;
+        for (const DemoScene& scene : DemoScenes()) {
+            if (!scene.run(host, demo)) {
+                host.Log(std::string("error scene ") + scene.name);
+                ok = false;
+            }
+        }
+        host.Stop();
+        return ok ? 0 : 1;
+    }
+    for (const std::string& command : commands) {
+        if (!RunCommand(host, command)) {
+            host.Log("error command " + command);
+            host.Stop();
+            return 2;
+        }
+    }
+    if (fromStdin) {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            if (!line.empty() && !RunCommand(host, line)) {
+                host.Log("error command " + line);
+            }
+        }
+    }
+    host.Stop();
+    host.Log("stopped");
+    return 0;
+}
