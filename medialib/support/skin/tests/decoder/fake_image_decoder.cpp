@@ -94,11 +94,15 @@ public:
 };
 
 ServerModule& Module() {
-    static ServerModule module(
-        {ClassEntry{CLSID_SkinImageDecoder, "", "", "Fake skin image decoder", "Apartment", false,
-                    0, [](const Iid& iid, void** object) {
-                        return CreateAndQuery(new FakeDecoder, iid, object);
-                    }}});
+    static ServerModule module([] {
+        ClassEntry entry;
+        entry.clsid = CLSID_SkinImageDecoder;
+        entry.description = "Fake skin image decoder";
+        entry.create = [](const Iid& iid, void** object) {
+            return CreateAndQuery(new FakeDecoder, iid, object);
+        };
+        return std::vector<ClassEntry>{entry};
+    }());
     return module;
 }
 
