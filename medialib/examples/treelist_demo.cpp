@@ -8,12 +8,15 @@
 //   treelist-scrolled.png  the same list scrolled into the files
 //   treelist-narrow.png    the window at 206 pixels
 //
+// and then the control's layout and the kit's pop-ups (kit_scenes.h).
+//
 //   treelist_demo <folder>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "kit_scenes.h"
 #include "mls/settings/setting.h"
 #include "mls/settings/skin.h"
 #include "mls/settings/skin_resource.h"
@@ -342,6 +345,7 @@ int main(int argc, char** argv) {
     std::printf("%d items, %d rows\n", count, tree.GetVisibleItemCount());
     tree.DestroyWindow();
     frame.DestroyWindow();
+    ok = SaveKitPictures(folder) && ok;
     theSkinResource.Release();
     SkinControl::GetSkinModule().Uninit();
     return ok ? 0 : 1;

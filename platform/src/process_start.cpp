@@ -29,6 +29,7 @@
 #include "platform/library.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/start_recording.h"
 #include "platform/sync.h"
 
 extern char** environ;
@@ -438,6 +439,10 @@ bool NativeWorkingFolder(std::string_view folder, std::string* native) {
 
 StartResult StartProcess(const StartOptions& options) {
     StartResult result;
+    if (RecordStartIfAsked("start", options.program, options.parameters, true)) {
+        result.pid = kRecordedStartId;
+        return result;
+    }
     std::string nativeFolder;
     if (!NativeWorkingFolder(options.workingFolder, &nativeFolder)) {
         result.error = ENOENT;
@@ -458,6 +463,9 @@ StartResult StartProcess(const StartOptions& options) {
 }
 
 uint32_t StartCommandLine(std::string_view commandLine, ShowCommand show) {
+    if (RecordStartIfAsked("command", commandLine)) {
+        return kStartSucceeded;
+    }
     const auto resolve = [](std::string_view program) { return ResolveProgram(program, {}); };
     const ProgramToken token = SplitProgramToken(commandLine, resolve);
     if (token.program.empty()) {
@@ -474,6 +482,10 @@ uint32_t StartCommandLine(std::string_view commandLine, ShowCommand show) {
 
 StartResult LaunchProcess(const LaunchOptions& options) {
     StartResult result;
+    if (RecordStartIfAsked("launch", options.commandLine)) {
+        result.pid = kRecordedStartId;
+        return result;
+    }
     std::string nativeFolder;
     if (!NativeWorkingFolder(options.workingFolder, &nativeFolder)) {
         result.error = ENOENT;

@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/registry.h"
+#include "platform/start_recording.h"
 
 namespace plat {
 namespace {
@@ -150,6 +151,9 @@ uint32_t ShellExecuteA(std::string_view verb, std::string_view file, std::string
     }
     if (file.empty()) {
         return SE_ERR_FNF;
+    }
+    if (RecordStartIfAsked("open", file, parameters, true)) {
+        return kShellExecuteSucceeded;
     }
     if (const std::optional<std::string> scheme = SchemeOf(file)) {
         return RunAssociation(ReadText(HKEY_CLASSES_ROOT, *scheme + "\\shell\\open\\command"), file,

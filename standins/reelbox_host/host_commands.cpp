@@ -74,6 +74,9 @@ bool RunCommand(ReelboxHost& host, const std::string& line) {
     const size_t colon = line.find(':');
     const std::string name = line.substr(0, colon);
     const std::string value = colon == std::string::npos ? "" : line.substr(colon + 1);
+    if (const auto result = RunLocalMediaCommand(host, name, value)) {
+        return *result;
+    }
     if (name == "keyword") {
         return host.SetKeyword(Utf8ToUtf16(value)) == S_OK;
     }

@@ -21,6 +21,14 @@
 //   bus:NAME           logs whether NAME is registered on the bus
 //   snapshot:PATH      saves the frame as PNG
 //   destroy            destroys the control
+//   mediafolder:DIR    writes the local media demo's files into DIR and
+//                      registers the video types' icons
+//   click:ROW, dblclick:ROW, rclick:ROW   clicks the tree row showing ROW
+//   answer:ID          the next pop-up menu or dialog is answered
+//                      with ID (hex) after its texts are logged
+//   deletefile:PATH    deletes a file
+//   waitrow:ROW        handles messages until a row shows ROW (20 s)
+//   drawnrows          logs the rows the tree drew ("drawnrows a|b|c")
 // Every line the host logs goes to standard output.
 #include <cstdio>
 #include <cstring>

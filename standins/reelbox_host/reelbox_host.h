@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,5 +72,9 @@ private:
 // Runs the host's test commands, one per line (see main.cpp); false at the
 // first command that fails.
 bool RunCommand(ReelboxHost& host, const std::string& line);
+// The local media commands (host_local_commands.cpp); nullopt for a name
+// that is none of them.
+std::optional<bool> RunLocalMediaCommand(ReelboxHost& host, const std::string& name,
+                                         const std::string& value);
 
 }  // namespace reelbox_host

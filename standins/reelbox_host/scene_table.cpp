@@ -6,12 +6,20 @@ namespace reelbox_host {
 
 bool SceneControlTree(ReelboxHost& host, const std::string& folder);
 bool SceneControlBars(ReelboxHost& host, const std::string& folder);
+bool SceneLocalMedia(ReelboxHost& host, const std::string& folder);
+bool ScenePlaylists(ReelboxHost& host, const std::string& folder);
+bool SceneDownloads(ReelboxHost& host, const std::string& folder);
+bool SceneUserVideo(ReelboxHost& host, const std::string& folder);
 
 namespace {
 
 const DemoScene kScenes[] = {
     {"control-tree", &SceneControlTree},
     {"control-bars", &SceneControlBars},
+    {"local-media", &SceneLocalMedia},
+    {"playlists", &ScenePlaylists},
+    {"downloads", &SceneDownloads},
+    {"uservideo", &SceneUserVideo},
 };
 
 }  // namespace

@@ -160,6 +160,10 @@ int32_t CMediaLibraryStore::LoadPlaylists(int32_t addCode, int32_t allEntries) {
 }
 
 void CMediaLibraryStore::RequestEntries(bool allEntries, const plat::WString& configured) {
+    // The window deletes a playlist's record once it is out of its map and
+    // node list, both changed under this lock: held, no record goes away
+    // while it is read here.
+    CCritSectionLock nodes_hold(&m_pOwner->PlaylistLock());
     for (const tagPlaylistNodeRef& node : m_pOwner->PlaylistNodes()) {
         tagPlaylist* playlist = node.playlist;
         if (playlist == nullptr) {

@@ -17,6 +17,7 @@ inline constexpr uint32_t GMEM_MOVEABLE = 0x0002;
 inline constexpr uint32_t GMEM_ZEROINIT = 0x0040;
 inline constexpr uint32_t GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
 inline constexpr uint32_t GMEM_MODIFY = 0x0080;
+inline constexpr uint32_t GMEM_DDESHARE = 0x2000;  // accepted; every block is shareable here
 inline constexpr uint32_t GMEM_INVALID_HANDLE = 0x8000;
 inline constexpr uint32_t GMEM_LOCKCOUNT = 0x00FF;
 

@@ -41,6 +41,7 @@ struct ClipcoreScript {
     int32_t resultCode = 8;   // type 2
     int32_t commandCode = 0;  // replies to type 3
     std::map<std::u16string, float> values;
+    std::set<std::u16string> complete;  // progress replies report these finished
 };
 
 ClipcoreScript ParseScript(const std::string& folder) {
@@ -71,6 +72,8 @@ ClipcoreScript ParseScript(const std::string& folder) {
         } else if (line.command == "code") {
             (number(0) == 3 ? script.commandCode : script.resultCode) =
                 static_cast<int32_t>(number(1));
+        } else if (line.command == "complete" && !words.empty()) {
+            script.complete.insert(plat::Utf8ToUtf16(words[0]));
         } else if (line.command == "value" && words.size() >= 2) {
             script.values[plat::Utf8ToUtf16(words[0])] = std::strtof(words[1].c_str(), nullptr);
         }
@@ -169,7 +172,9 @@ private:
                 tagUploadProgress progress;
                 progress.key = key.key;
                 if (m_store.Find(key.key, &upload)) {
-                    progress = ProgressOf(upload, upload.uploadedBytes);
+                    progress = ProgressOf(upload, m_script.complete.count(key.key) != 0
+                                                      ? upload.fileSize
+                                                      : upload.uploadedBytes);
                 }
                 Reply(reply, message.type, EncodeRecord(WriteUploadProgress, progress));
                 break;

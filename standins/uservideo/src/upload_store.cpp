@@ -1,5 +1,6 @@
 #include "upload_store.h"
 
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/codepage.h"
@@ -25,6 +26,9 @@ void UploadStore::Open(const std::string& file) {
         upload.urlKey = plat::Utf8ToUtf16(parts[3]);
         upload.title = plat::Utf8ToUtf16(parts[4]);
         upload.path = plat::Utf8ToUtf16(parts[5]);
+        if (parts.size() > 6) {
+            upload.statusBits = static_cast<int32_t>(std::strtol(parts[6].c_str(), nullptr, 0));
+        }
         m_uploads.push_back(upload);
     }
 }
@@ -86,6 +90,7 @@ tagUploadFileList UploadStore::List() {
         entry.urlKey = u.urlKey;
         entry.item.title = u.title;
         entry.item.filePath = u.path;
+        entry.item.statusBits = u.statusBits;
         list.entries.push_back(entry);
     }
     list.count = static_cast<int32_t>(list.entries.size());
@@ -97,7 +102,7 @@ void UploadStore::SaveLocked() {
     for (const StoredUpload& u : m_uploads) {
         out << u.id << '|' << u.fileSize << '|' << u.uploadedBytes << '|'
             << plat::Utf16ToUtf8(u.urlKey) << '|' << plat::Utf16ToUtf8(u.title) << '|'
-            << plat::Utf16ToUtf8(u.path) << '\n';
+            << plat::Utf16ToUtf8(u.path) << '|' << u.statusBits << '\n';
     }
 }
 

@@ -19,6 +19,7 @@ struct StoredUpload {
     std::u16string urlKey;
     std::u16string title;
     std::u16string path;
+    int32_t statusBits = 0;  // the listed state (optional 7th field of a line)
 };
 
 class UploadStore {

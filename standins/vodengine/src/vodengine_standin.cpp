@@ -43,6 +43,7 @@ struct Download {
     std::string saveFileName;
     std::string body;
     bool fetched = false;
+    bool unreachable = false;  // not a loopback address: never progresses
     size_t written = 0;
     bool running = false;
     bool finished = false;
@@ -158,7 +159,7 @@ bool StepDownloads() {
     Engine& e = TheEngine();
     std::unique_lock<std::mutex> lock(e.mutex);
     for (auto& [address, d] : e.downloads) {
-        if (!d.running || d.finished) {
+        if (!d.running || d.finished || d.unreachable) {
             continue;
         }
         if (!d.fetched) {
@@ -166,6 +167,7 @@ bool StepDownloads() {
             std::string target;
             d.fetched = true;
             if (!SplitLoopback(address, &port, &target)) {
+                d.unreachable = true;
                 d.running = false;
                 continue;
             }

@@ -49,7 +49,9 @@ public:
     virtual CCritSection& PlaylistLock() = 0;
     virtual bool IsPlaylistMapEmpty() = 0;
     // The playlist nodes under the playlists node, in tree order, answered
-    // without waiting for the window's thread. The store tests and sets a
+    // without waiting for the window's thread. The store reads the records
+    // while it holds PlaylistLock(); the window frees a record only after
+    // taking it out of this list under that lock. The store tests and sets a
     // record's entriesRequested under the record's own lock; the window
     // does the same when a first click asks for the entries.
     virtual std::vector<tagPlaylistNodeRef> PlaylistNodes() = 0;

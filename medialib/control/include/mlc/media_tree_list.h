@@ -24,7 +24,11 @@
 #include <memory>
 #include <vector>
 
+#include "mlc/downloads/download_branch.h"
 #include "mlc/media_library_store.h"
+#include "mlc/music_chart_branch.h"
+#include "mlc/playlist_branch.h"
+#include "mlc/tree_branch_window.h"
 #include "mlr/node_data.h"
 #include "mlr/store_records.h"
 #include "mlr/tree_messages.h"
@@ -50,6 +54,14 @@
 #include "platform/ui/gdi/icons.h"
 
 class CReelboxCtrl;
+class CMediaTreeList;
+
+// The local media branch's state, kept out of this header.
+class CLocalMediaBranch;
+struct LocalMediaBranchDeleter {
+    void operator()(CLocalMediaBranch* branch) const;
+};
+CLocalMediaBranch* NewLocalMediaBranch(CMediaTreeList* list);
 
 namespace mlc {
 
@@ -320,10 +332,28 @@ public:
     void WithMediaDirs(const std::function<void(std::vector<plat::WString>& dirs)>& use) override;
     void LoadMediaDirs() override;
     void SaveMediaDirs() override;
+    // The summary dialog of "本地文件" or a category.
+    void ShowGeneraProperty(HTREELISTITEM item);
+    // Shows a file in the shell's file browser ("/select, <path>").
+    void LocateFile(const plat::WString& path);
+    void DeleteAllGenera();
+    // The playlist map's keys (lower-cased names) in its order.
+    std::vector<plat::WString> PlaylistKeys();
+    // The branch: records, categories, the path and category maps with
+    // their locks, file icons and the folders scanned for added files
+    // (medialib/control/local/local_branch.h).
+    std::unique_ptr<CLocalMediaBranch, LocalMediaBranchDeleter> m_pLocalBranch{
+        NewLocalMediaBranch(this)};
+    CCritSection m_MediaDirsLock;
+    std::vector<plat::WString> m_MediaDirs;
     // --- end local media ---
 
     // --- playlists ---
-    CCritSection m_PlaylistLock;
+    // The window as the playlist and chart branches see it, and the
+    // playlists branch, which owns the playlist map, its lock and every
+    // playlist and entry node's data and record.
+    CTreeBranchWindow m_BranchWindow{this};
+    CPlaylistBranch m_Playlists{&m_BranchWindow};
     void PlayPlaylistEntry(HTREELISTITEM item);
     // The configured default playlist (drawn in bold).
     BOOL IsDefaultPlaylist(HTREELISTITEM item);
@@ -381,6 +411,9 @@ public:
     void SetGenreRefreshTime(int64_t genreId, int32_t seconds) override;
     int32_t GetFormatIcon(const plat::WString& format) override;
     plat::WString GetCatalogueHost() override;
+    // The charts branch: the genre map and every genre and song node's data
+    // and record.
+    CMusicChartBranch m_MusicCharts{&m_BranchWindow};
     // --- end music charts ---
 
     // --- downloads ---
@@ -405,9 +438,24 @@ public:
     // IMediaStoreOwner / IEngineThreadOwner
     void PostAddDownload(tagChannelDownload* download, int32_t flags) override;
     void PostAddDownload(tagChannelDownload* record, intptr_t flags) override;
+    // The download rows (medialib/control/downloads) and the tree calls they
+    // make, both made at first use on the window's thread.
+    CDownloadBranch& Downloads();
+    std::unique_ptr<IDownloadTreeHost> m_pDownloadHost;
+    std::unique_ptr<CDownloadBranch> m_pDownloads;
     // --- end downloads ---
 
     // --- user videos ---
+    // The branch itself (mlc/uservideo/user_video_branch.h) with the
+    // adapter through which it works this tree; the members below forward
+    // to it (medialib/control/uservideo/tree_uservideo.cpp).
+    struct UserVideoParts;
+    static UserVideoParts* NewUserVideoParts(CMediaTreeList* tree);
+    static void DeleteUserVideoParts(UserVideoParts* parts);
+    std::unique_ptr<UserVideoParts, void (*)(UserVideoParts*)> m_pUserVideo{
+        NewUserVideoParts(this), &DeleteUserVideoParts};
+    HTREELISTITEM& UserVideoOpenedRow();
+    HTREELISTITEM& UserVideoPressedRow();
     // The upload dialog library: loaded (and its Init called) by the
     // window's creation, released by the window object's destruction.
     void LoadUploadDialogLibrary();
@@ -449,8 +497,9 @@ public:
     plat::ui::Hwnd GetListWindow() const override;
     void SetUploadMinLevel(int32_t level) override;
     void SetUploadFileTypes(const std::u16string& text) override;
-    HTREELISTITEM m_PressedButtonItem = nullptr;
-    HTREELISTITEM m_OpenedUploadRow = nullptr;
+    // The branch's opened and pressed rows (it forgets a row it deletes).
+    HTREELISTITEM& m_PressedButtonItem = UserVideoPressedRow();
+    HTREELISTITEM& m_OpenedUploadRow = UserVideoOpenedRow();
     // --- end user videos ---
 
 protected:

@@ -1,7 +1,11 @@
 // The tree list as a window: its class, its header child, the layout of
 // header and list, and the painting of the rows through the hooks.
+#include <string>
+#include <vector>
 #include "mls/treelist/mem_dc.h"
 #include "mls/treelist/tree_list_ctrl.h"
+
+#include "platform/ui/automation.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/metrics.h"
 #include "platform/ui/shell_drop.h"
@@ -262,6 +266,14 @@ void CTreeListCtrl::OnPaint() {
     int first = -1;
     int last = -1;
     GetViewRange(&first, &last);
+    // The rows' texts go through a memory DC: automation hears them here.
+    std::vector<std::string> shown;
+    if (first != -1 && last != -1) {
+        for (int row = first; row <= last && row < static_cast<int>(m_visibleRows.size()); ++row) {
+            shown.push_back(plat::Utf16ToUtf8(m_visibleRows[row]->strText.GetString()));
+        }
+    }
+    ui::SetAutomationTexts(m_hWnd, std::move(shown));
     if (first == -1 || last == -1) {
         return;
     }

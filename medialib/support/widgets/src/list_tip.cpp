@@ -248,14 +248,22 @@ BOOL CListTip::LayoutTip(CRect& out, CDC* dc, BOOL draw, BOOL noPlace) {
     return TRUE;
 }
 
-void CListTip::DrawLink(CDC* dc, tagTipLink& link, int left, int top, int width, COLORREF color) {
+CFont* CListTip::PrepareLink(CDC* dc, const tagTipLink& link, COLORREF color) {
     if (!link.enabled || !link.visible || m_pSkin == nullptr) {
-        return;
+        return nullptr;
     }
-    CFont* font = link.underline ? &m_pSkin->m_fontUnderline : &m_pSkin->m_fontNormal;
-    CFont* old = dc->SelectObject(font);
+    CFont* old =
+        dc->SelectObject(link.underline ? &m_pSkin->m_fontUnderline : &m_pSkin->m_fontNormal);
     dc->SetBkMode(ui::TRANSPARENT);
     dc->SetTextColor(color);
+    return old != nullptr ? old : &m_pSkin->m_fontNormal;
+}
+
+void CListTip::DrawLink(CDC* dc, tagTipLink& link, int left, int top, int width, COLORREF color) {
+    CFont* old = PrepareLink(dc, link, color);
+    if (old == nullptr) {
+        return;
+    }
     CRect measure(0, 0, 0, 0);
     dc->DrawText(link.text, -1, &measure, ui::DT_CALCRECT | ui::DT_SINGLELINE);
     CRect rect(left, top, left + std::min(measure.Width(), width), top + measure.Height());
@@ -266,13 +274,10 @@ void CListTip::DrawLink(CDC* dc, tagTipLink& link, int left, int top, int width,
 
 void CListTip::DrawLinkWrapped(CDC* dc, tagTipLink& link, int left, int top, int width, int& step,
                                COLORREF color) {
-    if (!link.enabled || !link.visible || m_pSkin == nullptr) {
+    CFont* old = PrepareLink(dc, link, color);
+    if (old == nullptr) {
         return;
     }
-    CFont* font = link.underline ? &m_pSkin->m_fontUnderline : &m_pSkin->m_fontNormal;
-    CFont* old = dc->SelectObject(font);
-    dc->SetBkMode(ui::TRANSPARENT);
-    dc->SetTextColor(color);
     const CString text(link.text);
     int start = 0;
     int y = top;

@@ -105,29 +105,27 @@ protected:
 
 TEST_F(DragDropTest, RulesOverLiveItems) {
     struct Case {
-        tagTreeListItem* DragDropTest::*source;
-        tagTreeListItem* DragDropTest::*target;
+        tagTreeListItem* source;
+        tagTreeListItem* target;
         DROPEFFECT over;
         BOOL dropped;
         std::string call;  // the service the drop calls, or empty
     };
     const Case cases[] = {
-        {&DragDropTest::mediaA1_, &DragDropTest::categoryB_, DROPEFFECT_MOVE, TRUE,
-         "MoveToCategory"},
-        {&DragDropTest::mediaA1_, &DragDropTest::categoryA_, DROPEFFECT_MOVE, TRUE, ""},
-        {&DragDropTest::mediaA1_, &DragDropTest::mediaA2_, DROPEFFECT_MOVE, FALSE, ""},
-        {&DragDropTest::mediaA1_, &DragDropTest::playlist2_, DROPEFFECT_NONE, FALSE, ""},
-        {&DragDropTest::entry1_, &DragDropTest::playlist2_, DROPEFFECT_MOVE, TRUE,
-         "MoveToPlaylist"},
-        {&DragDropTest::entry1_, &DragDropTest::playlist1_, DROPEFFECT_MOVE, TRUE, ""},
-        {&DragDropTest::entry1_, &DragDropTest::entry2_, DROPEFFECT_MOVE, FALSE, ""},
-        {&DragDropTest::entry1_, &DragDropTest::categoryB_, DROPEFFECT_NONE, FALSE, ""},
-        {&DragDropTest::categoryA_, &DragDropTest::categoryB_, DROPEFFECT_NONE, FALSE, ""},
-        {&DragDropTest::playlist1_, &DragDropTest::playlist2_, DROPEFFECT_NONE, FALSE, ""},
+        {mediaA1_, categoryB_, DROPEFFECT_MOVE, TRUE, "MoveToCategory"},
+        {mediaA1_, categoryA_, DROPEFFECT_MOVE, TRUE, ""},
+        {mediaA1_, mediaA2_, DROPEFFECT_MOVE, FALSE, ""},
+        {mediaA1_, playlist2_, DROPEFFECT_NONE, FALSE, ""},
+        {entry1_, playlist2_, DROPEFFECT_MOVE, TRUE, "MoveToPlaylist"},
+        {entry1_, playlist1_, DROPEFFECT_MOVE, TRUE, ""},
+        {entry1_, entry2_, DROPEFFECT_MOVE, FALSE, ""},
+        {entry1_, categoryB_, DROPEFFECT_NONE, FALSE, ""},
+        {categoryA_, categoryB_, DROPEFFECT_NONE, FALSE, ""},
+        {playlist1_, playlist2_, DROPEFFECT_NONE, FALSE, ""},
     };
     for (const Case& c : cases) {
-        tagTreeListItem* source = this->*c.source;
-        tagTreeListItem* target = this->*c.target;
+        tagTreeListItem* source = c.source;
+        tagTreeListItem* target = c.target;
         list_.calls.clear();
         const ui::DragData data = ItemPayload(source);
         EXPECT_EQ(Over(data, target), c.over) << list_.GetItemData(source);

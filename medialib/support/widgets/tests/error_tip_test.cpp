@@ -15,13 +15,12 @@ class ErrorTipTest : public kit_test::KitTest {
 protected:
     void SetUp() override {
         KitTest::SetUp();
-        theSkinResource.LoadSkin();
+        UseVirtualClock();
         ASSERT_TRUE(tip_.Create(RECT{0, 0, 0, 0}, &stage_));
         tip_.SetTipFont(theSkinResource.GetFont(u"FONTTAHOMA_8"));
     }
     void TearDown() override {
         tip_.DestroyWindow();
-        theSkinResource.Release();
         KitTest::TearDown();
     }
     CWndUGCErrorInfoTip tip_;

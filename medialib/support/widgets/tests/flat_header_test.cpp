@@ -4,6 +4,8 @@
 // hot item around the button.
 #include "mls/treelist/flat_header_ctrl.h"
 
+#include <memory>
+
 #include "fake_media_list.h"
 #include "kit_fixture.h"
 #include "mls/settings/skin.h"
@@ -82,6 +84,11 @@ TEST_F(FlatHeaderTest, SearchButtonShowsWithAKeywordAndFiresOnClickOnce) {
 }
 
 TEST_F(FlatHeaderTest, RecordsFollowInsertsAndDeletes) {
+    // Creatable by its run-time class name, as a header.
+    std::unique_ptr<CObject> made(CRuntimeClass::CreateObject("CFlatHeaderCtrl"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CHeaderCtrl)));
+
     EXPECT_EQ(header_.GetItemExCount(), 2);
     CFlatHeaderCtrl::tagHdItemEx record;
     ASSERT_TRUE(header_.GetItemEx(1, &record));

@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "mls/settings/skin.h"
+#include "mls/settings/skin_resource.h"
+#include "mls/skin/skin_module.h"
+#include "platform/clock.h"
 #include "platform/framework/framework.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/display.h"
@@ -37,15 +41,28 @@ public:
         }
         return CWnd::WindowProc(message, wParam, lParam);
     }
+    // Commands that reach the stage itself (not taken by the control that
+    // sent them).
     plat::fw::BOOL OnCommand(plat::fw::WPARAM wParam, plat::fw::LPARAM lParam) override {
+        if (CWnd::OnCommand(wParam, lParam)) {
+            return TRUE;
+        }
         commands.push_back(wParam);
-        return CWnd::OnCommand(wParam, lParam);
+        return FALSE;
     }
 };
 
 class KitTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The skin every kit window paints with (embedded in each test).
+        ASSERT_TRUE(SkinControl::GetSkinModule().Init());
+        static const bool skinLoaded = [] {
+            theSkin.Load();
+            return true;
+        }();
+        (void)skinLoaded;
+        theSkinResource.LoadSkin();
         plat::ui::SetScreenSize(plat::ui::Size{1024, 768});
         automation_ = plat::ui::LocalAutomation();
         ASSERT_TRUE(
@@ -58,7 +75,11 @@ protected:
     void TearDown() override {
         stage_.DestroyWindow();
         Pump();
+        theSkinResource.Release();
+        plat::SetClockMode(plat::ClockMode::Real);
     }
+    // Timers then run only as Advance moves the clock.
+    static void UseVirtualClock() { plat::SetClockMode(plat::ClockMode::Manual); }
     static void Pump() {
         plat::fw::MSG msg;
         while (plat::ui::PeekMessage(&msg, plat::fw::HWND{}, 0, 0, plat::ui::PM_REMOVE)) {

@@ -122,6 +122,7 @@ protected:
         first_ = list_.Add(u"List 1", kNodePlaylist, list_.playlists);
         second_ = list_.Add(u"List 2", kNodePlaylist, list_.playlists);
         entry_ = list_.Add(u"e.mp3", kNodePlaylistEntry, first_);
+        list_.Add(u"f.mp3", kNodePlaylistEntry, second_);
         list_.Refresh();
         panel_.SetList(&list_);
         ASSERT_TRUE(panel_.CreateEx(0, nullptr, u"List ToolBar", ui::WS_CHILD | ui::WS_VISIBLE,
@@ -138,7 +139,9 @@ protected:
         for (const ui::PromptInfo& prompt : automation_->ListPrompts()) {
             if (prompt.window == menu) {
                 for (const ui::PromptButton& b : prompt.buttons) {
-                    labels.push_back(b.label);
+                    if (b.id != 0) {  // not the menu's "dismiss"
+                        labels.push_back(b.label);
+                    }
                 }
             }
         }

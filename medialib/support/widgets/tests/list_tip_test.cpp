@@ -18,6 +18,7 @@ class ListTipTest : public kit_test::KitTest {
 protected:
     void SetUp() override {
         KitTest::SetUp();
+        UseVirtualClock();
         ASSERT_TRUE(list_.Create(u"list", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_VSCROLL,
                                  RECT{0, 0, 400, 300}, &stage_, 1));
         list_.InsertColumn(0, u"媒体", ui::HDF_LEFT, 300);

@@ -16,6 +16,7 @@ class PolyButtonTest : public kit_test::KitTest {
 protected:
     void SetUp() override {
         KitTest::SetUp();
+        UseVirtualClock();
         ASSERT_TRUE(button_.Create(u"", ui::WS_CHILD | ui::WS_VISIBLE | ui::BS_OWNERDRAW,
                                    RECT{20, 20, 60, 40}, &stage_, 151));
         button_.SetStretch(TRUE);
@@ -66,7 +67,7 @@ TEST_F(PolyButtonTest, AZeroIdKeepsTheImageAndAFailedLoadEmptiesTheSlot) {
     CSkinImage* hover = button_.GetHoverImage();
     ASSERT_NE(hover, nullptr);
     const CSize first = button_.GetNormalImage()->GetSize(static_cast<CDC*>(nullptr));
-    EXPECT_TRUE(button_.LoadImages(252, 0, 0, 0, 0));
+    EXPECT_TRUE(button_.LoadImages(259, 0, 0, 0, 0));
     EXPECT_EQ(button_.GetHoverImage(), hover);
     EXPECT_NE(button_.GetPressedImage(), nullptr);
     EXPECT_NE(CSize(button_.GetNormalImage()->GetSize(static_cast<CDC*>(nullptr))), first);

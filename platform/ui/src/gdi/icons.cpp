@@ -8,6 +8,7 @@
 
 #include "gdi/handle_table.h"
 #include "gdi_internal.h"
+#include "platform/environment.h"
 #include "platform/module_resources.h"
 #include "platform/registry.h"
 #include "platform/ui/pictures/decode.h"
@@ -285,6 +286,12 @@ std::u16string RegistryText(HKey parent, const std::u16string& key) {
     return out;
 }
 
+// The setting kShellFileIconsVariable=none: the shell knows no file icons.
+bool ShellFileIconsOff() {
+    const auto value = GetEnvironmentVariableW(kShellFileIconsVariable);
+    return value && *value == u"none";
+}
+
 }  // namespace
 
 uintptr_t SHGetFileInfoW(const char16_t* path, uint32_t, SHFILEINFOW* info, uint32_t size,
@@ -295,6 +302,9 @@ uintptr_t SHGetFileInfoW(const char16_t* path, uint32_t, SHFILEINFOW* info, uint
     *info = SHFILEINFOW{};
     if ((flags & SHGFI_ICON) == 0) {
         return 1;
+    }
+    if (ShellFileIconsOff()) {
+        return 0;
     }
     const std::u16string p(path);
     const size_t dot = p.find_last_of(u'.');

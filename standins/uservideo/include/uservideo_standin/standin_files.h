@@ -23,6 +23,9 @@
 //   code TYPE N           result code of the type-2 result (default 8) or
 //                         of the replies to type 3 (default 0)
 //   value KEY V           the value a type-16 poll of KEY answers
+//   complete KEY          progress replies report upload KEY finished
+//
+// A line of uploads-<user>: id|size|sent|url key|title|path[|status bits].
 //
 // ClipSender.dll ("clipsender"), on each ShowUploadDialog:
 //   choose PATH|TITLE     post a type 0 dialog record for the file

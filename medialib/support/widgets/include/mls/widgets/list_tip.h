@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "mls/widgets/tip_lines.h"
+#include "platform/framework/fw_gdi_object.h"
 #include "platform/framework/fw_window.h"
 
 class CSkin;
@@ -94,6 +95,10 @@ protected:
     void OnPaint();
 
 private:
+    // Selects the link's font and colour; the font to put back, or null
+    // when the link is not to be drawn.
+    plat::fw::CFont* PrepareLink(plat::fw::CDC* dc, const tagTipLink& link,
+                                 plat::fw::COLORREF color);
     void ShowNow();
     bool CursorOverListRows() const;
 

@@ -55,7 +55,10 @@ struct SHFILEINFOW {
 };
 // With SHGFI_ICON: the icon of the file's type, from the registry
 // (HKEY_CLASSES_ROOT\.ext -> class -> DefaultIcon "file,index"), small with
-// SHGFI_SMALLICON. The file need not exist. 0 when there is none.
+// SHGFI_SMALLICON. The file need not exist. 0 when there is none, and
+// always 0 while the environment sets kShellFileIconsVariable to "none" (so
+// callers' own fall-backs can be seen at work).
+inline constexpr char16_t kShellFileIconsVariable[] = u"VXT_SHELL_FILE_ICONS";
 uintptr_t SHGetFileInfoW(const char16_t* path, uint32_t attributes, SHFILEINFOW* info,
                          uint32_t size, uint32_t flags);
 
