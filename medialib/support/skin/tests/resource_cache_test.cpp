@@ -4,7 +4,10 @@
 // missing PNG.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "mls/settings/skin_resource.h"
@@ -52,6 +55,10 @@ TEST_F(ResourceCacheTest, AnIdLoadsOnceAndItsBitmapIsKept) {
 
 TEST_F(ResourceCacheTest, PathsDifferingInCaseAndBlanksAreOneEntry) {
     SkinControl::CResourceMgr cache;
+    // Files in the test's own root.
+    const char* root = std::getenv("VXT_ROOT");
+    const std::string folder = root != nullptr ? root : ".";
+    ASSERT_EQ(chdir(folder.c_str()), 0);
     const std::string narrow = "cache_entry.png";
     {
         HRSRC r = plat::FindResourceW(Self(), MAKEINTRESOURCEW(275), u"PNG");

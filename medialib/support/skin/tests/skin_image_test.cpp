@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "mls/skin/skin_image.h"
@@ -36,7 +37,8 @@ protected:
 
     // A 24-bit BMP file: the left half magenta, the right half red.
     std::u16string WriteHalfMagentaBmp() {
-        const std::string path = "half_magenta.bmp";
+        const char* root = std::getenv("VXT_ROOT");
+        const std::string path = std::string(root != nullptr ? root : ".") + "/half_magenta.bmp";
         const int w = 8;
         const int h = 4;
         std::string s = "BM";
@@ -64,7 +66,7 @@ protected:
         FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(s.data(), 1, s.size(), f);
         std::fclose(f);
-        return u"half_magenta.bmp";
+        return std::u16string(path.begin(), path.end());
     }
 
     CDC dc_;
