@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "category_rules.h"
 #include "mlc/downloads/ansi_cut.h"
 #include "mlsv/engine/engine_messages.h"
 #include "platform/disk_free_space.h"
@@ -10,18 +11,11 @@
 #include "platform/ui/message.h"
 
 bool DownloadFileExists(const plat::WString& path) {
-    return !path.empty() && plat::fs::GetAttributes(path) != plat::fs::kInvalidAttributes;
+    return mlc_local::PathExists(path);
 }
 
 plat::WString ResolvePmvPath(const plat::WString& path) {
-    if (DownloadFileExists(path)) {
-        return path;
-    }
-    plat::WString pmv = path + u".pmv";
-    if (DownloadFileExists(pmv)) {
-        return pmv;
-    }
-    return {};
+    return mlc_local::ResolveExistingFile(path);
 }
 
 plat::WString GetDownloadFilePath(const tagChannelDownload& download) {
