@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine_block_bytes.h"
+#include "in_place_control.h"
 #include "mlc/reelbox_ctrl.h"
 #include "mls/settings/profile_write.h"
 #include "mls/settings/setting.h"
@@ -82,44 +83,24 @@ protected:
         window.className = "DownloadTestHostWindow";
         player_ = g_player = ui::CreateWindowEx(window);
         list_ = ui::CreateWindowEx(window);
-        ui::CreateWindowOptions frame;
-        frame.className = "Static";
-        frame.style = ui::WS_POPUP | ui::WS_VISIBLE;
-        frame.width = 300;
-        frame.height = 400;
-        container_ = ui::CreateWindowEx(frame);
-        control_ = new CReelboxCtrl(nullptr);
-        control_->AddRef();
-        site_ = new com::ControlSite(container_);
-        site_->AddRef();
-        control_->SetClientSite(site_);
-        const ui::Rect place{0, 0, 300, 400};
-        ASSERT_EQ(static_cast<com::ControlBase*>(control_)->DoVerb(
-                      com::OLEIVERB_INPLACEACTIVATE, nullptr, site_, container_, &place),
-                  S_OK);
+        const HResult activated = host_.Activate();
+        container_ = host_.container;
+        control_ = host_.control;
+        site_ = host_.site;
+        ASSERT_EQ(activated, S_OK);
         control_->SetPlayerWnd(player_);
         control_->SetTessalyWnd(list_);
         Pump();
         CopyLog().clear();
     }
     void TearDown() override {
-        control_->Close(0);
-        Pump();
-        control_->SetClientSite(nullptr);
-        control_->Release();
-        site_->Release();
-        for (ui::Hwnd window : {container_, player_, list_}) {
+        host_.Close();
+        for (ui::Hwnd window : {player_, list_}) {
             ui::DestroyWindow(window);
         }
         com::CoUninitialize();
     }
-    static void Pump() {
-        ui::Msg msg;
-        while (ui::PeekMessage(&msg, ui::kNoWindow, 0, 0, ui::PM_REMOVE)) {
-            ui::TranslateMessage(msg);
-            ui::DispatchMessage(msg);
-        }
-    }
+    static void Pump() { InPlaceControl::Pump(); }
     // Runs the window's messages until `done` holds (5 s at most).
     static bool PumpUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 1000; ++i) {
@@ -145,6 +126,7 @@ protected:
     }
 
     ui::Hwnd container_{}, player_{}, list_{};
+    InPlaceControl host_;
     CReelboxCtrl* control_ = nullptr;
     com::ControlSite* site_ = nullptr;
 };

@@ -4,6 +4,7 @@
 // ini lines its window writes.
 #include <gtest/gtest.h>
 
+#include "in_place_control.h"
 #include "mlc/reelbox_ctrl.h"
 #include "mls/settings/profile_read.h"
 #include "mls/settings/profile_write.h"
@@ -30,41 +31,20 @@ protected:
         theSetting.Init();
         theSkin.Load();
         WriteProfileString(u"Hosts", u"StatisticsHost", u"127.0.0.1:9", mlc::kIniFile);
-        ui::CreateWindowOptions frame;
-        frame.className = "Static";
-        frame.style = ui::WS_POPUP | ui::WS_VISIBLE;
-        frame.width = 300;
-        frame.height = 400;
-        container_ = ui::CreateWindowEx(frame);
-        control_ = new CReelboxCtrl(nullptr);
-        control_->AddRef();
-        site_ = new com::ControlSite(container_);
-        site_->AddRef();
-        control_->SetClientSite(site_);
-        const ui::Rect place{0, 0, 300, 400};
-        ASSERT_EQ(
-            control_->DoVerb(com::OLEIVERB_INPLACEACTIVATE, nullptr, site_, container_, &place),
-            S_OK);
+        const HResult activated = host_.Activate();
+        container_ = host_.container;
+        control_ = host_.control;
+        site_ = host_.site;
+        ASSERT_EQ(activated, S_OK);
         Pump();
     }
     void TearDown() override {
         // Threads stop on the real clock.
         SetClockMode(ClockMode::Real);
-        control_->Close(0);
-        Pump();
-        control_->SetClientSite(nullptr);
-        control_->Release();
-        site_->Release();
-        ui::DestroyWindow(container_);
+        host_.Close();
         com::CoUninitialize();
     }
-    static void Pump() {
-        ui::Msg msg;
-        while (ui::PeekMessage(&msg, ui::kNoWindow, 0, 0, ui::PM_REMOVE)) {
-            ui::TranslateMessage(msg);
-            ui::DispatchMessage(msg);
-        }
-    }
+    static void Pump() { InPlaceControl::Pump(); }
     static void Advance(uint64_t ms) {
         for (uint64_t done = 0; done < ms; done += 10) {
             AdvanceClock(10);
@@ -84,6 +64,7 @@ protected:
     int ColumnWidth(int index) { return Tree().GetColumnRect(index).Width(); }
 
     ui::Hwnd container_{};
+    InPlaceControl host_;
     CReelboxCtrl* control_ = nullptr;
     com::ControlSite* site_ = nullptr;
 };
