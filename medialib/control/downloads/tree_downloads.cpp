@@ -6,6 +6,7 @@
 #include "mlc/media_tree_list.h"
 #include "mlc/reelbox_ctrl.h"
 #include "mlsv/media/disk_media_scanner.h"
+#include "platform/file_browser.h"
 #include "platform/multibyte.h"
 #include "platform/process.h"
 #include "platform/shell_execute.h"
@@ -130,11 +131,7 @@ public:
         CDiskMediaScanner scanner(static_cast<IMediaFinderOwner*>(&m_Tree), &m_Tree.m_DiskFinder);
         scanner.AddMediaFile(path);
     }
-    void LocateFile(const plat::WString& path) override {
-        const std::string ansi =
-            plat::WideToMultiByte(plat::kCodePageAnsi, u"/select, " + path).value_or(std::string());
-        plat::ShellExecuteA("open", "explorer.exe", ansi, "", plat::ShowCommand::ShowNormal);
-    }
+    void LocateFile(const plat::WString& path) override { plat::ShowFileInBrowser(path); }
     void ShowOnlineFileProperty(tagChannelDownload* download) override {
 #ifdef MLC_HAS_ONLINE_FILE_DIALOG
         CDlgPropertyOnlineFile dialog(&m_Tree);

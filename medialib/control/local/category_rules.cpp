@@ -76,11 +76,6 @@ plat::WString ResolveExistingFile(const plat::WString& path) {
     return PathExists(partial) ? partial : plat::WString();
 }
 
-void ShowFileInBrowser(const plat::WString& path, plat::ShowCommand show) {
-    const std::string parameters = plat::Utf16ToAnsi(u"/select, " + path);
-    plat::ShellExecuteA("open", "explorer.exe", parameters, "", show);
-}
-
 plat::WString ContentsText(int32_t files, int32_t categories) {
     return plat::Utf8ToUtf16(std::to_string(files)) + u" 个文件， " +
            plat::Utf8ToUtf16(std::to_string(categories)) + u" 个分类";

@@ -70,9 +70,6 @@ bool PathExists(const plat::WString& path);
 // The file of a path as downloads resolve it: the path when it exists,
 // else the path plus ".pmv" when that exists, else empty.
 plat::WString ResolveExistingFile(const plat::WString& path);
-// Opens the shell's file browser with the file selected ("/select, <path>").
-void ShowFileInBrowser(const plat::WString& path,
-                       plat::ShowCommand show = plat::ShowCommand::ShowNormal);
 
 // "%d 个文件， %d 个分类".
 plat::WString ContentsText(int32_t files, int32_t categories);

@@ -4,6 +4,7 @@
 
 #include "category_rules.h"
 #include "mls/widgets/file_size.h"
+#include "platform/file_browser.h"
 
 using plat::fw::CDialog;
 using plat::fw::CString;
@@ -43,7 +44,7 @@ BOOL CDlgPropertyLocalMedia::OnInitDialog() {
 
 void CDlgPropertyLocalMedia::OnLocateFile() {
     if (m_pLocalMedia != nullptr && mlc_local::PathExists(m_pLocalMedia->path)) {
-        mlc_local::ShowFileInBrowser(m_pLocalMedia->path, plat::ShowCommand::Show);
+        plat::ShowFileInBrowser(m_pLocalMedia->path, plat::ShowCommand::Show);
     }
 }
 
@@ -95,6 +96,6 @@ void CDlgPropertyOnlineFile::OnLocateFile() {
     }
     const plat::WString file = mlc_local::ResolveExistingFile(m_pDownload->fullPath);
     if (!file.empty()) {
-        mlc_local::ShowFileInBrowser(file, plat::ShowCommand::Show);
+        plat::ShowFileInBrowser(file, plat::ShowCommand::Show);
     }
 }

@@ -9,6 +9,7 @@
 #include "local_menus.h"
 #include "mlc/property_dialogs.h"
 #include "mls/widgets/file_size.h"
+#include "platform/file_browser.h"
 #include "platform/text_case.h"
 #include "platform/ui/message_box.h"
 
@@ -208,7 +209,7 @@ void CMediaTreeList::ShowGeneraProperty(HTREELISTITEM item) {
 }
 
 void CMediaTreeList::LocateFile(const WString& path) {
-    ShowFileInBrowser(path);
+    plat::ShowFileInBrowser(path);
 }
 
 void CMediaTreeList::OnLocalMediaCommand(UINT command, HTREELISTITEM item) {

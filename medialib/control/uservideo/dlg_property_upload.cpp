@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/codepage.h"
+#include "platform/file_browser.h"
 #include "platform/shell_execute.h"
 #include "platform/ui/dialog.h"
 
@@ -166,9 +167,7 @@ void CDlgUploadPropertyBase::OnLocateFile() {
     if (path.empty()) {
         return;
     }
-    // The path is one argument of explorer's selection switch.
-    plat::ShellExecuteA("open", "explorer.exe", "/select, " + plat::Utf16ToAnsi(path), "",
-                        plat::ShowCommand::ShowNormal);
+    plat::ShowFileInBrowser(path);
 }
 
 CDlgPropertyUploadedItem::CDlgPropertyUploadedItem(CWnd* parent)

@@ -4,6 +4,7 @@
 #include "mlc/media_tree_list.h"
 #include "mlc/playlist_dialogs.h"
 #include "mlc/reelbox_ctrl.h"
+#include "platform/file_browser.h"
 #include "platform/random.h"
 #include "platform/shell_execute.h"
 #include "platform/ui/message.h"
@@ -159,9 +160,7 @@ void* CTreeBranchWindow::GetFileIcon(const plat::WString& path) {
 }
 
 void CTreeBranchWindow::LocateFile(const plat::WString& path) {
-    plat::ShellExecuteA("open", "explorer.exe",
-                        plat::Utf8ToAnsi("/select, " + plat::Utf16ToUtf8(path)), "",
-                        plat::ShowCommand::ShowNormal);
+    plat::ShowFileInBrowser(path);
 }
 
 std::vector<plat::WString> CTreeBranchWindow::ChooseFiles(const plat::WString& title) {

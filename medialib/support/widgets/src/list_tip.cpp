@@ -6,6 +6,7 @@
 #include "mls/settings/skin.h"
 #include "mls/treelist/mem_dc.h"
 #include "mls/treelist/tree_list_ctrl.h"
+#include "platform/file_browser.h"
 #include "platform/shell_execute.h"
 #include "platform/ui/metrics.h"
 
@@ -158,8 +159,7 @@ void CListTip::OnMouseMove(unsigned int flags, CPoint point) {
 void CListTip::OnLButtonUp(unsigned int flags, CPoint point) {
     if (m_link.enabled && CRect(m_link.rect).PtInRect(point) && m_link.path[0] != 0) {
         HideTip();
-        const std::string parameters = plat::Utf16ToAnsi(u"/select, " + plat::WString(m_link.path));
-        plat::ShellExecuteA("open", "explorer.exe", parameters, "", plat::ShowCommand::Show);
+        plat::ShowFileInBrowser(m_link.path, plat::ShowCommand::Show);
     }
     CWnd::OnLButtonUp(flags, point);
 }
