@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/ui/message.h"
@@ -129,18 +131,27 @@ TEST(WorkerThread, AFailingBodyTellsThePlayerWindow) {
     EXPECT_EQ(enter.wParam, 13u);
     EXPECT_EQ(enter.lParam, 0);
 
-    // The second message waits for 100 ms of the platform clock.
+    // The second message waits for 100 ms of the platform clock. From the
+    // 100th ms on, each step gives the worker real time to wake before the
+    // clock moves again, so a loaded machine cannot stretch the gap.
     ui::Msg failed;
-    std::atomic<bool> arrived{false};
-    for (int ms = 0; ms < 1000 && !arrived; ++ms) {
+    bool arrived = false;
+    for (int ms = 1; ms <= 1000 && !arrived; ++ms) {
         vxt_test::AdvanceInSteps(1);
-        ui::Msg msg;
-        while (ui::PeekMessage(&msg, player, 0, 0, ui::PM_REMOVE)) {
-            if (msg.message == CWorkerThread::kBodyFailedMessage) {
-                failed = msg;
-                arrived = true;
+        const auto patience =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(ms >= 100 ? 200 : 0);
+        do {
+            ui::Msg msg;
+            while (ui::PeekMessage(&msg, player, 0, 0, ui::PM_REMOVE)) {
+                if (msg.message == CWorkerThread::kBodyFailedMessage) {
+                    failed = msg;
+                    arrived = true;
+                }
             }
-        }
+            if (!arrived && std::chrono::steady_clock::now() < patience) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        } while (!arrived && std::chrono::steady_clock::now() < patience);
     }
     ASSERT_TRUE(arrived);
     EXPECT_EQ(failed.message, 1159u);
