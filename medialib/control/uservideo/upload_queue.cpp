@@ -43,26 +43,30 @@ CUserVideoBranch::~CUserVideoBranch() = default;
 // ---------------------------------------------------------------------------
 // Rows and records.
 
+tagMediaItemData* CUserVideoBranch::RowData(HTREELISTITEM row) {
+    // The host answers null for a row that is gone: one lookup, not two.
+    return row != nullptr ? m_host->GetItemData(row) : nullptr;
+}
+
 int32_t CUserVideoBranch::RowType(HTREELISTITEM row) {
-    if (row == nullptr || !m_host->IsValidItem(row)) {
-        return 0;
-    }
-    const tagMediaItemData* data = m_host->GetItemData(row);
+    const tagMediaItemData* data = RowData(row);
     return data != nullptr ? data->type : 0;
 }
 
 tagUploadingItem* CUserVideoBranch::QueueRecord(HTREELISTITEM row) {
-    if (RowType(row) != kNodeUploadingFile) {
+    const tagMediaItemData* data = RowData(row);
+    if (data == nullptr || data->type != kNodeUploadingFile) {
         return nullptr;
     }
-    return static_cast<tagUploadingItem*>(m_host->GetItemData(row)->record);
+    return static_cast<tagUploadingItem*>(data->record);
 }
 
 tagSystemProcessItem* CUserVideoBranch::UploadedRecord(HTREELISTITEM row) {
-    if (RowType(row) != kNodeUploadedVideo) {
+    const tagMediaItemData* data = RowData(row);
+    if (data == nullptr || data->type != kNodeUploadedVideo) {
         return nullptr;
     }
-    return static_cast<tagSystemProcessItem*>(m_host->GetItemData(row)->record);
+    return static_cast<tagSystemProcessItem*>(data->record);
 }
 
 void CUserVideoBranch::RepaintIfInView(HTREELISTITEM row) {
@@ -482,13 +486,15 @@ void CUserVideoBranch::PollUploadProgress() {
     }
     std::vector<std::u16string> finished;
     bool changed = false;
+    // One sender and one reply serve every row: their texts keep their
+    // storage from row to row, so a tick allocates nothing per row.
+    UGCSpace::CUploadFileProgressReponse reply;
     for (const auto& [path, row] : m_UploadingMap) {
         tagUploadingItem* record = QueueRecord(row);
         if (record == nullptr || record->state != kUploadRunning || record->filePath.empty()) {
             continue;
         }
         sender.SetKey(record->filePath);
-        UGCSpace::CUploadFileProgressReponse reply;
         if (!sender.Send(&reply)) {
             continue;
         }
@@ -501,18 +507,18 @@ void CUserVideoBranch::PollUploadProgress() {
         if (reply.GetFailed() != 0) {
             record->errorText = reply.GetText2();
             record->state = kUploadFailed;
-            ClearItemButtons(row, true);
-            UpdateItemButtons(row, true);
-            RepaintIfInView(row);
+            // The tick's one refresh below repaints the row with its new
+            // buttons.
+            UpdateItemButtons(row, false);
         }
         if (IsUploadFinished(reply.GetFileSize(), reply.GetUploadedBytes())) {
             finished.push_back(record->filePath);
         }
         changed = true;
     }
+    // One refresh per tick: moving finished rows refreshes the tree itself.
     if (!finished.empty()) {
         MoveCompletedUploads(finished);
-        m_host->Refresh();
     } else if (changed) {
         m_host->Refresh();
     }

@@ -183,10 +183,12 @@ TEST_F(BranchTest, ProgressPollsFollowTheRunningRows) {
 
     host_.Expand(branch_->UploadingItem(), true, false);
     host_.hot = Row(u"C:\\v\\a.avi");
+    const int refreshes = host_.refreshes;
     branch_->OnTimer(kTimerUploadProgress);
-    EXPECT_EQ(CountOfType(client_, 5), 3);     // the paused row is not asked
-    EXPECT_EQ(Row(u"C:\\v\\a.avi"), nullptr);  // finished: moved
-    EXPECT_EQ(host_.hideTips, 1);              // it was the hot row
+    EXPECT_EQ(host_.refreshes, refreshes + 1);  // one refresh for the whole tick
+    EXPECT_EQ(CountOfType(client_, 5), 3);      // the paused row is not asked
+    EXPECT_EQ(Row(u"C:\\v\\a.avi"), nullptr);   // finished: moved
+    EXPECT_EQ(host_.hideTips, 1);               // it was the hot row
     ASSERT_EQ(branch_->UploadedMap().count(1), 1u);
     const auto* moved =
         static_cast<tagSystemProcessItem*>(host_.GetItemData(branch_->UploadedMap().at(1))->record);

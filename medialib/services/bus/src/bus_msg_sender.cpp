@@ -1,5 +1,6 @@
 // The sender base, the plain data-stream sender and the text senders.
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "mlsv/bus/bus_block.h"
@@ -94,11 +95,21 @@ void* CBusMsgSender::BuildFromRecord(int64_t scratchBytes,
     if (m_bus == nullptr || scratchBytes <= 0 || scratchBytes > INT_MAX) {
         return nullptr;
     }
-    std::vector<uint8_t> scratch(static_cast<size_t>(scratchBytes), 0);
-    CDataStream stream(scratch.data(), static_cast<int>(scratchBytes));
+    // Requests of a key or a setting fit on the stack: a poll over many
+    // rows makes no heap scratch per request.
+    constexpr int64_t kStackScratchBytes = 1024;
+    uint8_t local[kStackScratchBytes];
+    std::vector<uint8_t> heap;
+    uint8_t* scratch = local;
+    if (scratchBytes > kStackScratchBytes) {
+        heap.resize(static_cast<size_t>(scratchBytes));
+        scratch = heap.data();
+    }
+    std::memset(scratch, 0, static_cast<size_t>(scratchBytes));
+    CDataStream stream(scratch, static_cast<int>(scratchBytes));
     write(stream);
     const int written = static_cast<int>(scratchBytes) - stream.GetRemaining();
-    return FillBlock(scratch.data(), static_cast<uint32_t>(written), written);
+    return FillBlock(scratch, static_cast<uint32_t>(written), written);
 }
 
 void* CDataStreamMsgSender::BuildMessage() {

@@ -96,9 +96,9 @@ void WriteUploadState(CDataStream& stream, const tagUploadState& record) {
 void ReadUploadCommandResult(CDataStream& stream, tagUploadCommandResult* record) {
     record->flags = stream.ReadInt32();
     if ((record->flags & kRecordMainFields) != 0) {
-        record->key = stream.ReadText();
+        stream.ReadText(&record->key);
         record->resultCode = stream.ReadInt32();
-        record->message = stream.ReadText();
+        stream.ReadText(&record->message);
     }
 }
 
@@ -114,15 +114,17 @@ void WriteUploadCommandResult(CDataStream& stream, const tagUploadCommandResult&
 void ReadUploadProgress(CDataStream& stream, tagUploadProgress* record) {
     record->flags = stream.ReadInt32();
     if ((record->flags & kRecordMainFields) != 0) {
-        record->key = stream.ReadText();
+        // Texts are read into the record's own strings, so a record that
+        // takes many replies in turn keeps their storage.
+        stream.ReadText(&record->key);
         record->uploadId = stream.ReadInt64();
         record->progress = stream.ReadFloat();
         record->uploadedBytes = stream.ReadInt64();
         record->fileSize = stream.ReadInt64();
-        record->textA = stream.ReadText();
+        stream.ReadText(&record->textA);
         record->failed = stream.ReadInt32();
-        record->failureMessage = stream.ReadText();
-        record->textC = stream.ReadText();
+        stream.ReadText(&record->failureMessage);
+        stream.ReadText(&record->textC);
     }
 }
 

@@ -10,21 +10,19 @@ constexpr int32_t kDeleteCommandOnWire = 32768;
 
 // Decodes a reply that carries a data stream into `result` when that is a
 // `Response`; false for a missing, empty or other reply, or another class.
-template <class Record, class Response>
-BOOL ReadReplyInto(const void* reply, ISendMsgResult* result, void (*read)(CDataStream&, Record*)) {
+template <class Response>
+BOOL ReadReplyInto(const void* reply, ISendMsgResult* result) {
     const BusReplyView view = ReadBusReply(reply);
     if (reply == nullptr || result == nullptr || view.length <= 0 ||
         view.subtype != BUS_SUBTYPE_DATA_STREAM) {
         return FALSE;
     }
-    Record record;
-    CDataStream stream = PayloadStream(view.payload, view.length);
-    read(stream, &record);
     auto* response = dynamic_cast<Response*>(result);
     if (response == nullptr) {
         return FALSE;
     }
-    response->SetFrom(record);
+    CDataStream stream = PayloadStream(view.payload, view.length);
+    response->ReadFrom(stream);
     return TRUE;
 }
 
@@ -34,22 +32,29 @@ int64_t KeyBytes(const std::u16string& key) {
 
 }  // namespace
 
-void CUploadFileCommandResponse::SetFrom(const tagUploadCommandResult& record) {
-    m_key = record.key;
-    m_resultCode = record.resultCode;
-    m_message = record.message;
+// Each response starts from a fresh record's values, keeping only its
+// texts' storage, so nothing of an earlier reply shows through fields that
+// a later one leaves out.
+void CUploadFileCommandResponse::ReadFrom(CDataStream& stream) {
+    m_record.flags = 1;
+    m_record.key.clear();
+    m_record.resultCode = 0;
+    m_record.message.clear();
+    ReadUploadCommandResult(stream, &m_record);
 }
 
-void CUploadFileProgressReponse::SetFrom(const tagUploadProgress& record) {
-    m_key = record.key;
-    m_uploadId = record.uploadId;
-    m_progress = record.progress;
-    m_uploadedBytes = record.uploadedBytes;
-    m_fileSize = record.fileSize;
-    m_textA = record.textA;
-    m_failed = record.failed;
-    m_failureMessage = record.failureMessage;
-    m_textC = record.textC;
+void CUploadFileProgressReponse::ReadFrom(CDataStream& stream) {
+    m_record.flags = 1;
+    m_record.key.clear();
+    m_record.uploadId = 0;
+    m_record.progress = 0;
+    m_record.uploadedBytes = 0;
+    m_record.fileSize = 0;
+    m_record.textA.clear();
+    m_record.failed = 0;
+    m_record.failureMessage.clear();
+    m_record.textC.clear();
+    ReadUploadProgress(stream, &m_record);
 }
 
 void* CAddUploadFileRequestMsgSender::BuildMessage() {
@@ -83,8 +88,7 @@ BOOL CUploadFileCommandRequestMsgSender::ParseReply(void** reply, ISendMsgResult
     if (reply == nullptr) {
         return FALSE;
     }
-    const BOOL parsed = ReadReplyInto<tagUploadCommandResult, CUploadFileCommandResponse>(
-        *reply, result, ReadUploadCommandResult);
+    const BOOL parsed = ReadReplyInto<CUploadFileCommandResponse>(*reply, result);
     FreeMessage(reply);
     return parsed;
 }
@@ -93,19 +97,16 @@ void* CRequestUploadFileProgressMsgSender::BuildMessage() {
     if (m_key.empty()) {
         return nullptr;
     }
-    tagOptionalText text;
-    text.flags = kRecordMainFields;
-    text.key = m_key;
-    return BuildFromRecord(162 + KeyBytes(m_key),
-                           [&](CDataStream& s) { WriteOptionalText(s, text); });
+    return BuildFromRecord(162 + KeyBytes(m_key), [&](CDataStream& s) {
+        WriteOptionalTextFields(s, kRecordMainFields, m_key);
+    });
 }
 
 BOOL CRequestUploadFileProgressMsgSender::ParseReply(void** reply, ISendMsgResult* result) {
     if (reply == nullptr) {
         return FALSE;
     }
-    const BOOL parsed = ReadReplyInto<tagUploadProgress, CUploadFileProgressReponse>(
-        *reply, result, ReadUploadProgress);
+    const BOOL parsed = ReadReplyInto<CUploadFileProgressReponse>(*reply, result);
     FreeMessage(reply);
     return parsed;
 }

@@ -32,9 +32,13 @@ void ReadOptionalText(CDataStream& stream, tagOptionalText* record) {
 }
 
 void WriteOptionalText(CDataStream& stream, const tagOptionalText& record) {
-    stream.WriteInt32(record.flags);
-    if ((record.flags & kRecordMainFields) != 0) {
-        stream.WriteText(record.key);
+    WriteOptionalTextFields(stream, record.flags, record.key);
+}
+
+void WriteOptionalTextFields(CDataStream& stream, int32_t flags, std::u16string_view key) {
+    stream.WriteInt32(flags);
+    if ((flags & kRecordMainFields) != 0) {
+        stream.WriteText(key);
     }
 }
 

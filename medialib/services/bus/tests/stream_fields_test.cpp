@@ -84,6 +84,14 @@ TEST(StreamFields, TextsEndAtTheirFirstZeroUnit) {
         EXPECT_EQ(stream.ReadText(), c.text);
         EXPECT_EQ(stream.GetRemaining(), c.remaining);
         EXPECT_EQ(stream.IsOk(), c.ok);
+        // Read into a string that holds an earlier, longer text: nothing of
+        // it is left, whether the read succeeds or fails.
+        CDataStream again(bytes.data(), static_cast<int>(bytes.size()));
+        std::u16string into = u"an earlier text, longer than any case";
+        again.ReadText(&into);
+        EXPECT_EQ(into, c.text);
+        EXPECT_EQ(again.GetRemaining(), c.remaining);
+        EXPECT_EQ(again.IsOk(), c.ok);
     }
     std::vector<uint8_t> ascii = {'h', 'i', 0, 'x'};
     CDataStream stream(ascii.data(), 4);

@@ -313,9 +313,14 @@ TEST_F(UploadSenders, RepliesThatDoNotCountGiveFalse) {
 
 TEST_F(UploadSenders, AProgressReplyFillsItsResponse) {
     const tagUploadProgress progress = record_kinds::SampleProgress();
-    const auto payload = Payload(WriteUploadProgress, progress);
+    tagUploadProgress flagsOnly;  // the flag word without the main fields
+    flagsOnly.flags = 0;
+    const std::vector<uint8_t> payloads[] = {Payload(WriteUploadProgress, progress),
+                                             Payload(WriteUploadProgress, flagsOnly)};
+    size_t next = 0;
     Serve("orvclipcore", [&](const BusMessageView& request) -> void* {
         EXPECT_EQ(request.type, 5);
+        const std::vector<uint8_t>& payload = payloads[next++];
         return Reply(Bus(), 6, payload, static_cast<int32_t>(payload.size()));
     });
     CRequestUploadFileProgressMsgSender sender;
@@ -332,6 +337,19 @@ TEST_F(UploadSenders, AProgressReplyFillsItsResponse) {
     EXPECT_EQ(response.GetFailed(), progress.failed);
     EXPECT_EQ(response.GetText2(), progress.failureMessage);
     EXPECT_EQ(response.GetText3(), progress.textC);
+    // The same response takes the next reply (a poll reuses one over its
+    // rows): nothing of the first shows through the fields it leaves out.
+    sender.SetKey(u"other");
+    ASSERT_TRUE(sender.Send(&response));
+    EXPECT_TRUE(response.GetKey().empty());
+    EXPECT_EQ(response.GetUploadId(), 0);
+    EXPECT_EQ(response.GetProgress(), 0.0f);
+    EXPECT_EQ(response.GetUploadedBytes(), 0);
+    EXPECT_EQ(response.GetFileSize(), 0);
+    EXPECT_TRUE(response.GetText1().empty());
+    EXPECT_EQ(response.GetFailed(), 0);
+    EXPECT_TRUE(response.GetText2().empty());
+    EXPECT_TRUE(response.GetText3().empty());
 }
 
 TEST_F(UploadSenders, AddRequestsTheBusRefusesGiveFalseAndStayTheBuses) {

@@ -7,15 +7,6 @@ CDataStream::CDataStream(void* buffer, int size)
       m_cursor(m_start),
       m_size(buffer == nullptr || size < 0 ? 0 : size) {}
 
-bool CDataStream::Fits(int count) {
-    // Compared as a count, so no pointer past the end is ever formed.
-    if (count < 0 || count > GetRemaining()) {
-        m_ok = false;
-        return false;
-    }
-    return true;
-}
-
 uint8_t CDataStream::ReadByte() {
     return ReadValue<uint8_t>(0xFF);
 }
@@ -68,10 +59,6 @@ void CDataStream::WriteWord(uint16_t value) {
 
 void CDataStream::WriteDword(uint32_t value) {
     WriteBytes(&value, 4);
-}
-
-int CDataStream::GetRemaining() const {
-    return m_size - static_cast<int>(m_cursor - m_start);
 }
 
 void CDataStream::Rewind() {

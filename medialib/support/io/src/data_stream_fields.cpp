@@ -37,9 +37,19 @@ uint8_t CDataStream::ReadUInt8() {
 
 int CDataStream::FindTerminator(int unitSize) const {
     const int units = GetRemaining() / unitSize;
+    if (units <= 0) {
+        return -1;  // an empty stream may have no buffer at all
+    }
+    if (unitSize == 1) {
+        const void* zero = std::memchr(m_cursor, 0, static_cast<size_t>(units));
+        return zero != nullptr ? static_cast<int>(static_cast<const uint8_t*>(zero) - m_cursor)
+                               : -1;
+    }
+    // Whole units only: a unit is read as one 16-bit value.
     for (int i = 0; i < units; ++i) {
-        const uint8_t* unit = m_cursor + i * unitSize;
-        if (unit[0] == 0 && (unitSize == 1 || unit[1] == 0)) {
+        uint16_t unit;
+        std::memcpy(&unit, m_cursor + 2 * i, sizeof unit);
+        if (unit == 0) {
             return i;
         }
     }
@@ -48,18 +58,23 @@ int CDataStream::FindTerminator(int unitSize) const {
 
 std::u16string CDataStream::ReadText() {
     std::u16string text;
+    ReadText(&text);
+    return text;
+}
+
+void CDataStream::ReadText(std::u16string* text) {
+    text->clear();
     if (!m_ok) {
-        return text;
+        return;
     }
     const int units = FindTerminator(2);
     if (units < 0) {
         m_ok = false;
-        return text;
+        return;
     }
-    text.resize(static_cast<size_t>(units));
-    std::memcpy(text.data(), m_cursor, static_cast<size_t>(units) * 2);
+    text->resize(static_cast<size_t>(units));
+    std::memcpy(text->data(), m_cursor, static_cast<size_t>(units) * 2);
     m_cursor += (units + 1) * 2;
-    return text;
 }
 
 std::string CDataStream::ReadAsciiText() {

@@ -140,6 +140,8 @@ public:
     HTREELISTITEM& PressedRowRef() { return m_PressedButtonItem; }
 
 private:
+    // A valid row's node data, else null; one lookup for the type and record.
+    tagMediaItemData* RowData(HTREELISTITEM row);
     tagUploadingItem* QueueRecord(HTREELISTITEM row);
     tagSystemProcessItem* UploadedRecord(HTREELISTITEM row);
     int32_t RowType(HTREELISTITEM row);

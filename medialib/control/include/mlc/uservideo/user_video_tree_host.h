@@ -30,6 +30,7 @@ public:
     // Frees a row's node data (the window forgets it as its play item).
     virtual void FreeItemData(tagMediaItemData* data) = 0;
     virtual bool IsValidItem(HTREELISTITEM item) = 0;
+    // Null for an item that is not (or no longer) in the tree.
     virtual tagMediaItemData* GetItemData(HTREELISTITEM item) = 0;
     virtual void SetItemText(HTREELISTITEM item, const std::u16string& text, bool refresh) = 0;
     virtual HTREELISTITEM GetChildItem(HTREELISTITEM item) = 0;

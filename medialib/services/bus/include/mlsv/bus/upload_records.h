@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mls/io/data_stream.h"
@@ -203,6 +204,8 @@ void ReadUploadCommand(CDataStream& stream, tagUploadCommand* record);
 void WriteUploadCommand(CDataStream& stream, const tagUploadCommand& record);
 void ReadOptionalText(CDataStream& stream, tagOptionalText* record);
 void WriteOptionalText(CDataStream& stream, const tagOptionalText& record);
+// The same fields from a key the caller keeps, without a record to copy it into.
+void WriteOptionalTextFields(CDataStream& stream, int32_t flags, std::u16string_view key);
 void ReadOptionalTextValue(CDataStream& stream, tagOptionalTextValue* record);
 void WriteOptionalTextValue(CDataStream& stream, const tagOptionalTextValue& record);
 void ReadUploadSetting(CDataStream& stream, tagUploadSetting* record);

@@ -42,41 +42,34 @@ public:
 // The reply to an upload command.
 class CUploadFileCommandResponse : public ISendMsgResult {
 public:
-    void SetFrom(const tagUploadCommandResult& record);
-    const std::u16string& GetKey() const { return m_key; }
-    int32_t GetResultCode() const { return m_resultCode; }
-    const std::u16string& GetMessage() const { return m_message; }
+    // Decodes a reply's payload over what the response held before.
+    void ReadFrom(CDataStream& stream);
+    const std::u16string& GetKey() const { return m_record.key; }
+    int32_t GetResultCode() const { return m_record.resultCode; }
+    const std::u16string& GetMessage() const { return m_record.message; }
 
 private:
-    std::u16string m_key;
-    int32_t m_resultCode = 0;
-    std::u16string m_message;
+    tagUploadCommandResult m_record;
 };
 
-// The reply to a progress request.
+// The reply to a progress request. One response can take the replies of
+// many requests in turn: its texts keep their storage from one to the next.
 class CUploadFileProgressReponse : public ISendMsgResult {
 public:
-    void SetFrom(const tagUploadProgress& record);
-    const std::u16string& GetKey() const { return m_key; }
-    int64_t GetUploadId() const { return m_uploadId; }
-    float GetProgress() const { return m_progress; }
-    int64_t GetUploadedBytes() const { return m_uploadedBytes; }
-    int64_t GetFileSize() const { return m_fileSize; }
-    int32_t GetFailed() const { return m_failed; }
-    const std::u16string& GetText1() const { return m_textA; }           // text A
-    const std::u16string& GetText2() const { return m_failureMessage; }  // failure message
-    const std::u16string& GetText3() const { return m_textC; }           // text C
+    // Decodes a reply's payload over what the response held before.
+    void ReadFrom(CDataStream& stream);
+    const std::u16string& GetKey() const { return m_record.key; }
+    int64_t GetUploadId() const { return m_record.uploadId; }
+    float GetProgress() const { return m_record.progress; }
+    int64_t GetUploadedBytes() const { return m_record.uploadedBytes; }
+    int64_t GetFileSize() const { return m_record.fileSize; }
+    int32_t GetFailed() const { return m_record.failed; }
+    const std::u16string& GetText1() const { return m_record.textA; }           // text A
+    const std::u16string& GetText2() const { return m_record.failureMessage; }  // failure message
+    const std::u16string& GetText3() const { return m_record.textC; }           // text C
 
 private:
-    std::u16string m_key;
-    int64_t m_uploadId = 0;
-    float m_progress = 0;
-    int64_t m_uploadedBytes = 0;
-    int64_t m_fileSize = 0;
-    std::u16string m_textA;
-    int32_t m_failed = 0;
-    std::u16string m_failureMessage;
-    std::u16string m_textC;
+    tagUploadProgress m_record;
 };
 
 // The base of every sender: receiver "orvclipcore", sender "reelbox".
@@ -151,7 +144,9 @@ private:
 class CUploadFileCommandRequestMsgSender : public CDataStreamMsgSender {
 public:
     CUploadFileCommandRequestMsgSender() : CDataStreamMsgSender(3) {}
-    void SetKey(std::u16string key) { m_key = std::move(key); }
+    // Copied into the key the sender keeps, so a sender reused across
+    // rows allocates no new key per request.
+    void SetKey(std::u16string_view key) { m_key.assign(key); }
     void SetCommand(int32_t command) { m_command = command; }
     void* BuildMessage() override;
     BOOL ParseReply(void** reply, ISendMsgResult* result) override;
@@ -166,7 +161,7 @@ private:
 class CRequestUploadFileProgressMsgSender : public CDataStreamMsgSender {
 public:
     CRequestUploadFileProgressMsgSender() : CDataStreamMsgSender(5) {}
-    void SetKey(std::u16string key) { m_key = std::move(key); }
+    void SetKey(std::u16string_view key) { m_key.assign(key); }
     void* BuildMessage() override;
     BOOL ParseReply(void** reply, ISendMsgResult* result) override;
 

@@ -43,6 +43,9 @@ public:
     // The UTF-16 units before the first zero unit among the remaining whole
     // units; the cursor moves past that zero. Without one the read fails.
     std::u16string ReadText();
+    // The same into `*text`, whose storage is reused: a reader that decodes
+    // many records into one keeps its strings' buffers. Empty on failure.
+    void ReadText(std::u16string* text);
     // The bytes before the first zero byte, the same way.
     std::string ReadAsciiText();
     // Copies `count` bytes out; false, with nothing copied, when they are
@@ -66,7 +69,7 @@ public:
     void WriteText(std::u16string_view text);
     void WriteAsciiText(std::string_view text);
 
-    int GetRemaining() const;
+    int GetRemaining() const { return m_size - static_cast<int>(m_cursor - m_start); }
     // Cursor back to the start; a zero is written into the first byte, when
     // there is one.
     void Rewind();
@@ -74,7 +77,14 @@ public:
 
 private:
     // Whether `count` bytes remain after the cursor; clears the flag if not.
-    bool Fits(int count);
+    // Compared as a count, so no pointer past the end is ever formed.
+    bool Fits(int count) {
+        if (count < 0 || count > GetRemaining()) {
+            m_ok = false;
+            return false;
+        }
+        return true;
+    }
     template <class Value>
     Value ReadValue(Value failValue);
     // A payload field: nothing at all once the stream has failed.
