@@ -122,6 +122,12 @@ bool CLocalMediaBranch::PostAddRecord(tagLocalMedia* record, int32_t fromStore) 
                                 static_cast<LPARAM>(fromStore));
 }
 
+void CLocalMediaBranch::RefreshAfterRecord() {
+    // A load posts thousands of records: the tree is laid out and painted
+    // once they are all in, not once per record.
+    m_pList->RefreshUnlessQueued(WM_MTL_ADD_LOCALMEDIA);
+}
+
 bool CLocalMediaBranch::IsCurrentItem(MediaTreeItem item) {
     const tagMediaItemData* data = DataOf(item);
     return data != nullptr && data == m_pList->GetCurrentPlayItem();

@@ -47,6 +47,7 @@ public:
     void SaveRecord(const tagLocalMedia* record) override;
     void RemoveRecord(const tagLocalMedia* record) override;
     bool PostAddRecord(tagLocalMedia* record, int32_t fromStore) override;
+    void RefreshAfterRecord() override;
     bool IsCurrentItem(MediaTreeItem item) override;
     void StopPlayback() override;
 

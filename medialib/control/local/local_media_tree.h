@@ -60,6 +60,9 @@ public:
     // Posts WM_MTL_ADD_LOCALMEDIA (any thread); false when the window is
     // gone, the record then stays the caller's.
     virtual bool PostAddRecord(tagLocalMedia* record, int32_t fromStore) = 0;
+    // The refresh after a posted record was handled; a window may leave it
+    // to the last of the records still queued.
+    virtual void RefreshAfterRecord() { Refresh(); }
     // The small icon of a file's type (any thread), null when none.
     virtual void* FileIcon(const plat::WString& path) = 0;
 

@@ -127,6 +127,15 @@ void CTreeListCtrl::Refresh() {
     RedrawWindow(nullptr, ui::RDW_INVALIDATE | ui::RDW_UPDATENOW);
 }
 
+void CTreeListCtrl::RefreshUnlessQueued(UINT message) {
+    ui::Msg waiting;
+    if (m_hWnd && OnWindowThread() &&
+        ui::PeekMessage(&waiting, m_hWnd, message, message, ui::PM_NOREMOVE)) {
+        return;
+    }
+    Refresh();
+}
+
 LRESULT CTreeListCtrl::OnDeferredRefresh(WPARAM /*wParam*/, LPARAM /*lParam*/) {
     {
         CSingleLock lock(&m_lock, TRUE);

@@ -93,6 +93,9 @@ public:
     int InsertColumn(int index, LPCWSTR text, int format, int width, int unused = -1);
     // Lays header and list out, rebuilds the rows and repaints.
     void Refresh();
+    // The same, unless a `message` waits in the window's queue: a batch of
+    // posted changes refreshes once, after its last message.
+    void RefreshUnlessQueued(UINT message);
     CWnd* GetHeaderCtrl() const;
     tagTreeListItem* GetHotItem();
 
