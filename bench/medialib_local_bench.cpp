@@ -41,7 +41,7 @@ constexpr int kCategories = 500;  // the default category among them
 constexpr int kSmallMedia = 1000;
 constexpr int kSmallCategories = 5;
 constexpr int kWidth = 400;
-constexpr int kHeight = 800;
+constexpr int kHeight = 825;  // 40 whole rows under the header
 constexpr char kDefaultCategory[] = "综合杂集";
 // Held by 1% of the names; its pinyin by no other name's pinyin.
 constexpr char16_t kKeyword[] = u"演唱会";
@@ -83,7 +83,8 @@ std::string LocalMediaText(int media, int categories) {
 std::string DataFolder(const std::string& name, int media, int categories) {
     const std::string folder = mls_bench::Root() + "/" + name;
     std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/LocalMedia.xml", std::ios::binary) << LocalMediaText(media, categories);
+    std::ofstream(folder + "/LocalMedia.xml", std::ios::binary)
+        << LocalMediaText(media, categories);
     return folder;
 }
 
@@ -293,12 +294,16 @@ void BM_SubstringLoopAndRefresh(benchmark::State& state) {
             pinyins.push_back(media->namePinYin);
         }
     }
-    // The refresh lays out the rows the filter leaves.
-    SetKeyword(tree, kKeyword);
     const WString keyword = kKeyword;
     const WString pinyin = ToPinYin(keyword);
     int matches = 0;
     for (auto _ : state) {
+        // As before each filter: the tree was walked whole just now. The
+        // refresh lays out the rows the filter leaves.
+        state.PauseTiming();
+        SetKeyword(tree, u"");
+        SetKeyword(tree, kKeyword);
+        state.ResumeTiming();
         matches = 0;
         for (size_t i = 0; i < names.size(); ++i) {
             if (names[i].find(keyword) != WString::npos ||
@@ -318,17 +323,19 @@ void BM_SubstringLoopAndRefresh(benchmark::State& state) {
 void BM_KeywordFilter(benchmark::State& state) {
     BenchTree& tree = LoadedTree();
     for (auto _ : state) {
+        state.PauseTiming();
+        SetKeyword(tree, u"");
+        state.ResumeTiming();
         tree.m_Keyword = kKeyword;
         tree.m_KeywordPinYin = ToPinYin(tree.m_Keyword);
         tree.Search();
         state.PauseTiming();
-        const int shown = CountFiles(tree).shown;
-        SetKeyword(tree, u"");
-        if (shown != kMedia / 100) {
+        if (CountFiles(tree).shown != kMedia / 100) {
             state.SkipWithError("the filter shows other files than the keyword's");
         }
         state.ResumeTiming();
     }
+    SetKeyword(tree, u"");
     SetRate(state, kMedia);
 }
 

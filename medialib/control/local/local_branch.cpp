@@ -65,6 +65,21 @@ void CLocalMediaBranch::ShowNode(MediaTreeItem item, bool shown) {
     m_pList->SetItemVisible(T(item), shown ? TRUE : FALSE, FALSE);
 }
 
+void CLocalMediaBranch::ShowChildren(MediaTreeItem parent, const ChildViewOf& view) {
+    // One pass under the list's lock: a category of thousands of files is
+    // not looked up item by item.
+    m_pList->SetChildrenVisible(T(parent), [&view](void* data) {
+        switch (view(static_cast<tagMediaItemData*>(data))) {
+            case ChildView::Show:
+                return TRUE;
+            case ChildView::Hide:
+                return FALSE;
+            default:
+                return -1;
+        }
+    });
+}
+
 void CLocalMediaBranch::Refresh() {
     m_pList->Refresh();
 }

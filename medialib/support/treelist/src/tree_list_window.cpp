@@ -114,10 +114,17 @@ void CTreeListCtrl::Refresh() {
         return;
     }
     m_inRefresh = true;
+    // The rows depend on the items and on where the list begins, not on its
+    // width: a pass that only answers a scroll bar or the header's widths
+    // keeps them (the lock holds the items still meanwhile).
+    int rowsTop = -1;
     for (int pass = 0; pass < kRefreshPasses; ++pass) {
         m_refreshAgain = false;
         LayoutHeaderAndList();
-        BuildVisibleRows();
+        if (HeaderHeight() != rowsTop) {
+            BuildVisibleRows();
+            rowsTop = HeaderHeight();
+        }
         UpdateScrollBars();
         if (!m_refreshAgain) {
             break;
