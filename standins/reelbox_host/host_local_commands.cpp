@@ -1,6 +1,7 @@
 // The host's commands for the local media branch's tests: a folder of real
 // media files, clicks on rows by their text, the rows as drawn, and an
 // answer for the next pop-up menu.
+#include <cstdlib>
 #include <memory>
 
 #include "local_media_rows.h"
@@ -43,7 +44,12 @@ std::optional<bool> RunLocalMediaCommand(ReelboxHost& host, const std::string& n
     if (name == "answer") {
         // The next modal window (a menu or a dialog) gets this answer
         // (hex), after its texts are logged.
-        const int answer = std::stoi(value, nullptr, 16);
+        char* end = nullptr;
+        const long answer = std::strtol(value.c_str(), &end, 16);
+        if (value.empty() || *end != '\0' || answer < 0 || answer > 0xFFFFFF) {
+            host.Log("error answer needs a hex id: " + value);
+            return false;
+        }
         auto answered = std::make_shared<bool>(false);
         ui::SetModalHook([&host, answer, answered](const ui::ModalStart& start) {
             if (*answered) {
@@ -56,7 +62,7 @@ std::optional<bool> RunLocalMediaCommand(ReelboxHost& host, const std::string& n
                     host.Log("prompt " + prompt.caption + "|" + prompt.text);
                 }
             }
-            automation->AnswerPrompt(start.window, answer);
+            automation->AnswerPrompt(start.window, static_cast<int>(answer));
         });
         return true;
     }

@@ -3,6 +3,9 @@
 //
 //   reelbox_host [--width W --height H] [COMMAND...]   runs the commands
 //   reelbox_host --demo DIR                            runs the demo scenes
+//                      (saving their pictures into DIR, made if missing;
+//                      without VXT_ROOT the control's files live in a fresh
+//                      temporary root, so a second run starts as the first)
 //
 // Commands (one argument each, "name:value"; also read from standard input
 // with --stdin, one per line):
@@ -30,15 +33,47 @@
 //   waitrow:ROW        handles messages until a row shows ROW (20 s)
 //   drawnrows          logs the rows the tree drew ("drawnrows a|b|c")
 // Every line the host logs goes to standard output.
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 
 #include "host_scenes.h"
 #include "reelbox_host.h"
 
 using namespace reelbox_host;
+
+namespace {
+
+// The demo's folder for pictures, and a root of its own unless one is set:
+// downloads and local media left by an earlier run would change its scenes.
+bool PrepareDemo(const std::string& pictures) {
+    std::error_code error;
+    std::filesystem::create_directories(pictures, error);
+    if (error) {
+        std::fprintf(stderr, "reelbox_host: cannot create %s: %s\n", pictures.c_str(),
+                     error.message().c_str());
+        return false;
+    }
+    const char* root = getenv("VXT_ROOT");
+    if (root != nullptr && *root != '\0') {
+        return true;
+    }
+    std::string fresh = (std::filesystem::temp_directory_path() / "reelbox-demo-XXXXXX").string();
+    if (mkdtemp(fresh.data()) == nullptr) {
+        std::perror("reelbox_host: demo root");
+        return false;
+    }
+    setenv("VXT_ROOT", fresh.c_str(), 1);
+    std::printf("root %s\n", fresh.c_str());
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     int width = 300;
@@ -59,6 +94,9 @@ int main(int argc, char** argv) {
         } else {
             commands.push_back(arg);
         }
+    }
+    if (!demo.empty() && !PrepareDemo(demo)) {
+        return 1;
     }
     ReelboxHost host([](const std::string& line) {
         std::printf("%s\n", line.c_str());

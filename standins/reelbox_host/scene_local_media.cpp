@@ -8,6 +8,7 @@
 #include "platform/ui/automation.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/display.h"
+#include "platform/ui/message.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_hook.h"
 #include "platform/ui/window.h"
@@ -22,24 +23,38 @@ namespace {
 constexpr char16_t kDemoFolder[] = u"C:\\Media";
 constexpr int kFilePropertyCommand = 0x10008;
 
+// Where the property dialog's picture goes, and whether it was saved: read
+// by the timer procedure, which has no other way in.
+struct PropertySnapshot {
+    std::string path;
+    bool saved = false;
+};
+PropertySnapshot g_propertySnapshot;
+
+// Runs inside the dialog's own loop, so the dialog and its controls have
+// had their first paint (the modal hook runs before the loop starts).
+void SaveAndCloseDialog(ui::Hwnd dialog, ui::MessageId, uintptr_t id, uint32_t) {
+    ui::KillTimer(dialog, id);
+    ui::RedrawWindow(dialog, nullptr, ui::RDW_INVALIDATE | ui::RDW_UPDATENOW | ui::RDW_ALLCHILDREN);
+    g_propertySnapshot.saved = ui::SaveWindowPng(dialog, g_propertySnapshot.path);
+    ui::EndDialog(dialog, ui::IDOK);
+}
+
 // Opens the property dialog of a file row through its context menu and
 // saves the dialog.
 bool SavePropertyDialog(ReelboxHost& host, const std::string& row, const std::string& path) {
-    bool saved = false;
+    g_propertySnapshot = {path, false};
     ui::SetModalHook([&](const ui::ModalStart& start) {
         if (start.kind == ui::ModalKind::Menu) {
             ui::LocalAutomation()->AnswerPrompt(start.window, kFilePropertyCommand);
         } else if (start.kind == ui::ModalKind::Dialog) {
-            // Painted before it is saved: the hook runs before the loop.
-            ui::RedrawWindow(start.window, nullptr,
-                             ui::RDW_INVALIDATE | ui::RDW_UPDATENOW | ui::RDW_ALLCHILDREN);
-            saved = ui::SaveWindowPng(start.window, path);
-            ui::EndDialog(start.window, ui::IDOK);
+            ui::SetTimer(start.window, 1, 100, &SaveAndCloseDialog);
         }
     });
     ClickRow(host, row, false, true);
     host.Wait(200);
     ui::SetModalHook({});
+    const bool saved = g_propertySnapshot.saved;
     host.Log((saved ? "saved " : "error saving ") + path);
     return saved;
 }

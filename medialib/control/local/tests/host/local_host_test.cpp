@@ -1,6 +1,6 @@
 // The local media branch in the control's host: a scan started and stopped
 // from the search row, files found in their categories, a double click that
-// plays, a missing file, and the host's keyword.
+// plays, a missing file, the host's keyword, and "locate" from the menu.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,15 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/start_recording.h"
 
 namespace {
 
 // Runs the host with the commands and returns its log lines.
 // Message boxes answer themselves after 100 ms (their text is logged).
-std::vector<std::string> RunHost(const std::vector<std::string>& commands) {
-    std::string line = std::string("VXT_PROMPT_ANSWER_MS=100 '") + REELBOX_HOST + "'";
+// `environment` goes before the program ("NAME='value' ").
+std::vector<std::string> RunHost(const std::vector<std::string>& commands,
+                                 const std::string& environment = {}) {
+    std::string line = environment + std::string("VXT_PROMPT_ANSWER_MS=100 '") + REELBOX_HOST + "'";
     for (const std::string& command : commands) {
         line += " '" + command + "'";
     }
@@ -134,3 +138,32 @@ TEST(LocalHost, TheSearchRowStartsAndStopsAScan) {
 }
 
 }  // namespace
+
+namespace {
+
+// What "定位文件" (0x10001) on a file row starts, with program starts
+// recorded instead of run.
+std::vector<std::string> LocateStarts(const std::vector<std::string>& before,
+                                      const std::string& row) {
+    const std::string record = testing::TempDir() + "locate-starts.txt";
+    std::filesystem::remove(record);
+    std::vector<std::string> commands = FoundFiles();
+    commands.insert(commands.end(), before.begin(), before.end());
+    for (const std::string& c :
+         {std::string("answer:10001"), "rclick:" + row, std::string("wait:200")}) {
+        commands.push_back(c);
+    }
+    RunHost(commands, "VXT_RECORD_STARTS='" + record + "' ");
+    return plat::ReadRecordedStarts(record);
+}
+
+}  // namespace
+
+TEST(LocalHost, LocateOpensTheFileBrowserOnAFileThatIsThere) {
+    // The shell's "open" takes its parameters in the ANSI code page.
+    EXPECT_EQ(LocateStarts({}, "邓丽君 - 月亮代表我的心.mp3"),
+              std::vector<std::string>{"open\texplorer.exe\t" +
+                                       plat::Utf16ToAnsi(u"/select, " + plat::Utf8ToUtf16(kSong))});
+    // Gone from the disk: nothing to show, nothing started.
+    EXPECT_TRUE(LocateStarts({"deletefile:" + kSong}, "邓丽君 - 月亮代表我的心.mp3").empty());
+}
