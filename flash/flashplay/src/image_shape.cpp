@@ -3,8 +3,9 @@
 #include <vector>
 
 namespace glintcast {
-#if defined(__x86_64__) && !defined(__clang__)
-// Wider vectors where the processor has them, chosen once at load.
+#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+// Wider vectors where the processor has them, chosen once at load (not
+// under the thread sanitizer: the choice runs before its run-time starts).
 __attribute__((target_clones("avx2", "default")))
 #endif
 void SetAlphaFromTwoRenders(uint32_t* __restrict onBlack, const uint32_t* __restrict onWhite,

@@ -5,10 +5,13 @@
 // the stand-in user-video server, posting progress (type 6) and a result
 // (type 2) to "reelbox". Its script (standin_files.h) chooses replies,
 // delays, refusals and failures; every message goes to its log.
+#include <dlfcn.h>
 #include <httplib.h>
+#include <link.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -27,6 +30,22 @@
 using namespace uservideo_standin;
 
 namespace {
+
+// The HTTP library stays loaded when this stand-in is unloaded: the thread
+// sanitizer ends a process that unloads a library its suppressions name,
+// and a host that loads the stand-in again gains nothing from a reload.
+[[gnu::constructor]] void PinHttpLibrary() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr &&
+                std::strstr(info->dlpi_name, "libcpp-httplib") != nullptr) {
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                return 1;
+            }
+            return 0;
+        },
+        nullptr);
+}
 
 struct ClipcoreScript {
     std::string user = "user";
