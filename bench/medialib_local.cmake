@@ -1,5 +1,5 @@
 # The media tree's local media at 100,000 files: the load through the engine
-# thread against a plain XML parse (TinyXML) with direct inserts, the keyword
+# thread against a plain XML parse with direct inserts, the keyword
 # filter against a substring loop, and the repaint against 1,000 files and
 # against a fill with the same texts.
 if(TARGET medialib_control)

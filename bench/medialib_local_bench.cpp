@@ -3,8 +3,8 @@
 // - Load: "LocalMedia.xml" read the way the control reads it at start (the
 //   store's load on the engine message thread, the records posted to the
 //   window, the branch inserting them into the tree window), until the last
-//   file is in the tree; against a plain XML parse of the same file (TinyXML)
-//   with direct inserts of the same rows under 500 parents in a tree list.
+//   file is in the tree; against a plain XML parse of the same file with
+//   direct inserts of the same rows under 500 parents in a tree list.
 // - Filter: a keyword held by 1% of the names (the tree's Search), against a
 //   bare substring loop over the same names and pinyins plus one refresh.
 // - Paint: a repaint of 40 rows of files while the tree holds 100,000 files,
@@ -122,7 +122,7 @@ struct TreeWindow {
 bool LoadThroughEngine(CMediaTreeList& tree) {
     CMediaLibraryStore* store = tree.GetStore();
     tree.PostLoad(TM_LOAD_LOCALMEDIA);
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     for (;;) {
         // The records are posted before the state says loaded: a queue
         // emptied after that holds none.
@@ -131,7 +131,7 @@ bool LoadThroughEngine(CMediaTreeList& tree) {
         if (loaded) {
             return true;
         }
-        if (std::chrono::steady_clock::now() > give_up) {
+        if (std::chrono::steady_clock::now() > giveUp) {
             return false;
         }
         std::this_thread::yield();
