@@ -40,7 +40,6 @@ struct Scene {
                     &frame, 0);
         floor.Create(frameClass, u"floor", ui::WS_CHILD | ui::WS_VISIBLE,
                      CRect(kWidth, 0, kWidth * 2, kHeight), &frame, 1);
-        tree.Expand(tree.m_hLocalFilesItem, FALSE);
         HTREELISTITEM category =
             tree.InsertNode(u"综合杂集", kNodeCategory, nullptr, tree.m_hLocalFilesItem);
         for (int i = 0; i < 34; ++i) {
@@ -61,9 +60,13 @@ struct Scene {
                 media.push_back(std::move(record));
             }
         }
-        tree.Expand(category, FALSE);
         tree.SetCurrentPlayItem(tree.GetNodeData(tree.GetChildItem(category)),
                                 tree.GetChildItem(category));
+        // Opened after the start's posted work, which opens the playlists
+        // (one group open at a time), and once they have children.
+        Pump();
+        tree.Expand(tree.m_hLocalFilesItem, FALSE);
+        tree.Expand(category, FALSE);
         tree.Refresh();
         Pump();
         // The floor draws each row's text where the tree drew it.
