@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common_bench_ratio.h"
+#include "medialib_tree_floor.h"
 #include "mlc/media_tree_list.h"
 #include "mls/settings/setting.h"
 #include "mls/settings/skin.h"
@@ -22,40 +23,10 @@ namespace {
 constexpr int kWidth = 400;
 constexpr int kHeight = 800;
 
-struct Row {
-    CString text;
-    CRect rect;
-};
-
-// The floor: fill and the texts, nothing else.
-class FloorWnd : public CWnd {
-public:
-    std::vector<Row> rows;
-
-    void OnPaint() {
-        CPaintDC dc(this);
-        CRect client;
-        GetClientRect(&client);
-        dc.FillSolidRect(&client, theSkin.m_clrListBackground);
-        dc.SetBkMode(ui::TRANSPARENT);
-        dc.SelectObject(&theSkin.m_fontNormal);
-        dc.SetTextColor(theSkin.m_clrListNormalText);
-        for (Row& row : rows) {
-            dc.DrawText(row.text, &row.rect,
-                        ui::DT_END_ELLIPSIS | ui::DT_NOPREFIX | ui::DT_VCENTER | ui::DT_SINGLELINE);
-        }
-    }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(FloorWnd, CWnd)
-ON_WM_PAINT()
-END_MESSAGE_MAP()
-
 struct Scene {
     CWnd frame;
     CMediaTreeList tree;
-    FloorWnd floor;
+    mlc_bench::FloorWnd floor;
     std::vector<std::unique_ptr<tagLocalMedia>> media;
     std::vector<std::unique_ptr<tagChannelDownload>> downloads;
 
@@ -69,7 +40,6 @@ struct Scene {
                     &frame, 0);
         floor.Create(frameClass, u"floor", ui::WS_CHILD | ui::WS_VISIBLE,
                      CRect(kWidth, 0, kWidth * 2, kHeight), &frame, 1);
-        tree.Expand(tree.m_hLocalFilesItem, FALSE);
         HTREELISTITEM category =
             tree.InsertNode(u"综合杂集", kNodeCategory, nullptr, tree.m_hLocalFilesItem);
         for (int i = 0; i < 34; ++i) {
@@ -90,24 +60,17 @@ struct Scene {
                 media.push_back(std::move(record));
             }
         }
-        tree.Expand(category, FALSE);
         tree.SetCurrentPlayItem(tree.GetNodeData(tree.GetChildItem(category)),
                                 tree.GetChildItem(category));
+        // Opened after the start's posted work, which opens the playlists
+        // (one group open at a time), and once they have children.
+        Pump();
+        tree.Expand(tree.m_hLocalFilesItem, FALSE);
+        tree.Expand(category, FALSE);
         tree.Refresh();
         Pump();
         // The floor draws each row's text where the tree drew it.
-        for (tagTreeListItem* item = tree.GetRootItem(); item != nullptr;) {
-            if (const tagMediaItemData* data = tree.GetNodeData(item); data != nullptr) {
-                const tagItemRect& r = data->textRect;
-                floor.rows.push_back({item->strText, CRect(r.left, r.top, r.right, r.bottom)});
-            }
-            tagTreeListItem* next = tree.IsItemExpanded(item) ? tree.GetChildItem(item) : nullptr;
-            while (next == nullptr && item != nullptr) {
-                next = tree.GetNextSiblingItem(item);
-                item = next == nullptr ? tree.GetParentItem(item) : nullptr;
-            }
-            item = next;
-        }
+        floor.rows = mlc_bench::DrawnRows(tree, tree.GetRootItem());
     }
     static void Pump() {
         ui::Msg msg;
@@ -122,25 +85,16 @@ Scene& TheScene() {
     return *scene;
 }
 
-void Repaint(benchmark::State& state, CWnd& window) {
-    for (auto _ : state) {
-        window.Invalidate(FALSE);
-        window.UpdateWindow();
-    }
-    state.counters["rate"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 void BM_TreeRepaint(benchmark::State& state) {
     Scene& scene = TheScene();
     state.counters["rows"] = scene.tree.GetVisibleItemCount();
-    Repaint(state, scene.tree);
+    mlc_bench::Repaint(state, scene.tree);
 }
 
 void BM_FillAndTextsRepaint(benchmark::State& state) {
     Scene& scene = TheScene();
     state.counters["rows"] = static_cast<double>(scene.floor.rows.size());
-    Repaint(state, scene.floor);
+    mlc_bench::Repaint(state, scene.floor);
 }
 
 BENCHMARK(BM_FillAndTextsRepaint)->Unit(benchmark::kMicrosecond);

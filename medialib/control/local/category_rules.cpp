@@ -21,12 +21,16 @@ plat::WString NormalizedCategoryName(const plat::WString& name) {
 }
 
 bool FoldsInto(const plat::WString& other, const plat::WString& normalized) {
+    return NormalizedFoldsInto(NormalizedCategoryName(other), normalized);
+}
+
+bool NormalizedFoldsInto(const plat::WString& otherNormalized, const plat::WString& normalized) {
     // A name of blanks normalises to nothing, which every name contains:
     // such a category would swallow all the others.
     if (normalized.empty()) {
         return false;
     }
-    const plat::WString k = NormalizedCategoryName(other);
+    const plat::WString& k = otherNormalized;
     return k != kDefaultCategory && k != normalized && k.find(normalized) != plat::WString::npos;
 }
 

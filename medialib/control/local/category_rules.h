@@ -41,6 +41,8 @@ plat::WString NormalizedCategoryName(const plat::WString& name);
 // is `normalized`. Nothing folds into a name of blanks only, and the
 // default category never folds.
 bool FoldsInto(const plat::WString& other, const plat::WString& normalized);
+// The same with the other category's name normalised already.
+bool NormalizedFoldsInto(const plat::WString& otherNormalized, const plat::WString& normalized);
 
 // True when a file of the default category named `name` joins the category
 // whose normalised name is `normalized`.

@@ -49,19 +49,17 @@ bool FilterGroup(ITreeNodes& tree, MediaTreeItem group, int32_t rowType,
     KeepExpandState(tree, group, filter.Active());
     bool anyRow = false;
     bool anyShown = false;
-    for (MediaTreeItem item = tree.FirstChildOf(group); item != nullptr;
-         item = tree.NextSiblingOf(item)) {
-        tagMediaItemData* data = tree.DataOf(item);
+    tree.ShowChildren(group, [&](tagMediaItemData* data) {
         if (data == nullptr || data->type != rowType) {
-            continue;
+            return ITreeNodes::ChildView::Keep;
         }
         anyRow = true;
         const auto* record = static_cast<const Record*>(data->record);
         const bool shown =
             record == nullptr ? !filter.Active() : filter.Matches(record->name, record->namePinYin);
-        tree.ShowNode(item, shown);
         anyShown = anyShown || shown;
-    }
+        return shown ? ITreeNodes::ChildView::Show : ITreeNodes::ChildView::Hide;
+    });
     const bool shown = anyRow ? anyShown : !filter.Active();
     tree.ShowNode(group, shown);
     return shown;

@@ -65,6 +65,21 @@ void CLocalMediaBranch::ShowNode(MediaTreeItem item, bool shown) {
     m_pList->SetItemVisible(T(item), shown ? TRUE : FALSE, FALSE);
 }
 
+void CLocalMediaBranch::ShowChildren(MediaTreeItem parent, const ChildViewOf& view) {
+    // One pass under the list's lock: a category of thousands of files is
+    // not looked up item by item.
+    m_pList->SetChildrenVisible(T(parent), [&view](void* data) {
+        switch (view(static_cast<tagMediaItemData*>(data))) {
+            case ChildView::Show:
+                return TRUE;
+            case ChildView::Hide:
+                return FALSE;
+            default:
+                return -1;
+        }
+    });
+}
+
 void CLocalMediaBranch::Refresh() {
     m_pList->Refresh();
 }
@@ -120,6 +135,12 @@ bool CLocalMediaBranch::PostAddRecord(tagLocalMedia* record, int32_t fromStore) 
     return m_pList->m_hWnd &&
            m_pList->PostMessage(WM_MTL_ADD_LOCALMEDIA, reinterpret_cast<WPARAM>(record),
                                 static_cast<LPARAM>(fromStore));
+}
+
+void CLocalMediaBranch::RefreshAfterRecord() {
+    // A load posts thousands of records: the tree is laid out and painted
+    // once they are all in, not once per record.
+    m_pList->RefreshUnlessQueued(WM_MTL_ADD_LOCALMEDIA);
 }
 
 bool CLocalMediaBranch::IsCurrentItem(MediaTreeItem item) {

@@ -31,6 +31,7 @@ public:
     bool IsExpanded(MediaTreeItem item) override;
     void ExpandNode(MediaTreeItem item, bool expand) override;
     void ShowNode(MediaTreeItem item, bool shown) override;
+    void ShowChildren(MediaTreeItem parent, const ChildViewOf& view) override;
     void Refresh() override;
 
     // ILocalMediaTree
@@ -47,6 +48,7 @@ public:
     void SaveRecord(const tagLocalMedia* record) override;
     void RemoveRecord(const tagLocalMedia* record) override;
     bool PostAddRecord(tagLocalMedia* record, int32_t fromStore) override;
+    void RefreshAfterRecord() override;
     bool IsCurrentItem(MediaTreeItem item) override;
     void StopPlayback() override;
 

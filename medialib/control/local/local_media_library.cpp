@@ -1,5 +1,7 @@
 #include "local_media_library.h"
 
+#include <algorithm>
+
 #include "category_rules.h"
 #include "mlsv/media/media_files.h"
 #include "platform/text_case.h"
@@ -95,13 +97,48 @@ tagLocalMediaGenera* CLocalMediaLibrary::FindCategory(const plat::WString& name)
 
 tagLocalMediaGenera* CLocalMediaLibrary::CreateCategory(const plat::WString& name) {
     auto* genera = new tagLocalMediaGenera;
-    genera->name = name;
+    NameCategory(genera, name);
     auto* data = new tagMediaItemData;
     data->type = kNodeCategory;
     data->record = genera;
     CCritSectionLock lock(&m_ListLock);
     m_GeneraMap.emplace(name, data);
     return genera;
+}
+
+const plat::WString* CLocalMediaLibrary::JoinedCategoryName(const plat::WString& genera) {
+    const auto cached = m_JoinedCache.find(genera);
+    if (cached != m_JoinedCache.end()) {
+        return cached->second;
+    }
+    const plat::WString* joined = FindJoinedCategory(m_GeneraMap, genera);
+    m_JoinedCache.emplace(genera, joined);
+    return joined;
+}
+
+void CLocalMediaLibrary::NameCategory(tagLocalMediaGenera* genera, const plat::WString& name) {
+    m_CategoriesBySerial.erase(genera->serial);
+    genera->name = name;
+    genera->normalized = NormalizedCategoryName(name);
+    genera->serial = m_NextSerial++;
+    genera->foldsSeenUpTo = 0;
+    genera->defaultSeenUpTo = 0;
+    m_CategoriesBySerial.emplace(genera->serial, genera);
+    m_JoinedCache.clear();
+}
+
+void CLocalMediaLibrary::ForgetCategory(tagLocalMediaGenera* genera) {
+    m_CategoriesBySerial.erase(genera->serial);
+    m_JoinedCache.clear();
+    if (genera->name == kDefaultCategory) {
+        m_DefaultEntries.clear();
+    }
+}
+
+void CLocalMediaLibrary::NoteEntry(const tagLocalMediaGenera* genera, const tagLocalMedia* record) {
+    if (genera->name == kDefaultCategory) {
+        m_DefaultEntries.emplace(m_NextSerial++, record->path);
+    }
 }
 
 void CLocalMediaLibrary::InsertCategoryNode(tagLocalMediaGenera* genera, tagMediaItemData* data) {
@@ -163,7 +200,7 @@ int32_t CLocalMediaLibrary::OnAddLocalMedia(tagLocalMedia* record, int32_t fromS
         return 1;
     }
     const plat::WString genera = record->genera;
-    const plat::WString* joined = FindJoinedCategory(m_GeneraMap, genera);
+    const plat::WString* joined = JoinedCategoryName(genera);
     tagLocalMediaGenera* category = nullptr;
     if (joined != nullptr) {
         category = FindCategory(*joined);
@@ -174,15 +211,23 @@ int32_t CLocalMediaLibrary::OnAddLocalMedia(tagLocalMedia* record, int32_t fromS
     } else {
         category = CreateCategory(genera);
     }
+    bool dropped = false;
     {
         CCritSectionLock lock(&category->lock);
         const auto held = category->pathMap.find(record->path);
         if (held != category->pathMap.end()) {
             PointPathAt(record->path, held->second);
             delete record;
-            return 1;
+            dropped = true;
+        } else {
+            category->pathMap.emplace(record->path, record);
+            NoteEntry(category, record);
         }
-        category->pathMap.emplace(record->path, record);
+    }
+    if (dropped) {
+        // The last record of a batch shows the ones before it.
+        m_Tree.RefreshAfterRecord();
+        return 1;
     }
     if (fromStore == 0) {
         m_Tree.SaveRecord(record);
@@ -196,7 +241,7 @@ int32_t CLocalMediaLibrary::OnAddLocalMedia(tagLocalMedia* record, int32_t fromS
     if (record->genera != before) {
         m_Tree.SaveRecord(record);
     }
-    m_Tree.Refresh();
+    m_Tree.RefreshAfterRecord();
     return 0;
 }
 
@@ -232,6 +277,7 @@ void CLocalMediaLibrary::JoinCategory(tagLocalMediaGenera* target, tagLocalMedia
             return;
         }
         target->pathMap.emplace(record->path, record);
+        NoteEntry(target, record);
         record->genera = target->name;
     }
     AddFileNode(target, record, data);
@@ -241,6 +287,7 @@ void CLocalMediaLibrary::RemoveCategoryEntry(tagLocalMediaGenera* genera) {
     if (genera->item != nullptr) {
         m_Tree.DeleteNode(genera->item);
     }
+    ForgetCategory(genera);
     tagMediaItemData* data = nullptr;
     {
         CCritSectionLock lock(&m_ListLock);
@@ -257,22 +304,27 @@ void CLocalMediaLibrary::RemoveCategoryEntry(tagLocalMediaGenera* genera) {
 }
 
 void CLocalMediaLibrary::MergeGenera(const plat::WString& name) {
-    const plat::WString normalized = NormalizedCategoryName(name);
-    if (normalized.empty()) {
-        return;
-    }
     CCritSectionLock listLock(&m_ListLock);
     tagLocalMediaGenera* target = FindCategory(name);
-    if (target == nullptr || target->item == nullptr) {
+    if (target == nullptr || target->normalized.empty() || target->item == nullptr) {
         return;
     }
+    const plat::WString normalized = target->normalized;
+    const uint64_t newest = m_NextSerial - 1;
+    // Categories named since the last merge into this one, in name order.
     std::vector<tagLocalMediaGenera*> folded;
-    for (const auto& [otherName, data] : m_GeneraMap) {
-        auto* other = static_cast<tagLocalMediaGenera*>(data->record);
-        if (other != target && FoldsInto(otherName, normalized)) {
+    for (auto it = m_CategoriesBySerial.upper_bound(target->foldsSeenUpTo);
+         it != m_CategoriesBySerial.end(); ++it) {
+        tagLocalMediaGenera* other = it->second;
+        if (other != target && NormalizedFoldsInto(other->normalized, normalized)) {
             folded.push_back(other);
         }
     }
+    target->foldsSeenUpTo = newest;
+    std::sort(folded.begin(), folded.end(),
+              [](const tagLocalMediaGenera* a, const tagLocalMediaGenera* b) {
+                  return a->name < b->name;
+              });
     for (tagLocalMediaGenera* other : folded) {
         std::vector<std::pair<tagLocalMedia*, tagMediaItemData*>> files;
         std::vector<tagLocalMedia*> records;
@@ -290,19 +342,29 @@ void CLocalMediaLibrary::MergeGenera(const plat::WString& name) {
             JoinCategory(target, record, data);
         }
     }
+    const uint64_t defaultSeen = target->defaultSeenUpTo;
+    target->defaultSeenUpTo = newest;
     tagLocalMediaGenera* fallback = FindCategory(kDefaultCategory);
     if (fallback == nullptr || fallback == target || normalized == kDefaultCategory) {
         return;
     }
+    // Files that entered the default category since the last merge, in
+    // path order (a path that left and came back is named twice).
     std::vector<tagLocalMedia*> leaving;
     {
         CCritSectionLock lock(&fallback->lock);
-        for (const auto& [path, record] : fallback->pathMap) {
-            if (LeavesDefaultCategory(record->name, normalized)) {
-                leaving.push_back(record);
+        for (auto it = m_DefaultEntries.upper_bound(defaultSeen); it != m_DefaultEntries.end();
+             ++it) {
+            const auto held = fallback->pathMap.find(it->second);
+            if (held != fallback->pathMap.end() &&
+                LeavesDefaultCategory(held->second->name, normalized)) {
+                leaving.push_back(held->second);
             }
         }
     }
+    std::sort(leaving.begin(), leaving.end(),
+              [](const tagLocalMedia* a, const tagLocalMedia* b) { return a->path < b->path; });
+    leaving.erase(std::unique(leaving.begin(), leaving.end()), leaving.end());
     for (tagLocalMedia* record : leaving) {
         tagMediaItemData* data = DetachFile(fallback, record);
         JoinCategory(target, record, data);
@@ -406,6 +468,7 @@ void CLocalMediaLibrary::MoveToCategory(MediaTreeItem file, MediaTreeItem catego
             record = nullptr;
         } else {
             target->pathMap.emplace(record->path, record);
+            NoteEntry(target, record);
             kept = true;
         }
     }
@@ -444,13 +507,25 @@ RenameResult CLocalMediaLibrary::RenameGenera(MediaTreeItem category,
     if (m_GeneraMap.count(newName) != 0) {
         return RenameResult::NameTaken;
     }
+    const bool defaultChanges = genera->name == kDefaultCategory || newName == kDefaultCategory;
     {
         CCritSectionLock lock(&m_ListLock);
         auto node = m_GeneraMap.extract(genera->name);
         node.key() = newName;
         m_GeneraMap.insert(std::move(node));
     }
-    genera->name = newName;
+    NameCategory(genera, newName);
+    if (defaultChanges) {
+        // Another category holds the default name now: its files are all
+        // new to every merge.
+        m_DefaultEntries.clear();
+        if (tagLocalMediaGenera* fallback = FindCategory(kDefaultCategory)) {
+            CCritSectionLock lock(&fallback->lock);
+            for (const auto& [path, record] : fallback->pathMap) {
+                NoteEntry(fallback, record);
+            }
+        }
+    }
     {
         CCritSectionLock lock(&genera->lock);
         for (const auto& [path, record] : genera->pathMap) {
@@ -490,6 +565,9 @@ void CLocalMediaLibrary::FreeAll() {
         categories.swap(m_GeneraMap);
         m_PathMap.clear();
     }
+    m_CategoriesBySerial.clear();
+    m_DefaultEntries.clear();
+    m_JoinedCache.clear();
     for (const auto& [name, data] : categories) {
         auto* genera = static_cast<tagLocalMediaGenera*>(data->record);
         for (const auto& [path, record] : genera->pathMap) {

@@ -31,6 +31,14 @@ struct tagLocalMediaGenera {
     std::map<plat::WString, tagLocalMedia*> pathMap;  // path as stored -> record
     std::map<tagLocalMedia*, MediaTreeItem> itemMap;  // record -> file node
     CCritSection lock;
+    // The library's merge bookkeeping (window thread): the name
+    // normalised, the serial given with the name, and the newest serials
+    // of categories and of default-category entries the last merge into
+    // this category has looked at.
+    plat::WString normalized;
+    uint64_t serial = 0;
+    uint64_t foldsSeenUpTo = 0;
+    uint64_t defaultSeenUpTo = 0;
 };
 
 namespace mlc_local {
@@ -87,6 +95,16 @@ public:
 
 private:
     tagLocalMediaGenera* CreateCategory(const plat::WString& name);
+    // The category name a file's category text joins (cached per text
+    // until the category map changes); null when none.
+    const plat::WString* JoinedCategoryName(const plat::WString& genera);
+    // Gives a category its name with a new serial, so every merge looks at
+    // it again; and forgets a category that leaves.
+    void NameCategory(tagLocalMediaGenera* genera, const plat::WString& name);
+    void ForgetCategory(tagLocalMediaGenera* genera);
+    // Notes a file that entered a category's path map: entries of the
+    // default category are what later merges look at.
+    void NoteEntry(const tagLocalMediaGenera* genera, const tagLocalMedia* record);
     void InsertCategoryNode(tagLocalMediaGenera* genera, tagMediaItemData* data);
     void AddFileNode(tagLocalMediaGenera* genera, tagLocalMedia* record, tagMediaItemData* data);
     // Takes a record that left its category into `target`: entered, or
@@ -107,6 +125,16 @@ private:
     std::map<plat::WString, tagMediaItemData*> m_GeneraMap;       // code-unit order
     // Node data of file nodes, by record (a file without a node has none).
     std::unordered_map<tagLocalMedia*, tagMediaItemData*> m_FileData;
+
+    // A merge looks only at what is newer than its category's last merge:
+    // categories by the serial of their name, and the paths that entered
+    // the default category by the serial of their entry (one counter for
+    // both). Names never change without a new serial, so what an earlier
+    // merge passed over still does not fold or move.
+    uint64_t m_NextSerial = 1;
+    std::map<uint64_t, tagLocalMediaGenera*> m_CategoriesBySerial;
+    std::map<uint64_t, plat::WString> m_DefaultEntries;
+    std::unordered_map<plat::WString, const plat::WString*> m_JoinedCache;
 };
 
 }  // namespace mlc_local

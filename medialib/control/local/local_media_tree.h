@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "mlr/node_data.h"
 #include "mlr/store_records.h"
@@ -32,6 +33,19 @@ public:
     virtual void ExpandNode(MediaTreeItem item, bool expand) = 0;
     // Hides a node from the list (the keyword filter) or shows it again.
     virtual void ShowNode(MediaTreeItem item, bool shown) = 0;
+    // Shows or hides each child of `parent` by what `view` answers for its
+    // data (a tree may do it in one pass).
+    enum class ChildView { Keep, Show, Hide };
+    using ChildViewOf = std::function<ChildView(tagMediaItemData* data)>;
+    virtual void ShowChildren(MediaTreeItem parent, const ChildViewOf& view) {
+        for (MediaTreeItem item = FirstChildOf(parent); item != nullptr;
+             item = NextSiblingOf(item)) {
+            const ChildView answer = view(DataOf(item));
+            if (answer != ChildView::Keep) {
+                ShowNode(item, answer == ChildView::Show);
+            }
+        }
+    }
     virtual void Refresh() = 0;
 };
 
@@ -60,6 +74,9 @@ public:
     // Posts WM_MTL_ADD_LOCALMEDIA (any thread); false when the window is
     // gone, the record then stays the caller's.
     virtual bool PostAddRecord(tagLocalMedia* record, int32_t fromStore) = 0;
+    // The refresh after a posted record was handled; a window may leave it
+    // to the last of the records still queued.
+    virtual void RefreshAfterRecord() { Refresh(); }
     // The small icon of a file's type (any thread), null when none.
     virtual void* FileIcon(const plat::WString& path) = 0;
 

@@ -233,6 +233,10 @@ public:
     // ---- Drawing (the tree list's hooks).
     void DrawBackground(CDC* dc, RECT rcList) override;
     void DrawItem(tagTreeListDrawItem* drawItem) override;
+    // A row name's size in `font`, measured once per font and text rather
+    // than at every paint (the cache starts over when it grows large).
+    CSize MeasureName(CDC* dc, CFont* font, const CString& text);
+    std::map<std::pair<const CFont*, plat::WString>, CSize> m_NameExtents;
     void OnHotItemChanged() override;
     // The header's column rectangle `index` in the tree's client area.
     CRect GetColumnRect(int index);
@@ -452,8 +456,8 @@ public:
     struct UserVideoParts;
     static UserVideoParts* NewUserVideoParts(CMediaTreeList* tree);
     static void DeleteUserVideoParts(UserVideoParts* parts);
-    std::unique_ptr<UserVideoParts, void (*)(UserVideoParts*)> m_pUserVideo{
-        NewUserVideoParts(this), &DeleteUserVideoParts};
+    std::unique_ptr<UserVideoParts, void (*)(UserVideoParts*)> m_pUserVideo{NewUserVideoParts(this),
+                                                                            &DeleteUserVideoParts};
     HTREELISTITEM& UserVideoOpenedRow();
     HTREELISTITEM& UserVideoPressedRow();
     // The upload dialog library: loaded (and its Init called) by the

@@ -77,6 +77,16 @@ TEST_F(Categories, FilesFindFoundAndFoldCategories) {
         {"a path differing in letter case only is refused",
          {{u"A", u"a", u"C:\\Films\\A.avi"}, {u"B", u"b", u"c:\\films\\a.AVI"}},
          u"A[a]"},
+        {"a default-category file that came after its category's last file moves with the next",
+         {{u"Friends", u"e1", u"C:\\1.avi"},
+          {u"综合杂集", u"Friends 2", u"C:\\2.avi"},
+          {u"Friends", u"e2", u"C:\\3.avi"}},
+         u"Friends[e1,e2,Friends 2]"},
+        {"a category that came after its target's last file folds with the next",
+         {{u"Friends", u"e1", u"C:\\1.avi"},
+          {u"FRIENDS S02", u"e2", u"C:\\2.avi"},
+          {u"Friends", u"e3", u"C:\\3.avi"}},
+         u"Friends[e1,e3,e2]"},
         {"new categories come in order of creation, before the search node",
          {{u"zz", u"1", u"C:\\1.avi"}, {u"aa", u"2", u"C:\\2.avi"}, {u"mm", u"3", u"C:\\3.avi"}},
          u"zz[1] aa[2] mm[3]"},
@@ -189,6 +199,31 @@ TEST_F(Categories, Renames) {
     EXPECT_EQ(library.FindCategory(u"abc"), nullptr);
     Run({{u"Films 2", u"3", u"C:\\3.avi"}});
     EXPECT_EQ(Layout(), u"Films[1,3] xyz[2]");
+}
+
+TEST_F(Categories, ARenamedCategoryIsMergedAgain) {
+    Run({{u"Films", u"f1", u"C:\\1.avi"}, {u"Music", u"m1", u"C:\\2.avi"}});
+    library.RenameGenera(tree.Child(tree.local, u"Music"), u"Films HD");
+    EXPECT_EQ(Layout(), u"Films[f1] Films HD[m1]") << "a rename folds nothing";
+    Run({{u"Films", u"f2", u"C:\\3.avi"}});
+    EXPECT_EQ(Layout(), u"Films[f1,f2,m1]");
+
+    // A category renamed to the default name: its files are the default
+    // category's from then on.
+    Run({{u"A", u"Films 4", u"C:\\4.avi"}});
+    library.RenameGenera(tree.Child(tree.local, u"A"), u"综合杂集");
+    Run({{u"Films", u"f5", u"C:\\5.avi"}});
+    EXPECT_EQ(Layout(), u"Films[f1,f2,m1,f5,Films 4]");
+}
+
+TEST_F(Categories, ADroppedRecordStillRefreshesTheTree) {
+    // The window refreshes once after the last of a batch of records; when
+    // that one is dropped, the ones before it must show all the same.
+    library.OnAddLocalMedia(Media(u"A", u"kept", u"C:\\1.avi"), 1);
+    const int before = tree.refreshes;
+    EXPECT_EQ(library.OnAddLocalMedia(Media(u"A", u"copy", u"C:\\1.avi"), 1), 1);
+    EXPECT_EQ(tree.refreshes, before + 1);
+    EXPECT_EQ(Layout(), u"A[kept]");
 }
 
 TEST_F(Categories, CountsAndAFailedNodeKeepTheRecordInTheMaps) {

@@ -119,6 +119,25 @@ void CMediaTreeList::DrawBackground(CDC* dc, RECT rcList) {
     dc->RestoreDC(saved);
 }
 
+CSize CMediaTreeList::MeasureName(CDC* dc, CFont* font, const CString& text) {
+    // Enough for every row of several screens; names scrolled through long
+    // ago are measured again.
+    constexpr size_t kMaxMeasuredNames = 4096;
+    auto key = std::make_pair(static_cast<const CFont*>(font),
+                              WString(text.GetString(), static_cast<size_t>(text.GetLength())));
+    if (const auto known = m_NameExtents.find(key); known != m_NameExtents.end()) {
+        return known->second;
+    }
+    CRect measure(0, 0, 0, 0);
+    dc->DrawText(text, &measure, ui::DT_CALCRECT | ui::DT_NOPREFIX | ui::DT_SINGLELINE);
+    if (m_NameExtents.size() >= kMaxMeasuredNames) {
+        m_NameExtents.clear();
+    }
+    const CSize size(measure.Width(), measure.Height());
+    m_NameExtents.emplace(std::move(key), size);
+    return size;
+}
+
 void CMediaTreeList::DrawItem(tagTreeListDrawItem* drawItem) {
     auto* data = static_cast<tagMediaItemData*>(drawItem->pItemData);
     if (data == nullptr || drawItem->pDC == nullptr) {
@@ -220,14 +239,12 @@ void CMediaTreeList::DrawItem(tagTreeListDrawItem* drawItem) {
     }
     dc->SelectObject(nameFont);
     dc->SetTextColor(nameColor);
-    CRect measure(0, 0, 0, 0);
-    dc->DrawText(drawItem->strText, &measure,
-                 ui::DT_CALCRECT | ui::DT_NOPREFIX | ui::DT_SINGLELINE);
+    const CSize measure = MeasureName(dc, nameFont, drawItem->strText);
     CRect name;
     name.left = icon.right + 4;
-    name.top = row.top + (row.Height() - measure.Height()) / 2;
-    name.bottom = name.top + measure.Height();
-    name.right = std::min<int>(name.left + measure.Width(), column0.right);
+    name.top = row.top + (row.Height() - measure.cy) / 2;
+    name.bottom = name.top + measure.cy;
+    name.right = std::min<int>(name.left + measure.cx, column0.right);
     data->textRect = ToItemRect(name);
     dc->DrawText(drawItem->strText, &name, kNameFormat);
 

@@ -216,6 +216,23 @@ BOOL CTreeListCtrl::SetItemVisible(tagTreeListItem* item, BOOL visible, BOOL ref
     return Finish(this, refresh, TRUE);
 }
 
+BOOL CTreeListCtrl::SetChildrenVisible(tagTreeListItem* item,
+                                       const std::function<int(void* itemData)>& visible) {
+    CSingleLock lock(&m_lock, TRUE);
+    if (!IsValidItem(item)) {
+        return FALSE;
+    }
+    // The children of a live item are live while the lock is held.
+    for (tagTreeListItem* child = item->pFirstChild; child != nullptr;
+         child = child->pNextSibling) {
+        const int answer = visible(child->pItemData);
+        if (answer == TRUE || answer == FALSE) {
+            child->bVisible = answer;
+        }
+    }
+    return TRUE;
+}
+
 BOOL CTreeListCtrl::SetItemData(tagTreeListItem* item, void* data, BOOL refresh) {
     CSingleLock lock(&m_lock, TRUE);
     if (!IsValidItem(item)) {

@@ -114,10 +114,17 @@ void CTreeListCtrl::Refresh() {
         return;
     }
     m_inRefresh = true;
+    // The rows depend on the items and on where the list begins, not on its
+    // width: a pass that only answers a scroll bar or the header's widths
+    // keeps them (the lock holds the items still meanwhile).
+    int rowsTop = -1;
     for (int pass = 0; pass < kRefreshPasses; ++pass) {
         m_refreshAgain = false;
         LayoutHeaderAndList();
-        BuildVisibleRows();
+        if (HeaderHeight() != rowsTop) {
+            BuildVisibleRows();
+            rowsTop = HeaderHeight();
+        }
         UpdateScrollBars();
         if (!m_refreshAgain) {
             break;
@@ -125,6 +132,15 @@ void CTreeListCtrl::Refresh() {
     }
     m_inRefresh = false;
     RedrawWindow(nullptr, ui::RDW_INVALIDATE | ui::RDW_UPDATENOW);
+}
+
+void CTreeListCtrl::RefreshUnlessQueued(UINT message) {
+    ui::Msg waiting;
+    if (m_hWnd && OnWindowThread() &&
+        ui::PeekMessage(&waiting, m_hWnd, message, message, ui::PM_NOREMOVE)) {
+        return;
+    }
+    Refresh();
 }
 
 LRESULT CTreeListCtrl::OnDeferredRefresh(WPARAM /*wParam*/, LPARAM /*lParam*/) {

@@ -103,6 +103,28 @@ TEST(TreeListStore, DeletingASubtreeClearsMapsSelectionAndButtons) {
     EXPECT_EQ(root->pFirstChild, keep);
 }
 
+TEST(TreeListStore, ChildrenAreShownOrHiddenByTheAnswerForTheirData) {
+    CRecordingList list;
+    int data[3] = {};
+    auto* root = list.InsertItem(u"r", nullptr, nullptr, nullptr, TRUE, FALSE);
+    auto* shown = list.InsertItem(u"a", &data[0], root, nullptr, TRUE, FALSE);
+    auto* hidden = list.InsertItem(u"b", &data[1], root, nullptr, TRUE, FALSE);
+    auto* kept = list.InsertItem(u"c", &data[2], root, nullptr, TRUE, FALSE);
+    auto* grandchild = list.InsertItem(u"d", &data[0], shown, nullptr, TRUE, FALSE);
+    list.SetItemVisible(shown, FALSE, FALSE);
+    list.SetItemVisible(kept, FALSE, FALSE);
+    std::vector<void*> asked;
+    EXPECT_TRUE(list.SetChildrenVisible(root, [&](void* itemData) {
+        asked.push_back(itemData);
+        return itemData == &data[0] ? TRUE : itemData == &data[1] ? FALSE : -1;
+    }));
+    EXPECT_EQ(asked, (std::vector<void*>{&data[0], &data[1], &data[2]})) << "children only, in order";
+    EXPECT_TRUE(shown->bVisible);
+    EXPECT_FALSE(hidden->bVisible);
+    EXPECT_FALSE(kept->bVisible) << "another answer leaves the child as it was";
+    EXPECT_TRUE(grandchild->bVisible);
+}
+
 TEST(TreeListStore, CallsOnDeletedPointersChangeNothing) {
     CRecordingList list;
     int data = 0;
@@ -115,6 +137,10 @@ TEST(TreeListStore, CallsOnDeletedPointersChangeNothing) {
     EXPECT_FALSE(list.SetItemText(gone, u"x", TRUE));
     EXPECT_FALSE(list.SetItemHeight(gone, 5, TRUE));
     EXPECT_FALSE(list.SetItemVisible(gone, FALSE, TRUE));
+    EXPECT_FALSE(list.SetChildrenVisible(gone, [](void*) {
+        ADD_FAILURE() << "no child of a deleted item is offered";
+        return FALSE;
+    }));
     EXPECT_FALSE(list.SetItemData(gone, &data, TRUE));
     EXPECT_FALSE(list.SetItemButtons(gone, nullptr));
     EXPECT_FALSE(list.Expand(gone, TRUE));

@@ -214,6 +214,18 @@ TEST_F(TreeListWindow, AHeaderChangeRefreshesAndTheNestedRefreshEnds) {
     EXPECT_EQ(ColumnWidth(0), 280 - 49);
 }
 
+TEST_F(TreeListWindow, ABatchOfQueuedMessagesRefreshesOnceAfterItsLast) {
+    constexpr UINT kBatchMessage = ui::WM_APP + 0x51;
+    auto items = Children(2);
+    list_.InsertItem(u"late", nullptr, list_.GetRootItem(), nullptr, TRUE, FALSE);
+    list_.PostMessage(kBatchMessage);
+    list_.RefreshUnlessQueued(kBatchMessage);
+    EXPECT_EQ(list_.Rows().size(), 2u) << "another message of the batch waits";
+    Pump();
+    list_.RefreshUnlessQueued(kBatchMessage);
+    EXPECT_EQ(list_.Rows().size(), 3u);
+}
+
 TEST_F(TreeListWindow, ARefreshFromAnotherThreadLeavesTheLayoutToTheWindow) {
     auto items = Children(2);
     auto* root = list_.GetRootItem();

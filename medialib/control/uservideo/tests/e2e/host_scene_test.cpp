@@ -37,13 +37,6 @@ size_t Count(const std::string& text, const std::string& part) {
 }
 
 TEST(UserVideoHost, LoginListPollAndUserChange) {
-#if defined(__SANITIZE_THREAD__)
-    // The stand-in client is unloaded at a user change while the bus's
-    // delivery thread may still read its upload list (a race of the test
-    // equipment), and the scene's real-time waits are too short for the
-    // sanitizer's pace: the branch's threads are covered by the other cases.
-    GTEST_SKIP() << "not run under the thread sanitizer";
-#endif
     const std::filesystem::path root = std::getenv("VXT_ROOT");
     const std::filesystem::path pictures = root / "pictures";
     std::filesystem::create_directories(pictures);

@@ -13,6 +13,7 @@
 // holding the lock).
 #pragma once
 
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -93,6 +94,9 @@ public:
     int InsertColumn(int index, LPCWSTR text, int format, int width, int unused = -1);
     // Lays header and list out, rebuilds the rows and repaints.
     void Refresh();
+    // The same, unless a `message` waits in the window's queue: a batch of
+    // posted changes refreshes once, after its last message.
+    void RefreshUnlessQueued(UINT message);
     CWnd* GetHeaderCtrl() const;
     tagTreeListItem* GetHotItem();
 
@@ -105,6 +109,11 @@ public:
     BOOL SetItemText(tagTreeListItem* item, LPCWSTR text, BOOL refresh);
     BOOL SetItemHeight(tagTreeListItem* item, int height, BOOL refresh);
     BOOL SetItemVisible(tagTreeListItem* item, BOOL visible, BOOL refresh);
+    // The children of `item` in order, under one hold of the lock: each
+    // one's visibility becomes what `visible` answers for its data (TRUE or
+    // FALSE; any other answer leaves it). FALSE for no live item.
+    BOOL SetChildrenVisible(tagTreeListItem* item,
+                            const std::function<int(void* itemData)>& visible);
     BOOL SetItemData(tagTreeListItem* item, void* data, BOOL refresh);
     // The item owns the list from now on; a list it held before is not
     // freed, so give a list only to an item that has none.
