@@ -157,8 +157,12 @@ TEST_F(ThreadPoolTest, ItemsWaitForTheirDelayAndTheFirstAddedOfTheDueRunsFirst) 
     pool.AddWorkItem(new Item(300, note('A')));
     pool.AddWorkItem(new Item(100, note('B')));
     plat::AdvanceClock(301);  // at once: both are due at the next scan
-    AdvanceInSteps(5);
-    ASSERT_TRUE(Eventually([&] { return g_liveItems == 0; }));
+    // The worker polls on the manual clock between items, so the clock moves
+    // on until both have run however late the worker is scheduled.
+    for (int ms = 0; ms < 10000 && g_liveItems != 0; ++ms) {
+        AdvanceInSteps(1);
+    }
+    ASSERT_EQ(g_liveItems, 0);
     EXPECT_EQ(order, "AB");
 
     StopOnTheRealClock(pool);
