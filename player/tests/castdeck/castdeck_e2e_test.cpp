@@ -153,7 +153,11 @@ TEST_F(CastdeckScenario, KeysGoToTheHostAsTheBuildSays) {
     Tell("press key 32");     // Space is also the host's
     Tell("press key 116");    // F5 and F6: nothing
     Tell("press key 117");
-    Expect("isCastdeckVisible", 1);  // after the presses in the loop's order
+    // The keys reach the host through its queue, so they may come after the
+    // next call's answer; once Space is in, one more call lets anything
+    // posted after it (F5, F6 wrongly passed on) arrive first.
+    EXPECT_TRUE(WaitLogged("keydown 32 0x00000000")) << HostLog();
+    Expect("isCastdeckVisible", 1);
     EXPECT_EQ(CountLogged("keydown 187 0x000D0001"), 1u) << HostLog();
     EXPECT_EQ(CountLogged("keydown 32 0x00000000"), 1u) << HostLog();
     EXPECT_EQ(CountLogged("keydown 116 0x00000000"), 0u) << HostLog();
