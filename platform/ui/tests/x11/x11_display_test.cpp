@@ -157,8 +157,12 @@ TEST_F(X11Test, DeleteWindowFromTheServerClosesTheWindow) {
     client_->SendDelete(id);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }));
     EXPECT_NE(First(hwnd, WM_CLOSE), nullptr);
-    client_->Sync();
-    EXPECT_EQ(client_->FindByTitle(title), 0u);
+    // The backend's own connection takes the window off the server; this
+    // client sees that once the server has handled it.
+    EXPECT_TRUE(PumpUntil([&] {
+        client_->Sync();
+        return client_->FindByTitle(title) == 0u;
+    }));
 }
 
 TEST_F(X11Test, TheForegroundFollowsTheServersFocus) {
