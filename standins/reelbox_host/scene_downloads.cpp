@@ -7,9 +7,7 @@
 // learns the engine message thread; from then on the stand-in reports like
 // the vendor's engine: a new download (1075), a download to play at once
 // (1076) and progress (1117), each as a block on the process heap.
-#include <unistd.h>
 
-#include <cstring>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -20,12 +18,11 @@
 #include "mlr/tree_messages.h"
 #include "mlsv/engine/engine_messages.h"
 #include "platform/library.h"
-#include "platform/multibyte.h"
-#include "platform/registry.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "reelbox_host.h"
+#include "vod_standin_library.h"
 #include "vodengine_standin/vodengine_standin.h"
 
 using namespace plat;
@@ -33,48 +30,24 @@ using namespace plat;
 namespace reelbox_host {
 namespace {
 
-std::string ProgramFolder() {
-    char path[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    const std::string self(path, length > 0 ? static_cast<size_t>(length) : 0);
-    return self.substr(0, self.rfind('/'));
-}
-
-std::string Ansi(const std::u16string& text) {
-    return WideToMultiByte(kCodePageAnsi, text).value_or(std::string());
-}
-
 std::string DownloadBlock(const std::u16string& address, const std::u16string& name) {
-    engine_test::DownloadFields fields;
-    fields.address = Ansi(address);
-    fields.name = Ansi(name);
-    fields.file = Ansi(name + u".rmvb");
-    fields.folder = "C:\\OrvDownload";
+    engine_test::DownloadFields fields =
+        engine_test::NamedDownload(address, name, "C:\\OrvDownload");
     fields.bitrate = "800";
     return engine_test::DownloadBlock(fields);
 }
 
 std::string ProgressBlock(const std::u16string& address, float percent, bool finished) {
-    return engine_test::ProgressBlock(Ansi(address), "", percent, 320, finished ? 1 : 0);
-}
-
-bool RegisterStandinEngine(const std::string& path) {
-    RegDeleteTreeA(HKEY_CLASSES_ROOT, "zorbiantvod");
-    HKey key;
-    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, "zorbiantvod", KEY_ALL_ACCESS, &key) != 0) {
-        return false;
-    }
-    RegSetValueExA(key, "", REG_SZ, path.c_str(), static_cast<uint32_t>(path.size() + 1));
-    RegCloseKey(key);
-    return true;
+    return engine_test::ProgressBlock(engine_test::EngineText(address), "", percent, 320,
+                                      finished ? 1 : 0);
 }
 
 }  // namespace
 
 bool SceneDownloads(ReelboxHost& host, const std::string& folder) {
-    const std::string engine = ProgramFolder() + "/vodengine.dll";
+    const std::string engine = TestProgramFolder() + "/vodengine.dll";
     const ui::Hwnd tree = host.FindChild("OrvReelbox");
-    if (!tree || !RegisterStandinEngine(engine)) {
+    if (!tree || !RegisterVodEngine(engine)) {
         return false;
     }
     // 1. A download handed over as the engine thread does; starting it

@@ -49,23 +49,14 @@ ui::LResult LoggingProc(ui::Hwnd hwnd, ui::MessageId message, ui::WParam wParam,
     return ui::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-std::string Ansi(const std::u16string& text) {
-    return WideToMultiByte(kCodePageAnsi, text).value_or(std::string());
-}
-
 // The engine's new-download block (1075, 1076) for a download into C:\Down.
 std::string DownloadBlock(const std::u16string& address, const std::u16string& name) {
-    engine_test::DownloadFields fields;
-    fields.address = Ansi(address);
-    fields.name = Ansi(name);
-    fields.file = Ansi(name + u".rmvb");
-    fields.folder = "C:\\Down";
-    return engine_test::DownloadBlock(fields);
+    return engine_test::DownloadBlock(engine_test::NamedDownload(address, name, "C:\\Down"));
 }
 
-// The engine's progress block (1117).
 std::string ProgressBlock(const std::u16string& address, float percent, bool finished) {
-    return engine_test::ProgressBlock(Ansi(address), "", percent, 256, finished ? 1 : 0);
+    return engine_test::ProgressBlock(engine_test::EngineText(address), "", percent, 256,
+                                      finished ? 1 : 0);
 }
 
 class DownloadWindow : public ::testing::Test {
@@ -147,8 +138,8 @@ TEST_F(DownloadWindow, TheEngineReportsDownloadsThatStartPlayAndMoveWhenFinished
     EXPECT_TRUE(Tree().IsItemExpanded(Tree().m_hMyDownloadsItem));
     EXPECT_TRUE(Logged("list 2925"));
     // The engine's log is in the ANSI code page, as its commands are.
-    const std::string start =
-        Ansi(u"PlayURL(1,bt://demo/yi?URLAction=51&SaveDir=C:\\Down&SaveFileName=电影乙.rmvb,0)");
+    const std::string start = engine_test::EngineText(
+        u"PlayURL(1,bt://demo/yi?URLAction=51&SaveDir=C:\\Down&SaveFileName=电影乙.rmvb,0)");
     ASSERT_TRUE(standin.waitFor(start.c_str(), 5000)) << standin.Log();
 
     // 1076: plays at once; the player learns the engine thread first.

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "mlsv/engine/engine_messages.h"
+#include "platform/multibyte.h"
 
 namespace engine_test {
 
@@ -35,6 +37,22 @@ struct DownloadFields {
     std::string bitrate = "512";
     std::string duration = "1:30:00";
 };
+
+// The engine's texts are in the ANSI code page.
+inline std::string EngineText(const std::u16string& text) {
+    return plat::WideToMultiByte(plat::kCodePageAnsi, text).value_or(std::string());
+}
+
+// A download of `name` from `address`, saved as "<name>.rmvb" in `folder`.
+inline DownloadFields NamedDownload(const std::u16string& address, const std::u16string& name,
+                                    std::string folder) {
+    DownloadFields fields;
+    fields.address = EngineText(address);
+    fields.name = EngineText(name);
+    fields.file = EngineText(name + u".rmvb");
+    fields.folder = std::move(folder);
+    return fields;
+}
 
 inline std::string DownloadBlock(const DownloadFields& f, size_t size = eb::kDownloadBlockBytes) {
     std::string block(std::max(size, eb::kDownloadBlockBytes), '\0');

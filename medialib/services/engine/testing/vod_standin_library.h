@@ -21,19 +21,24 @@ inline std::string TestProgramFolder() {
 
 // "vodengine.dll" or a variant ("vodengine_no_ShowPropertyDlg.dll");
 // empty: no key at all.
-inline void RegisterVodEngine(const std::string& file, uint32_t type = plat::REG_SZ) {
+// True when the key was written.
+inline bool RegisterVodEngine(const std::string& file, uint32_t type = plat::REG_SZ) {
     plat::RegDeleteTreeA(plat::HKEY_CLASSES_ROOT, "zorbiantvod");
     if (file.empty()) {
-        return;
+        return false;
     }
     const std::string path =
         file.find('/') == std::string::npos && file.find('\\') == std::string::npos
             ? TestProgramFolder() + "/" + file
             : file;
     plat::HKey key;
-    plat::RegCreateKeyExA(plat::HKEY_CLASSES_ROOT, "zorbiantvod", plat::KEY_ALL_ACCESS, &key);
+    if (plat::RegCreateKeyExA(plat::HKEY_CLASSES_ROOT, "zorbiantvod", plat::KEY_ALL_ACCESS, &key) !=
+        0) {
+        return false;
+    }
     plat::RegSetValueExA(key, "", type, path.c_str(), static_cast<uint32_t>(path.size() + 1));
     plat::RegCloseKey(key);
+    return true;
 }
 
 // The test exports of a loaded stand-in.
