@@ -585,16 +585,17 @@ void CUserVideoBranch::MoveCompletedUploads(const std::vector<std::u16string>& p
 // ---------------------------------------------------------------------------
 // Commands on queue rows.
 
+bool CUserVideoBranch::SendFileCommand(const plat::WString& path, int32_t command) {
+    UGCSpace::CUploadFileCommandRequestMsgSender sender;
+    sender.SetKey(path);
+    sender.SetCommand(command);
+    UGCSpace::CUploadFileCommandResponse reply;
+    return sender.Attach() && sender.Send(&reply) && reply.GetResultCode() == 0;
+}
+
 BOOL CUserVideoBranch::SendUploadCommand(HTREELISTITEM row, int command, bool repaint) {
     tagUploadingItem* record = QueueRecord(row);
-    if (record == nullptr) {
-        return FALSE;
-    }
-    UGCSpace::CUploadFileCommandRequestMsgSender sender;
-    sender.SetKey(record->filePath);
-    sender.SetCommand(command == 1 ? 1 : 2);
-    UGCSpace::CUploadFileCommandResponse reply;
-    if (!sender.Attach() || !sender.Send(&reply) || reply.GetResultCode() != 0) {
+    if (record == nullptr || !SendFileCommand(record->filePath, command == 1 ? 1 : 2)) {
         return FALSE;
     }
     if (record->state == kUploadFailed) {
@@ -624,11 +625,7 @@ void CUserVideoBranch::DeleteUploadingItem(HTREELISTITEM row) {
     if (row == m_host->GetHotItem()) {
         m_host->HideTips();
     }
-    UGCSpace::CUploadFileCommandRequestMsgSender sender;
-    sender.SetKey(record->filePath);
-    sender.SetCommand(3);
-    UGCSpace::CUploadFileCommandResponse reply;
-    if (!sender.Attach() || !sender.Send(&reply) || reply.GetResultCode() != 0) {
+    if (!SendFileCommand(record->filePath, 3)) {
         return;
     }
     const auto it = m_UploadingMap.find(record->filePath);

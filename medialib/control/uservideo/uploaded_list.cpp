@@ -158,11 +158,7 @@ void CUserVideoBranch::DeleteUploadedItem(HTREELISTITEM row) {
     if (record == nullptr) {
         return;
     }
-    UGCSpace::CUploadFileCommandRequestMsgSender sender;
-    sender.SetKey(record->filePath);
-    sender.SetCommand(3);
-    UGCSpace::CUploadFileCommandResponse reply;
-    if (!sender.Attach() || !sender.Send(&reply) || reply.GetResultCode() != 0) {
+    if (!SendFileCommand(record->filePath, 3)) {
         return;
     }
     const int64_t id = record->id;

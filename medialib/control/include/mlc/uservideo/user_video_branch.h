@@ -140,6 +140,9 @@ public:
     HTREELISTITEM& PressedRowRef() { return m_PressedButtonItem; }
 
 private:
+    // Asks the client to run `command` on the upload of `path`; true when
+    // it answered with result 0.
+    static bool SendFileCommand(const plat::WString& path, int32_t command);
     // A valid row's node data, else null; one lookup for the type and record.
     tagMediaItemData* RowData(HTREELISTITEM row);
     tagUploadingItem* QueueRecord(HTREELISTITEM row);
