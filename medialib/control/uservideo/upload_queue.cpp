@@ -164,11 +164,7 @@ void CUserVideoBranch::BuildUploadNodes() {
     }
     if (m_UploadVideoItem != nullptr) {
         auto* buttons = new CTreeListButtons;
-        auto* button = new tagItemButton;
-        button->strText = kUploadVideoButton.text;
-        button->nCommandId = static_cast<UINT>(kUploadVideoButton.command);
-        button->hImage = m_host->GetSkinImage(kUploadVideoButton.image);
-        buttons->push_back(button);
+        buttons->push_back(NewItemButton(kUploadVideoButton));
         m_host->SetItemButtons(m_UploadVideoItem, buttons);
     }
     RequestUploadList();

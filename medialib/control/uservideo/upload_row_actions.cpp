@@ -16,6 +16,14 @@ bool Inside(const RECT& r, POINT p) {
 
 }  // namespace
 
+tagItemButton* CUserVideoBranch::NewItemButton(const UploadButtonSpec& spec) {
+    auto* button = new tagItemButton;
+    button->strText = spec.text;
+    button->nCommandId = static_cast<UINT>(spec.command);
+    button->hImage = m_host->GetSkinImage(spec.image);
+    return button;
+}
+
 void CUserVideoBranch::ClearItemButtons(HTREELISTITEM row, bool repaint) {
     if (row == nullptr || !m_host->IsValidItem(row)) {
         return;
@@ -42,11 +50,7 @@ void CUserVideoBranch::UpdateItemButtons(HTREELISTITEM row, bool repaint) {
     ClearItemButtons(row, false);
     auto* buttons = new CTreeListButtons;
     for (const UploadButtonSpec& spec : QueueRowButtons(record->state)) {
-        auto* button = new tagItemButton;
-        button->strText = spec.text;
-        button->nCommandId = static_cast<UINT>(spec.command);
-        button->hImage = m_host->GetSkinImage(spec.image);
-        buttons->push_back(button);
+        buttons->push_back(NewItemButton(spec));
     }
     m_host->SetItemButtons(row, buttons);
     if (repaint) {

@@ -143,6 +143,8 @@ private:
     // Asks the client to run `command` on the upload of `path`; true when
     // it answered with result 0.
     static bool SendFileCommand(const plat::WString& path, int32_t command);
+    // A row button as `spec` describes it, with its skin image.
+    tagItemButton* NewItemButton(const UploadButtonSpec& spec);
     // A valid row's node data, else null; one lookup for the type and record.
     tagMediaItemData* RowData(HTREELISTITEM row);
     tagUploadingItem* QueueRecord(HTREELISTITEM row);
