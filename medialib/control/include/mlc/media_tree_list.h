@@ -20,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -236,7 +237,8 @@ public:
     // A row name's size in `font`, measured once per font and text rather
     // than at every paint (the cache starts over when it grows large).
     CSize MeasureName(CDC* dc, CFont* font, const CString& text);
-    std::map<std::pair<const CFont*, plat::WString>, CSize> m_NameExtents;
+    // By font, then by text (looked up without copying the text).
+    std::map<const CFont*, std::map<plat::WString, CSize, std::less<>>> m_NameExtents;
     void OnHotItemChanged() override;
     // The header's column rectangle `index` in the tree's client area.
     CRect GetColumnRect(int index);

@@ -4,6 +4,7 @@
 // user-video branch draw themselves (DrawUserVideoRow).
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "mlc/media_tree_list.h"
 #include "mls/settings/skin.h"
@@ -123,18 +124,24 @@ CSize CMediaTreeList::MeasureName(CDC* dc, CFont* font, const CString& text) {
     // Enough for every row of several screens; names scrolled through long
     // ago are measured again.
     constexpr size_t kMaxMeasuredNames = 4096;
-    auto key = std::make_pair(static_cast<const CFont*>(font),
-                              WString(text.GetString(), static_cast<size_t>(text.GetLength())));
-    if (const auto known = m_NameExtents.find(key); known != m_NameExtents.end()) {
+    const std::u16string_view key(text.GetString(), static_cast<size_t>(text.GetLength()));
+    auto& sizes = m_NameExtents[font];
+    if (const auto known = sizes.find(key); known != sizes.end()) {
         return known->second;
     }
     CRect measure(0, 0, 0, 0);
     dc->DrawText(text, &measure, ui::DT_CALCRECT | ui::DT_NOPREFIX | ui::DT_SINGLELINE);
-    if (m_NameExtents.size() >= kMaxMeasuredNames) {
-        m_NameExtents.clear();
+    size_t measured = 0;
+    for (const auto& [anyFont, names] : m_NameExtents) {
+        measured += names.size();
+    }
+    if (measured >= kMaxMeasuredNames) {
+        for (auto& [anyFont, names] : m_NameExtents) {
+            names.clear();
+        }
     }
     const CSize size(measure.Width(), measure.Height());
-    m_NameExtents.emplace(std::move(key), size);
+    sizes.emplace(WString(key), size);
     return size;
 }
 
