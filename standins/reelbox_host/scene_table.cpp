@@ -10,6 +10,7 @@ bool SceneLocalMedia(ReelboxHost& host, const std::string& folder);
 bool ScenePlaylists(ReelboxHost& host, const std::string& folder);
 bool SceneDownloads(ReelboxHost& host, const std::string& folder);
 bool SceneUserVideo(ReelboxHost& host, const std::string& folder);
+bool SceneUploadSpeed(ReelboxHost& host, const std::string& folder);
 
 namespace {
 
@@ -20,6 +21,7 @@ const DemoScene kScenes[] = {
     {"playlists", &ScenePlaylists},
     {"downloads", &SceneDownloads},
     {"uservideo", &SceneUserVideo},
+    {"upload-speed", &SceneUploadSpeed},
 };
 
 }  // namespace

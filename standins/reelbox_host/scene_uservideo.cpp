@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "host_scenes.h"
+#include "local_media_rows.h"
 #include "platform/codepage.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/display.h"
@@ -54,20 +55,21 @@ bool SceneUserVideo(ReelboxHost& host, const std::string& folder) {
     }
     const std::u16string login = u"uid=demo&level=5";
     host.SendCopyData(2243, login.data(), static_cast<uint32_t>(login.size() * 2));
-    host.Wait(800);  // the client loads, the branch is built, the list arrives
+    // The client loads, the branch is built, the list arrives: a scene
+    // that cannot show its rows (no client beside the control) fails here.
+    if (!WaitForRow(host, "我的上传", 5000) || !ClickRow(host, "我的上传") ||
+        !WaitForRow(host, "正在上传", 2000) || !ClickRow(host, "正在上传") ||
+        !WaitForRow(host, "海边的早晨", 2000) || !ClickRow(host, "海边的早晨")) {
+        host.Log("error the user-video rows did not show");
+        return false;
+    }
+    host.Wait(300);
     const ui::Hwnd tree = host.FindChild("OrvReelbox");
     ui::Rect r;
     if (!tree || !ui::GetWindowRect(tree, &r)) {
         return false;
     }
     const int x = r.left + 60;
-    const auto rowY = [&](int row) { return r.top + 20 + row * 20 + 10; };
-    MouseAt(x, rowY(0), ui::MouseAction::Click);  // 我的上传 opens
-    host.Wait(200);
-    MouseAt(x, rowY(2), ui::MouseAction::Click);  // 正在上传: a poll, then it opens
-    host.Wait(300);
-    MouseAt(x, rowY(3), ui::MouseAction::Click);  // the first queue row opens
-    host.Wait(300);
     // The failed row below the opened one (40 pixels): its error tip.
     MouseAt(x + 40, r.top + 20 + 3 * 20 + 40 + 10, ui::MouseAction::Move);
     host.Wait(900);
@@ -83,14 +85,7 @@ bool SceneUserVideo(ReelboxHost& host, const std::string& folder) {
     // The uploaded list (one open group at a time: the queue closes).
     MouseAt(x, r.top + 20 + 3 * 20 + 40 + 2 * 20 + 10, ui::MouseAction::Click);
     host.Wait(300);
-    saved = SaveScenePicture(host, folder, "uservideo-uploaded.png", false) && saved;
-
-    // Another user: the branch goes and the client is started again.
-    const std::u16string other = u"uid=other&level=5";
-    host.SendCopyData(2243, other.data(), static_cast<uint32_t>(other.size() * 2));
-    host.Wait(1000);
-    host.Log("user changed");
-    return saved;
+    return SaveScenePicture(host, folder, "uservideo-uploaded.png", false) && saved;
 }
 
 }  // namespace reelbox_host
