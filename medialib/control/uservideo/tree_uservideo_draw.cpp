@@ -180,9 +180,9 @@ void CMediaTreeList::DrawUserVideoRow(tagTreeListDrawItem* drawItem, tagMediaIte
     if (queue && detail) {
         dc->SetTextColor(ui::Rgb(255, 255, 255));
     }
+    const CString shown = ShownName(drawItem->strText, column0.Width());
     CRect measure(0, 0, 0, 0);
-    dc->DrawText(drawItem->strText, &measure,
-                 ui::DT_CALCRECT | ui::DT_SINGLELINE | ui::DT_NOPREFIX);
+    dc->DrawText(shown, &measure, ui::DT_CALCRECT | ui::DT_SINGLELINE | ui::DT_NOPREFIX);
     const int limit = std::min<int>(column0.right, d.right);
     CRect title;
     title.left = icon.right + 4;
@@ -194,7 +194,7 @@ void CMediaTreeList::DrawUserVideoRow(tagTreeListDrawItem* drawItem, tagMediaIte
         title.right = std::max<int>(title.left, limit - marker.cx);
     }
     data->textRect = ToItemRect(title);
-    dc->DrawText(drawItem->strText, &title, ui::DT_END_ELLIPSIS | ui::DT_NOPREFIX | ui::DT_VCENTER);
+    dc->DrawText(shown, &title, ui::DT_END_ELLIPSIS | ui::DT_NOPREFIX | ui::DT_VCENTER);
 
     if (queue && column1.left < d.right) {
         CRect percent(column1.left + 4, title.top, std::min<int>(column1.right, d.right - 2),

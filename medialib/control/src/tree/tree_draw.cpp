@@ -120,6 +120,23 @@ void CMediaTreeList::DrawBackground(CDC* dc, RECT rcList) {
     dc->RestoreDC(saved);
 }
 
+// A name never draws past column 0 and every character is at least a pixel
+// wide, so characters beyond the column's width in pixels would only be laid
+// out to be cut off; a name of millions of characters would stall every
+// paint. The cut (in UTF-16 units, at most two per character) keeps
+// surrogate pairs whole and still overflows the column, so the ellipsis
+// shows.
+CString CMediaTreeList::ShownName(const CString& name, int columnWidth) {
+    int keep = 2 * (std::max(columnWidth, 0) + 1) + 1;
+    if (name.GetLength() <= keep) {
+        return name;
+    }
+    if (const char16_t last = name[keep - 1]; last >= 0xD800 && last <= 0xDBFF) {
+        --keep;
+    }
+    return name.Left(keep);
+}
+
 CSize CMediaTreeList::MeasureName(CDC* dc, CFont* font, const CString& text) {
     // Enough for every row of several screens; names scrolled through long
     // ago are measured again.
@@ -246,14 +263,15 @@ void CMediaTreeList::DrawItem(tagTreeListDrawItem* drawItem) {
     }
     dc->SelectObject(nameFont);
     dc->SetTextColor(nameColor);
-    const CSize measure = MeasureName(dc, nameFont, drawItem->strText);
+    const CString shown = ShownName(drawItem->strText, column0.Width());
+    const CSize measure = MeasureName(dc, nameFont, shown);
     CRect name;
     name.left = icon.right + 4;
     name.top = row.top + (row.Height() - measure.cy) / 2;
     name.bottom = name.top + measure.cy;
     name.right = std::min<int>(name.left + measure.cx, column0.right);
     data->textRect = ToItemRect(name);
-    dc->DrawText(drawItem->strText, &name, kNameFormat);
+    dc->DrawText(shown, &name, kNameFormat);
 
     // Playing marker right after the name, inside column 0.
     if (data->playing) {
