@@ -227,6 +227,30 @@ TEST_F(ControlWindow, ARenameToAnUnsafeNameIsDroppedAndAValidOneIsPosted) {
     }
 }
 
+TEST_F(ControlWindow, TheRenameBoxCoversTheNameUpTo8PixelsShortOfColumnZero) {
+    CMediaTreeList& tree = Tree();
+    tree.Expand(tree.m_hLocalFilesItem, FALSE);
+    HTREELISTITEM category =
+        tree.InsertNode(u"Road", kNodeCategory, nullptr, tree.m_hLocalFilesItem);
+    tree.Refresh();
+    tree.UpdateWindow();
+    Pump();
+    const tagItemRect name = tree.GetNodeData(category)->textRect;
+    ASSERT_GT(name.right, name.left);
+    tree.BeginRename(category);
+    CRect box;
+    tree.m_RenameEdit.GetWindowRect(&box);
+    tree.ScreenToClient(&box);
+    EXPECT_EQ(box.left, name.left);
+    EXPECT_EQ(box.top, name.top);
+    EXPECT_EQ(box.Height(), name.bottom - name.top);
+    EXPECT_EQ(box.right, tree.GetColumnRect(0).right - 8);
+    tree.SendMessage(WM_MTL_RENAME_CANCEL, 0, 0);
+    tree.FreeItemData(tree.GetNodeData(category));
+    tree.SetItemData(category, nullptr, FALSE);
+    tree.RemoveNode(category);
+}
+
 TEST_F(ControlWindow, TheHoverTipIsAskedFor500MsAfterThePointerReachedARow) {
     SetClockMode(ClockMode::Manual);
     CMediaTreeList& tree = Tree();
