@@ -11,6 +11,7 @@
 #include "mls/settings/skin_resource.h"
 #include "mls/skin/gdi_draw_helper.h"
 #include "mls/skin/skin_image.h"
+#include "mls/widgets/shown_text.h"
 #include "mlsv/uservideo/system_process_item.h"
 
 using namespace plat;
@@ -180,7 +181,7 @@ void CMediaTreeList::DrawUserVideoRow(tagTreeListDrawItem* drawItem, tagMediaIte
     if (queue && detail) {
         dc->SetTextColor(ui::Rgb(255, 255, 255));
     }
-    const CString shown = ShownName(drawItem->strText, column0.Width());
+    const CString shown = TextShownIn(drawItem->strText, column0.Width());
     CRect measure(0, 0, 0, 0);
     dc->DrawText(shown, &measure, ui::DT_CALCRECT | ui::DT_SINGLELINE | ui::DT_NOPREFIX);
     const int limit = std::min<int>(column0.right, d.right);

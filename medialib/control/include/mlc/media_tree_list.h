@@ -237,10 +237,6 @@ public:
     // A row name's size in `font`, measured once per font and text rather
     // than at every paint (the cache starts over when it grows large).
     CSize MeasureName(CDC* dc, CFont* font, const CString& text);
-    // The part of a row's name that a column this wide can show: what is
-    // measured and drawn, so a name of millions of characters paints as
-    // fast as a short one.
-    static CString ShownName(const CString& name, int columnWidth);
     // By font, then by text (looked up without copying the text).
     std::map<const CFont*, std::map<plat::WString, CSize, std::less<>>> m_NameExtents;
     void OnHotItemChanged() override;

@@ -9,6 +9,7 @@
 #include "mlc/media_tree_list.h"
 #include "mls/settings/skin.h"
 #include "mls/skin/skin_image.h"
+#include "mls/widgets/shown_text.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/gdi/icons.h"
 
@@ -118,23 +119,6 @@ void CMediaTreeList::DrawBackground(CDC* dc, RECT rcList) {
                    m_rcSearchLink.bottom);
     dc->DrawText(text, &textRect, ui::DT_SINGLELINE | ui::DT_VCENTER);
     dc->RestoreDC(saved);
-}
-
-// A name never draws past column 0 and every character is at least a pixel
-// wide, so characters beyond the column's width in pixels would only be laid
-// out to be cut off; a name of millions of characters would stall every
-// paint. The cut (in UTF-16 units, at most two per character) keeps
-// surrogate pairs whole and still overflows the column, so the ellipsis
-// shows.
-CString CMediaTreeList::ShownName(const CString& name, int columnWidth) {
-    int keep = 2 * (std::max(columnWidth, 0) + 1) + 1;
-    if (name.GetLength() <= keep) {
-        return name;
-    }
-    if (const char16_t last = name[keep - 1]; last >= 0xD800 && last <= 0xDBFF) {
-        --keep;
-    }
-    return name.Left(keep);
 }
 
 CSize CMediaTreeList::MeasureName(CDC* dc, CFont* font, const CString& text) {
@@ -263,7 +247,8 @@ void CMediaTreeList::DrawItem(tagTreeListDrawItem* drawItem) {
     }
     dc->SelectObject(nameFont);
     dc->SetTextColor(nameColor);
-    const CString shown = ShownName(drawItem->strText, column0.Width());
+    // A name never draws past column 0.
+    const CString shown = TextShownIn(drawItem->strText, column0.Width());
     const CSize measure = MeasureName(dc, nameFont, shown);
     CRect name;
     name.left = icon.right + 4;
