@@ -8,7 +8,9 @@
 // image. The pictures are plain and readable on the list's dark
 // background: arrows and folders for the tree's state icons, gradients for
 // the header, glyph buttons for the bars, four-frame pills for the row
-// buttons, and the error tip's callout parts.
+// buttons (the upload button with its caption, in the suite's CJK font),
+// and the error tip's callout parts.
+#include <pango/pangocairo.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -132,6 +134,35 @@ struct Canvas {
                                  sign * edge(cx, cy, ax, ay, x, y)});
             },
             c);
+    }
+    // `text` in the suite's CJK font, `pixelSize` high, its left edge at x
+    // and centred on cy: pango gives the coverage, blended in `c`.
+    void Text(const std::string& text, double x, double cy, double pixelSize, Rgba c) {
+        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+        cairo_t* cr = cairo_create(mask);
+        PangoLayout* layout = pango_cairo_create_layout(cr);
+        PangoFontDescription* font = pango_font_description_new();
+        pango_font_description_set_family(font, "WenQuanYi Micro Hei");
+        pango_font_description_set_absolute_size(font, pixelSize * PANGO_SCALE);
+        pango_layout_set_font_description(layout, font);
+        pango_layout_set_text(layout, text.c_str(), -1);
+        int tw = 0;
+        int th = 0;
+        pango_layout_get_pixel_size(layout, &tw, &th);
+        cairo_move_to(cr, x, cy - th / 2.0);
+        pango_cairo_show_layout(cr, layout);
+        cairo_surface_flush(mask);
+        const unsigned char* coverage = cairo_image_surface_get_data(mask);
+        const int stride = cairo_image_surface_get_stride(mask);
+        for (int y = 0; y < h; ++y) {
+            for (int x2 = 0; x2 < w; ++x2) {
+                Blend(x2, y, c, coverage[y * stride + x2] / 255.0);
+            }
+        }
+        pango_font_description_free(font);
+        g_object_unref(layout);
+        cairo_destroy(cr);
+        cairo_surface_destroy(mask);
     }
     void VerticalGradient(Rgba top, Rgba bottom) {
         for (int y = 0; y < h; ++y) {
@@ -709,9 +740,12 @@ int main(int argc, char** argv) {
     auto label = [](const std::function<void(Canvas&, double, double, Rgba)>& mark) {
         return [mark](Canvas& c, double x, Rgba ink) { mark(c, x, 10, ink); };
     };
-    png(264, FourFrames(64, 20, kBlue, label([](Canvas& c, double x, double cy, Rgba k) {
+    // The upload button is the only thing its row draws, so it carries
+    // its caption.
+    png(264, FourFrames(78, 20, kBlue, label([](Canvas& c, double x, double cy, Rgba k) {
                             c.Fill(x + 4, cy - 1, x + 7, cy + 5, k);
                             c.Triangle(x + 1.5, cy - 0.5, x + 9.5, cy - 0.5, x + 5.5, cy - 5.5, k);
+                            c.Text("上传视频", x + 14, cy, 12, k);
                         })));
     png(265, FourFrames(40, 18, kRed, label([](Canvas& c, double x, double cy, Rgba k) {
                             c.Line(x + 2, cy - 4, x + 8, cy + 2, 1.6, k);

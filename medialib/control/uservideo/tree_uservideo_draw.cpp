@@ -11,6 +11,7 @@
 #include "mls/settings/skin_resource.h"
 #include "mls/skin/gdi_draw_helper.h"
 #include "mls/skin/skin_image.h"
+#include "mls/widgets/shown_text.h"
 #include "mlsv/uservideo/system_process_item.h"
 
 using namespace plat;
@@ -180,9 +181,9 @@ void CMediaTreeList::DrawUserVideoRow(tagTreeListDrawItem* drawItem, tagMediaIte
     if (queue && detail) {
         dc->SetTextColor(ui::Rgb(255, 255, 255));
     }
+    const CString shown = TextShownIn(drawItem->strText, column0.Width());
     CRect measure(0, 0, 0, 0);
-    dc->DrawText(drawItem->strText, &measure,
-                 ui::DT_CALCRECT | ui::DT_SINGLELINE | ui::DT_NOPREFIX);
+    dc->DrawText(shown, &measure, ui::DT_CALCRECT | ui::DT_SINGLELINE | ui::DT_NOPREFIX);
     const int limit = std::min<int>(column0.right, d.right);
     CRect title;
     title.left = icon.right + 4;
@@ -194,7 +195,7 @@ void CMediaTreeList::DrawUserVideoRow(tagTreeListDrawItem* drawItem, tagMediaIte
         title.right = std::max<int>(title.left, limit - marker.cx);
     }
     data->textRect = ToItemRect(title);
-    dc->DrawText(drawItem->strText, &title, ui::DT_END_ELLIPSIS | ui::DT_NOPREFIX | ui::DT_VCENTER);
+    dc->DrawText(shown, &title, ui::DT_END_ELLIPSIS | ui::DT_NOPREFIX | ui::DT_VCENTER);
 
     if (queue && column1.left < d.right) {
         CRect percent(column1.left + 4, title.top, std::min<int>(column1.right, d.right - 2),

@@ -9,6 +9,7 @@
 #include "mlc/media_tree_list.h"
 #include "mls/settings/skin.h"
 #include "mls/skin/skin_image.h"
+#include "mls/widgets/shown_text.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/gdi/icons.h"
 
@@ -246,14 +247,16 @@ void CMediaTreeList::DrawItem(tagTreeListDrawItem* drawItem) {
     }
     dc->SelectObject(nameFont);
     dc->SetTextColor(nameColor);
-    const CSize measure = MeasureName(dc, nameFont, drawItem->strText);
+    // A name never draws past column 0.
+    const CString shown = TextShownIn(drawItem->strText, column0.Width());
+    const CSize measure = MeasureName(dc, nameFont, shown);
     CRect name;
     name.left = icon.right + 4;
     name.top = row.top + (row.Height() - measure.cy) / 2;
     name.bottom = name.top + measure.cy;
     name.right = std::min<int>(name.left + measure.cx, column0.right);
     data->textRect = ToItemRect(name);
-    dc->DrawText(drawItem->strText, &name, kNameFormat);
+    dc->DrawText(shown, &name, kNameFormat);
 
     // Playing marker right after the name, inside column 0.
     if (data->playing) {

@@ -1,6 +1,8 @@
 // The media tree window's input: the message map, the rename edit's
 // messages, the key filter, the mouse and its dispatch to the branch that
 // owns each node type, dropped files, and the context menus.
+#include <algorithm>
+
 #include "mlc/media_tree_list.h"
 #include "mlc/reelbox_ctrl.h"
 #include "mlr/item_names.h"
@@ -116,8 +118,10 @@ void CMediaTreeList::BeginRename(HTREELISTITEM item) {
     m_RenameItem = item;
     m_RenameEdit.m_pItem = item;
     m_RenameEdit.m_nCookie = ++m_nRenameCookie;
+    // Over the drawn name, reaching 8 pixels short of column 0's edge.
     const tagItemRect& r = data->textRect;
-    m_RenameEdit.MoveWindow(r.left, r.top, r.right - r.left + 40, r.bottom - r.top);
+    const int width = std::max(0, static_cast<int>(GetColumnRect(0).right) - r.left - 8);
+    m_RenameEdit.MoveWindow(r.left, r.top, width, r.bottom - r.top);
     m_RenameEdit.SetWindowText(item->strText);
     m_RenameEdit.ShowWindow(static_cast<int>(ui::SW_SHOW));
     m_RenameEdit.SetSel(0, -1);

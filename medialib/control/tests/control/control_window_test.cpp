@@ -15,6 +15,7 @@
 #include "platform/com/apartment.h"
 #include "platform/com/control_site.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/gdi/handles.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message.h"
 #include "platform/ui/metrics.h"
@@ -226,6 +227,30 @@ TEST_F(ControlWindow, ARenameToAnUnsafeNameIsDroppedAndAValidOneIsPosted) {
     }
 }
 
+TEST_F(ControlWindow, TheRenameBoxCoversTheNameUpTo8PixelsShortOfColumnZero) {
+    CMediaTreeList& tree = Tree();
+    tree.Expand(tree.m_hLocalFilesItem, FALSE);
+    HTREELISTITEM category =
+        tree.InsertNode(u"Road", kNodeCategory, nullptr, tree.m_hLocalFilesItem);
+    tree.Refresh();
+    tree.UpdateWindow();
+    Pump();
+    const tagItemRect name = tree.GetNodeData(category)->textRect;
+    ASSERT_GT(name.right, name.left);
+    tree.BeginRename(category);
+    CRect box;
+    tree.m_RenameEdit.GetWindowRect(&box);
+    tree.ScreenToClient(&box);
+    EXPECT_EQ(box.left, name.left);
+    EXPECT_EQ(box.top, name.top);
+    EXPECT_EQ(box.Height(), name.bottom - name.top);
+    EXPECT_EQ(box.right, tree.GetColumnRect(0).right - 8);
+    tree.SendMessage(WM_MTL_RENAME_CANCEL, 0, 0);
+    tree.FreeItemData(tree.GetNodeData(category));
+    tree.SetItemData(category, nullptr, FALSE);
+    tree.RemoveNode(category);
+}
+
 TEST_F(ControlWindow, TheHoverTipIsAskedFor500MsAfterThePointerReachedARow) {
     SetClockMode(ClockMode::Manual);
     CMediaTreeList& tree = Tree();
@@ -288,6 +313,56 @@ TEST_F(ControlWindow, RowsIndentFromTheirParentsIconAndNamesStopAtColumnZero) {
         tree.SetItemData(item, nullptr, FALSE);
     }
     tree.RemoveNode(category);
+}
+
+TEST_F(ControlWindow, AHugeNameIsCutToWhatColumnZeroCanShow) {
+    CMediaTreeList& tree = Tree();
+    tree.Expand(tree.m_hLocalFilesItem, FALSE);
+    const int width = tree.GetColumnRect(0).Width();
+    WString pairs;
+    for (int i = 0; i < 1000; ++i) {
+        pairs += u"\U00020000";
+    }
+    const struct {
+        const char* what;
+        WString name;
+    } cases[] = {
+        {"four million letters", WString(4000000, u'w')},
+        {"a cut that would split a pair", pairs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tagLocalMedia media;
+        HTREELISTITEM row = tree.InsertNode(c.name.c_str(), kNodeLocalMedia, &media,
+                                            tree.m_hLocalFilesItem, nullptr, TRUE, TRUE);
+        CRect rect;
+        ASSERT_TRUE(tree.GetItemRect(row, &rect));
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap bitmap;
+        bitmap.Attach(ui::AdoptBitmap(ui::Bitmap::Create(rect.right, rect.bottom)));
+        CBitmap* old = dc.SelectObject(&bitmap);
+        tagTreeListDrawItem draw;
+        draw.pItem = row;
+        draw.pDC = &dc;
+        draw.rcItem = rect;
+        draw.pItemData = tree.GetItemData(row);
+        draw.strText = c.name.c_str();
+        tree.DrawItem(&draw);
+        dc.SelectObject(old);
+
+        // Only what the column can hold is laid out, whole characters only,
+        // and the name still ends at the column's edge.
+        const std::vector<std::string> texts = ui::BitmapOf(bitmap)->DrawnTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        const WString drawn = Utf8ToUtf16(texts[0]);
+        EXPECT_LE(drawn.size(), static_cast<size_t>(2 * width + 3));
+        EXPECT_EQ(c.name.compare(0, drawn.size(), drawn), 0);
+        EXPECT_EQ(tree.GetNodeData(row)->textRect.right, tree.GetColumnRect(0).right);
+        tree.FreeItemData(tree.GetNodeData(row));
+        tree.SetItemData(row, nullptr, FALSE);
+        tree.RemoveNode(row);
+    }
 }
 
 }  // namespace

@@ -31,7 +31,18 @@ fs::path BoundLibrary() {
         reinterpret_cast<const void*>(theMessageBus->lpVtbl->AllocMessage));
 }
 
-TEST(MessageBusLib, FindsTheLibraryByTheRegistryOrBesideTheHost) {
+// Copies a stand-in library, over a copy an earlier test left.
+void CopyLibrary(const fs::path& from, const fs::path& to) {
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+// Each test starts with no registered bus library, whatever ran before it.
+class MessageBusLib : public ::testing::Test {
+protected:
+    void SetUp() override { SetDerozValue(Value::None, u""); }
+};
+
+TEST_F(MessageBusLib, FindsTheLibraryByTheRegistryOrBesideTheHost) {
     // Copies of the stand-in on drive C:, one in a folder whose name looks
     // like a variable that must stay unexpanded.
     const fs::path bin = StandinBusAccess::ProgramFolder();
@@ -39,9 +50,9 @@ TEST(MessageBusLib, FindsTheLibraryByTheRegistryOrBesideTheHost) {
     const fs::path literal = fs::path(plat::NativeSystemRoot()) / "%VXTBUS%";
     fs::create_directories(vendor);
     fs::create_directories(literal);
-    fs::copy_file(bin / "deroz.dll", vendor / "deroz.dll");
-    fs::copy_file(bin / "deroz.dll", literal / "deroz.dll");
-    fs::copy_file(bin / "noexport.dll", vendor / "noexport.dll");
+    CopyLibrary(bin / "deroz.dll", vendor / "deroz.dll");
+    CopyLibrary(bin / "deroz.dll", literal / "deroz.dll");
+    CopyLibrary(bin / "noexport.dll", vendor / "noexport.dll");
     setenv("VXTBUS", "Vendor", 1);
     // 129 characters and the terminator fill the 260 bytes.
     const std::u16string fits = u"C:\\" + std::u16string(116, u'a') + u"\\deroz.dll";
@@ -102,11 +113,11 @@ void ExpectEverySenderGivesUp() {
     }
 }
 
-TEST(MessageBusLib, WithoutTheExportEveryAttachFails) {
+TEST_F(MessageBusLib, WithoutTheExportEveryAttachFails) {
     const fs::path vendor = fs::path(plat::NativeSystemRoot()) / "Vendor";
     fs::create_directories(vendor);
-    fs::copy_file(fs::path(StandinBusAccess::ProgramFolder()) / "noexport.dll",
-                  vendor / "noexport.dll");
+    CopyLibrary(fs::path(StandinBusAccess::ProgramFolder()) / "noexport.dll",
+                vendor / "noexport.dll");
     SetDerozValue(Value::Sz, u"C:\\Vendor\\noexport.dll");
     CMessageBusLib lib;
     EXPECT_TRUE(lib.IsLoaded());
@@ -114,7 +125,7 @@ TEST(MessageBusLib, WithoutTheExportEveryAttachFails) {
     ExpectEverySenderGivesUp();
 }
 
-TEST(MessageBusLib, TheUnloadMakesNoCallOnTheBusAndNothingUsesItAfterwards) {
+TEST_F(MessageBusLib, TheUnloadMakesNoCallOnTheBusAndNothingUsesItAfterwards) {
     StandinBusAccess access;  // keeps the library mapped to read its counters
     ASSERT_TRUE(access.Ok());
     auto lib = std::make_unique<CMessageBusLib>();

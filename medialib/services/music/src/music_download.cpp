@@ -2,18 +2,17 @@
 #include "mlsv/music/music_download.h"
 
 #include <climits>
-#include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "mlr/tree_messages.h"
 #include "mls/io/web_request.h"
+#include "mls/xml/xml_doc.h"
 #include "mlsv/music/gzip_mem_reader.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 #include "platform/ui/message.h"
 
 namespace {
@@ -30,20 +29,18 @@ plat::WString GenreNumber(int64_t genreId) {
     return Decimal(static_cast<int32_t>(static_cast<uint32_t>(genreId)));
 }
 
-void DeleteCacheFile(const plat::WString& file) {
-    if (const auto native = plat::ToNativePathW(file)) {
-        std::error_code ignored;
-        std::filesystem::remove(*native, ignored);
-    }
-}
-
-bool WriteCacheFile(const plat::WString& file, const char* bytes, size_t length) {
-    FILE* out = plat::fs::Open(file, "wb");
-    if (out == nullptr) {
+// A downloaded list is taken only when it reads as a whole catalogue file:
+// the text parses cleanly and its root is `root`. It is tried as a file
+// beside the cache, so it is read exactly as the cache will be.
+bool IsWholeCatalogue(const plat::WString& file, std::string_view bytes, const char16_t* root) {
+    const plat::WString trial = file + u".new";
+    if (!plat::fs::WriteFileAtomic(trial, bytes)) {
         return false;
     }
-    const bool written = std::fwrite(bytes, 1, length, out) == length;
-    return std::fclose(out) == 0 && written;
+    CXmlDoc doc;
+    const bool whole = doc.Load(trial.c_str()) && doc.IsWellFormed() && doc.FindElement(root);
+    plat::fs::DeleteFile(trial);
+    return whole;
 }
 
 }  // namespace
@@ -150,11 +147,14 @@ void CMusicDownload::OnDownloaded(const CDownloadTask& task, const char* body, s
         task.m_nKind == kGenreList ? m_strGenreFile : GetSongFilePath(task.m_nGenreId);
     CGzipMemReader reader(body, length, m_nMaxBytes);
     reader.Read();
-    if (reader.IsOverLimit()) {
-        return;  // as a short read: the old copy stays
+    // A damaged, oversized or empty body is a failed download: the old copy
+    // stays, and the next request fetches again.
+    if (reader.IsOverLimit() || reader.HasError() || reader.GetLength() == 0) {
+        return;
     }
-    DeleteCacheFile(file);
-    if (reader.GetLength() == 0 || !WriteCacheFile(file, reader.GetData(), reader.GetLength())) {
+    const std::string_view bytes(reader.GetData(), reader.GetLength());
+    const char16_t* root = task.m_nKind == kGenreList ? u"Channels" : u"Music";
+    if (!IsWholeCatalogue(file, bytes, root) || !plat::fs::WriteFileAtomic(file, bytes)) {
         return;
     }
     if (task.m_nKind == kGenreList) {

@@ -55,7 +55,9 @@ std::string Answer(const std::string& body, const std::string& status = "200 OK"
 class MusicDownloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Each test starts without cache files, whatever ran before it.
         folder = fs::path(std::getenv("VXT_ROOT")) / "Music";
+        fs::remove_all(folder);
         fs::create_directories(folder);
         ASSERT_TRUE(server.Start());
         plat::http::SetDefaultPortOverride(server.Port());
@@ -128,12 +130,11 @@ TEST_F(MusicDownloadTest, OneRequestWithTheHeaderLinesVerbatim) {
                   "User-Agent:\tMozilla/4.0   (compatible;   MSIE   5.01;   Windows   NT   5.0)\r\n"
                   "Content-Type:\tapplication/x-www-form-urlencoded\r\n"
                   "Connection:\tclose\r\n\r\n");
-    server.ReleaseStalls();  // "OK": not XML, an empty list is still posted
+    server.ReleaseStalls();  // "OK": not XML, so a failed download
     ASSERT_TRUE(WaitForListEnds(1));
     EXPECT_FALSE(owner.listRunning);
-    ASSERT_EQ(owner.window.Count(WM_MTL_MUSIC_GENRES), 1u);
-    EXPECT_TRUE(owner.GenreList().empty());
-    EXPECT_EQ(ReadAll(folder / "MusicGenera.xml"), "OK");
+    EXPECT_EQ(owner.window.Count(WM_MTL_MUSIC_GENRES), 0u);
+    EXPECT_FALSE(fs::exists(folder / "MusicGenera.xml"));
 }
 
 TEST_F(MusicDownloadTest, GenreSongsByTheLow32BitsOfTheId) {
@@ -228,7 +229,7 @@ TEST_F(MusicDownloadTest, WhatEachAnswerLeaves) {
         std::string reply;  // empty: the server closes without a word
         size_t maxBytes;
         bool posted;
-        std::string file;  // "OLD": the old copy stays; "-": deleted
+        std::string file;  // "OLD": the old copy stays
     };
     const size_t cap = CMusicDownload::kDefaultMaxBytes;
     const Case cases[] = {
@@ -236,9 +237,13 @@ TEST_F(MusicDownloadTest, WhatEachAnswerLeaves) {
         {"two members", Answer(GzipMember(xml.substr(0, 50)) + GzipMember(xml.substr(50))), cap,
          true, xml},
         {"trailing garbage", Answer(gz + "junk"), cap, true, xml + "junk"},
-        {"bad check value", Answer(badCrc), cap, true, xml},
-        {"cut gzip", Answer(half), cap, true, "prefix"},
         {"plain XML", Answer(xml), cap, true, xml},
+        // Damaged lists: the old copy stays until a download succeeds.
+        {"bad check value", Answer(badCrc), cap, false, "OLD"},
+        {"gzip cut between elements", Answer(half), cap, false, "OLD"},
+        {"plain XML cut between elements", Answer(xml.substr(0, xml.find("<Genera><Name>"))), cap,
+         false, "OLD"},
+        {"another root", Answer(GzipMember("<Music></Music>")), cap, false, "OLD"},
         {"404", Answer(gz, "404 Not Found"), cap, false, "OLD"},
         {"chunked", chunked, cap, false, "OLD"},
         {"short body", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + gz.substr(0, 10), cap,
@@ -250,7 +255,7 @@ TEST_F(MusicDownloadTest, WhatEachAnswerLeaves) {
         {"length over the cap", Answer(gz), gz.size() - 1, false, "OLD"},
         {"unpacked over the cap", Answer(GzipMember(std::string(200000, ' '))), 100000, false,
          "OLD"},
-        {"unpacks to nothing", Answer(GzipMember("")), cap, false, "-"},
+        {"unpacks to nothing", Answer(GzipMember("")), cap, false, "OLD"},
     };
     const fs::path file = folder / "MusicGenera.xml";
     int ends = 0;
@@ -268,15 +273,8 @@ TEST_F(MusicDownloadTest, WhatEachAnswerLeaves) {
         music.LoadGenres();
         ASSERT_TRUE(WaitForListEnds(++ends));
         EXPECT_EQ(owner.window.Count(WM_MTL_MUSIC_GENRES), c.posted ? 1u : 0u);
-        if (c.file == "-") {
-            EXPECT_FALSE(fs::exists(file));
-        } else if (c.file == "prefix") {
-            const std::string kept = ReadAll(file);
-            EXPECT_FALSE(kept.empty());
-            EXPECT_EQ(xml.compare(0, kept.size(), kept), 0);
-        } else {
-            EXPECT_EQ(ReadAll(file), c.file);
-        }
+        EXPECT_EQ(ReadAll(file), c.file);
+        EXPECT_FALSE(fs::exists(folder / "MusicGenera.xml.new"));
     }
 }
 

@@ -36,9 +36,22 @@ std::u16string VendorCopy(const std::string& file) {
     return plat::ToWindowsPathW((vendor / file).string());
 }
 
+// Each test starts with neither library registered and with empty stand-in
+// logs and scripts, whatever ran before it in the process.
+class UserVideoLibraries : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetClassKeyValue(u"ClipcoreClient", Value::None);
+        SetClassKeyValue(u"ClipSender", Value::None);
+        for (const char* name : {"clipcore", "clipsender"}) {
+            fs::remove_all(uservideo_standin::StandinFolder(name));
+        }
+    }
+};
+
 }  // namespace
 
-TEST(UserVideoLibraries, RegisteredPathOrBesideTheHost) {
+TEST_F(UserVideoLibraries, RegisteredPathOrBesideTheHost) {
     const std::u16string tooLong = u"C:\\" + std::u16string(130, u'x');  // 266 bytes with the zero
     struct Binding {
         std::u16string key;
@@ -92,7 +105,7 @@ TEST(UserVideoLibraries, RegisteredPathOrBesideTheHost) {
     EXPECT_FALSE(dialog.HasShowUploadDialog());
 }
 
-TEST(UserVideoLibraries, MissingExportsAndLibrariesAreSkipped) {
+TEST_F(UserVideoLibraries, MissingExportsAndLibrariesAreSkipped) {
     // A library without any of the exports loads; every call is skipped.
     const std::u16string noExports =
         plat::ToWindowsPathW(StandinBusAccess::ProgramFolder() + "/noexport.dll");
@@ -120,7 +133,7 @@ TEST(UserVideoLibraries, MissingExportsAndLibrariesAreSkipped) {
     EXPECT_FALSE(theClipcoreApi.IsLoaded());
 }
 
-TEST(UserVideoLibraries, TheTaskPostsOnlyToALiveWindow) {
+TEST_F(UserVideoLibraries, TheTaskPostsOnlyToALiveWindow) {
     WriteStandinScript("clipcore", "user alice\n");
     ASSERT_TRUE(theThreadPool.Create(1, u"Reelbox theThreadPool"));
     FakeListWindow window;
@@ -147,7 +160,7 @@ TEST(UserVideoLibraries, TheTaskPostsOnlyToALiveWindow) {
     EXPECT_EQ(CountInLog("clipcore", "uninitialize"), 1u);
 }
 
-TEST(UserVideoLibraries, AnUnloadWaitsForASlowInitialize) {
+TEST_F(UserVideoLibraries, AnUnloadWaitsForASlowInitialize) {
     WriteStandinScript("clipcore", "initialize-delay 400\n");
     ASSERT_TRUE(theThreadPool.Create(1, u"Reelbox theThreadPool"));
     FakeListWindow window;
@@ -164,7 +177,7 @@ TEST(UserVideoLibraries, AnUnloadWaitsForASlowInitialize) {
     theThreadPool.StopAndWait(300);
 }
 
-TEST(UserVideoLibraries, UploadDialogCalls) {
+TEST_F(UserVideoLibraries, UploadDialogCalls) {
     StandinBusAccess access;  // the bus the stand-ins find in this process
     ASSERT_TRUE(access.Ok());
     ASSERT_TRUE(theUploadDialogApi.Load());

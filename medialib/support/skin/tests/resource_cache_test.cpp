@@ -41,7 +41,7 @@ TEST_F(ResourceCacheTest, AnIdLoadsOnceAndItsBitmapIsKept) {
     ASSERT_TRUE(cache.LoadPngResource(264, Self()));
     tagImageEntry* entry = cache.FindImage(264);
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->pImage->GetWidth(), 256u);
+    EXPECT_EQ(entry->pImage->GetWidth(), 4 * 78u);  // four frames of the captioned button
     EXPECT_NE(cache.GetBitmap(264), nullptr);
     EXPECT_EQ(cache.GetImage(264), entry->pImage);
     // The second load fails and keeps the first entry.

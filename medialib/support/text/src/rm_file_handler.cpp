@@ -58,7 +58,8 @@ BOOL CRMFileHandler::ParseFile(const char* path) {
     rm::DecodeFileHeader(header, &m_fileHeader);
 
     uint32_t position = m_fileHeader.chunkSize;
-    for (uint32_t i = 0; i < m_fileHeader.headerCount; ++i) {
+    const uint32_t chunks = std::min(m_fileHeader.headerCount, kMaxHeaderChunks);
+    for (uint32_t i = 0; i < chunks; ++i) {
         bytes = ReadAt(rm::kPreambleSize, position, &got);
         if (got < rm::kPreambleSize) {
             break;  // the end of the file, or a read that failed

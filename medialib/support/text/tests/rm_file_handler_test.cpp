@@ -163,6 +163,18 @@ TEST(RmFileHandler, HostileSizesEndTheWalkAtOnce) {
     EXPECT_EQ(rm.GetFileProperties().duration, 7000u);
     EXPECT_EQ(rm.GetFileProperties().chunkSize, 0xFFFFFFF0u);
 
+    // Tiny chunks under a header count of 2^32 - 1: the walk stops after its
+    // bound, so the PROP at the end is never reached.
+    const std::string pair = Data(0, "") + Chunk("JUNK", 0, "");
+    std::string tiny = FileHeader(0xFFFFFFFF);
+    for (uint32_t i = 0; i < CRMFileHandler::kMaxHeaderChunks * 4; ++i) {
+        tiny += pair;
+    }
+    const std::string tinyPath = WriteFile("tiny.rm", tiny + Prop(9000, 1));
+    ASSERT_TRUE(rm.ParseFile(tinyPath.c_str()));
+    EXPECT_EQ(rm.GetDataChunks().size(), CRMFileHandler::kMaxHeaderChunks / 2);
+    EXPECT_EQ(rm.GetFileProperties().duration, 7000u);  // the one read before
+
     // A CONT claiming a gigabyte is read to the end of its texts only.
     const std::string contPath =
         WriteFile("bigcont.rm",

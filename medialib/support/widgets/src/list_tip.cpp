@@ -6,6 +6,7 @@
 #include "mls/settings/skin.h"
 #include "mls/treelist/mem_dc.h"
 #include "mls/treelist/tree_list_ctrl.h"
+#include "mls/widgets/shown_text.h"
 #include "platform/file_browser.h"
 #include "platform/shell_execute.h"
 #include "platform/ui/metrics.h"
@@ -183,6 +184,16 @@ BOOL CListTip::LayoutTip(CRect& out, CDC* dc, BOOL draw, BOOL noPlace) {
     if (data == nullptr) {
         return FALSE;
     }
+    // The work area of the tip's monitor (the primary one when it is on
+    // none): no line is wider than the tip, and the tip no wider than this.
+    ui::MonitorHandle monitor = ui::MonitorFromWindow(m_hWnd, ui::MONITOR_DEFAULTTONULL);
+    if (!monitor) {
+        monitor = ui::MonitorFromPoint(ui::Point{0, 0}, ui::MONITOR_DEFAULTTOPRIMARY);
+    }
+    ui::MonitorInfo info;
+    ui::GetMonitorInfo(monitor, &info);
+    const int workWidth = info.work.right - info.work.left;
+
     CRect client;
     GetClientRect(&client);
     CRect text = client;
@@ -207,13 +218,14 @@ BOOL CListTip::LayoutTip(CRect& out, CDC* dc, BOOL draw, BOOL noPlace) {
     }
     int widest = 0;
     for (const TipLine& line : MakeTipLines(data->type, data->record)) {
+        const CString shown = TextShownIn(line.text, workWidth);
         if (draw) {
             CRect row(text.left, lineTop, text.right, lineTop + step);
-            dc->DrawText(line.text, &row, ui::DT_END_ELLIPSIS | ui::DT_VCENTER | ui::DT_SINGLELINE);
+            dc->DrawText(shown, &row, ui::DT_END_ELLIPSIS | ui::DT_VCENTER | ui::DT_SINGLELINE);
         }
         if (line.measured) {
             CRect measure(0, 0, 0, 0);
-            dc->DrawText(line.text, &measure, ui::DT_CALCRECT | ui::DT_SINGLELINE);
+            dc->DrawText(shown, &measure, ui::DT_CALCRECT | ui::DT_SINGLELINE);
             widest = std::max(widest, measure.Width());
         }
         lineTop += step;
@@ -224,20 +236,18 @@ BOOL CListTip::LayoutTip(CRect& out, CDC* dc, BOOL draw, BOOL noPlace) {
     if (draw) {
         return TRUE;
     }
-    const int width = widest > kMinWidth ? widest + kWideLineExtra : kMinWidth;
+    // A title wider than the work area is cut there (with an ellipsis), so
+    // the tip is placed by the width it really has and stays on screen.
+    const int width = widest > kMinWidth
+                          ? std::min(widest + kWideLineExtra, std::max(workWidth, kMinWidth))
+                          : kMinWidth;
     out = CRect(0, 0, width, lineTop + kMargin);
     if (!noPlace) {
         const CPoint cursor = CursorPos();
-        ui::MonitorHandle monitor = ui::MonitorFromWindow(m_hWnd, ui::MONITOR_DEFAULTTONULL);
-        if (!monitor) {
-            monitor = ui::MonitorFromPoint(ui::Point{0, 0}, ui::MONITOR_DEFAULTTOPRIMARY);
-        }
-        ui::MonitorInfo info;
-        ui::GetMonitorInfo(monitor, &info);
         const int height = out.Height();
         int x = cursor.x + kCursorGapX;
         if (cursor.x + width + kCursorGapX > info.work.right) {
-            x = cursor.x - width - kCursorGapX;
+            x = std::max<int>(cursor.x - width - kCursorGapX, info.work.left);
         }
         int y = cursor.y + kCursorGapY;
         if (cursor.y + kCursorGapY >= info.work.bottom - height) {

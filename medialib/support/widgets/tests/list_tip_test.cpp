@@ -149,6 +149,28 @@ TEST_F(ListTipTest, OpensInsideTheWorkArea) {
     EXPECT_EQ(placed.Size(), size.Size());
 }
 
+TEST_F(ListTipTest, ATitleWiderThanTheScreenKeepsTheTipOnIt) {
+    ui::MonitorInfo info;
+    ui::GetMonitorInfo(ui::MonitorFromPoint({0, 0}, ui::MONITOR_DEFAULTTOPRIMARY), &info);
+    const int workWidth = info.work.right - info.work.left;
+    tagUploadingItem upload;
+    upload.title = std::u16string(1000000, u'宽');
+    upload.state = kUploadRunning;
+    tagTreeListItem* uploadRow = list_.Add(u"up", kNodeUploadingFile, nullptr, &upload);
+    tip_.SetTipItem({kNodeUploadingFile, uploadRow});
+    EXPECT_EQ(Measure().Width(), workWidth);
+    // Placed by that width, wherever the cursor is.
+    for (const int x :
+         {info.work.left + 5, (info.work.left + info.work.right) / 2, info.work.right - 5}) {
+        ui::SetCursorPos(x, info.work.top + 20);
+        CClientDC dc(&tip_);
+        CRect placed;
+        ASSERT_TRUE(tip_.LayoutTip(placed, &dc, FALSE, FALSE));
+        EXPECT_GE(placed.left, info.work.left) << x;
+        EXPECT_LE(placed.right, info.work.right) << x;
+    }
+}
+
 TEST_F(ListTipTest, HidesOnceThePointerLeavesIt) {
     Hover(OnRow(), row_);
     Advance(800);

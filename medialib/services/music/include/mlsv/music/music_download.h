@@ -77,7 +77,8 @@ public:
     static void SplitUrls(const plat::WString& text, std::vector<plat::WString>* urls);
 
     // A downloaded body (on the worker): unpacks it, replaces the file and
-    // posts the parsed list.
+    // posts the parsed list. A body that does not unpack and parse whole
+    // leaves the file as it was and posts nothing.
     void OnDownloaded(const CDownloadTask& task, const char* body, size_t length);
 
 private:

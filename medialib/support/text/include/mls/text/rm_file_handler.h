@@ -33,6 +33,10 @@ public:
     static constexpr int kStreamSlots = 4;
     static constexpr uint16_t kAnyStream = 0xFFFF;
     static constexpr uint32_t kNotFound = 0xFFFFFFFF;
+    // Top-level chunks ParseFile walks at most, whatever the file header
+    // counts: real files have a few dozen, and a crafted file of tiny chunks
+    // would otherwise cost one read per ten bytes of the whole file.
+    static constexpr uint32_t kMaxHeaderChunks = 4096;
 
     CRMFileHandler();
     ~CRMFileHandler() override;
