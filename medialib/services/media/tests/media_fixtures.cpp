@@ -60,6 +60,9 @@ void PutObject(std::vector<uint8_t>& out, std::initializer_list<uint8_t> guid,
 
 std::string MapDrive(char letter) {
     const fs::path root = fs::path(std::getenv("VXT_ROOT")) / (std::string("drive_") + letter);
+    // Tests of one process share the root: what an earlier test left there
+    // would join this test's walks.
+    fs::remove_all(root);
     fs::create_directories(root);
     setenv((std::string("VXT_DRIVE_") + letter).c_str(), root.c_str(), 1);
     return root.string();
