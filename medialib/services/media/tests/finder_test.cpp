@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "fake_finder_owner.h"
@@ -174,6 +175,39 @@ TEST_F(FinderTest, MixedCaseFoldersAreWalkedThroughLowerCasedPaths) {
     std::sort(paths.begin(), paths.end());
     EXPECT_EQ(paths, (std::vector<std::string>{"d:\\mixedcase\\sub\\deep\\Film.wmv",
                                                "d:\\mixedcase\\ärger\\Clip.AVI"}));
+}
+
+// Names on disk that are not UTF-8 (936 bytes, or bytes of no code page)
+// join the library under names that open the same files again; none
+// collapses into another, not even a 936 name and its UTF-8 twin.
+TEST_F(FinderTest, NamesThatAreNotUtf8KeepTheirOwnFiles) {
+    const std::pair<std::string, std::u16string> files[] = {
+        {"\xCD\xF5\xB7\xC6.mp3", u"gb2312"},             // 王菲 in 936
+        {"\xE7\x8E\x8B\xE8\x8F\xB2.mp3", u"utf8 twin"},  // 王菲 in UTF-8
+        {"\xD6\xEC\xE9\x46\xBB\xF9.mp3", u"gbk"},        // 朱镕基, GBK only
+        {"\xFF\xFE.mp3", u"no code page"},
+        {"\xB8\xE8/\xC7\xFA.mp3", u"936 folder"},  // 歌/曲
+    };
+    for (const auto& [name, author] : files) {
+        media_fixtures::WriteFile(drive_ + "/n/" + name,
+                                  media_fixtures::MakeMp3({u"t", author, u"a", 5}), kMedia);
+    }
+    CDiskMediaScanner scanner(&owner_, nullptr);
+    EXPECT_TRUE(Scan(scanner, "D:\\n"));
+    std::map<std::u16string, WString> pathOf;
+    for (const tagLocalMedia* record : owner_.Added()) {
+        pathOf[record->author] = record->path;
+        const CGetMediaInfo again(record->path);
+        EXPECT_EQ(again.m_strAuthor, record->author) << plat::Utf16ToUtf8(record->path);
+    }
+    ASSERT_EQ(pathOf.size(), std::size(files));
+    EXPECT_EQ(pathOf[u"utf8 twin"], u"D:\\n\\王菲.mp3");
+    EXPECT_EQ(pathOf[u"gbk"], u"D:\\n\\朱镕基.mp3");
+    EXPECT_EQ(pathOf[u"936 folder"].substr(3, 4), u"n\\歌\\");
+    // The twin's 936 name and the name of no code page are escaped byte by
+    // byte into private-use characters.
+    EXPECT_EQ(pathOf[u"gb2312"], u"D:\\n\\\uF7CD\uF7F5\uF7B7\uF7C6.mp3");
+    EXPECT_EQ(pathOf[u"no code page"], u"D:\\n\\\uF7FF\uF7FE.mp3");
 }
 
 TEST_F(FinderTest, LongPathsKeepTheirWholeKeys) {
