@@ -8,6 +8,8 @@
 #include <map>
 #include <thread>
 
+#include <unistd.h>
+
 #include "fake_finder_owner.h"
 #include "media_fixtures.h"
 #include "mlr/tree_messages.h"
@@ -161,20 +163,39 @@ TEST_F(FinderTest, SubFoldersRichestInMediaAreWalkedFirst) {
     std::vector<std::string> texts = owner_.InfoTexts();
     // The start folder, the second pass in list order, the third by richness.
     EXPECT_EQ(texts, (std::vector<std::string>{
-                         walking + "D:\\o", walking + "d:\\o\\a", walking + "d:\\o\\b",
-                         walking + "d:\\o\\c", walking + "d:\\o\\d", walking + "d:\\o\\b",
-                         walking + "d:\\o\\a", walking + "d:\\o\\c", walking + "d:\\o\\d"}));
+                         walking + "D:\\o", walking + "D:\\o\\a", walking + "D:\\o\\b",
+                         walking + "D:\\o\\c", walking + "D:\\o\\d", walking + "D:\\o\\b",
+                         walking + "D:\\o\\a", walking + "D:\\o\\c", walking + "D:\\o\\d"}));
 }
 
-TEST_F(FinderTest, MixedCaseFoldersAreWalkedThroughLowerCasedPaths) {
-    Put("MixedCase/Ärger/Clip.AVI");
-    Put("MixedCase/Sub/Deep/Film.wmv");
+// The walk on a real file system: folders by their real spelling (case
+// twins both walked), links followed with each folder walked once (a loop
+// ends), a dangling link and an unreadable folder passed over.
+TEST_F(FinderTest, TheWalkFollowsTheRealFileSystem) {
+    Put("Real/Dup/one.avi");
+    Put("Real/dup/two.avi");
+    Put("Real/Sub/Deep/Film.wmv");
+    Put("Real/locked/hidden.avi");
+    Put("Store/Albums/song.avi");
+    fs::create_directory_symlink("../Store/Albums", drive_ + "/Real/Music");
+    fs::create_directory_symlink("..", drive_ + "/Real/Dup/loop");
+    fs::create_symlink("nothing.avi", drive_ + "/Real/dangling.avi");
+    fs::permissions(drive_ + "/Real/locked", fs::perms::none);
     CDiskMediaScanner scanner(&owner_, nullptr);
-    EXPECT_TRUE(Scan(scanner, "D:\\MixedCase"));
+    EXPECT_TRUE(Scan(scanner, "D:\\Real"));
+    fs::permissions(drive_ + "/Real/locked", fs::perms::owner_all);
     std::vector<std::string> paths = owner_.AddedPaths();
     std::sort(paths.begin(), paths.end());
-    EXPECT_EQ(paths, (std::vector<std::string>{"d:\\mixedcase\\sub\\deep\\Film.wmv",
-                                               "d:\\mixedcase\\ärger\\Clip.AVI"}));
+    std::vector<std::string> expected{"D:\\Real\\Dup\\one.avi", "D:\\Real\\Music\\song.avi",
+                                      "D:\\Real\\Sub\\Deep\\Film.wmv", "D:\\Real\\dup\\two.avi"};
+    if (geteuid() == 0) {
+        expected.push_back("D:\\Real\\locked\\hidden.avi");  // root reads it
+    }
+    EXPECT_EQ(paths, expected);
+    // Known folders are kept as lower-cased keys.
+    std::vector<WString> dirs;
+    owner_.WithMediaDirs([&](std::vector<WString>& list) { dirs = list; });
+    EXPECT_NE(std::find(dirs.begin(), dirs.end(), u"d:\\real\\sub\\deep"), dirs.end());
 }
 
 // Names on disk that are not UTF-8 (936 bytes, or bytes of no code page)
@@ -203,7 +224,7 @@ TEST_F(FinderTest, NamesThatAreNotUtf8KeepTheirOwnFiles) {
     ASSERT_EQ(pathOf.size(), std::size(files));
     EXPECT_EQ(pathOf[u"utf8 twin"], u"D:\\n\\王菲.mp3");
     EXPECT_EQ(pathOf[u"gbk"], u"D:\\n\\朱镕基.mp3");
-    EXPECT_EQ(pathOf[u"936 folder"].substr(3, 4), u"n\\歌\\");
+    EXPECT_EQ(pathOf[u"936 folder"], u"D:\\n\\歌\\曲.mp3");
     // The twin's 936 name and the name of no code page are escaped byte by
     // byte into private-use characters.
     EXPECT_EQ(pathOf[u"gb2312"], u"D:\\n\\\uF7CD\uF7F5\uF7B7\uF7C6.mp3");
@@ -351,8 +372,8 @@ TEST_F(DriveTest, AFullScanWalksKnownFoldersThenDrivesLastToFirst) {
     }
     // The known folder first, then I: before D:, whose known folder is not entered again.
     EXPECT_EQ(owner_.AddedPaths(),
-              (std::vector<std::string>{"d:\\known\\k.avi", "d:\\known\\sub\\s.avi", "i:\\i\\i.avi",
-                                        "d:\\other\\o.avi"}));
+              (std::vector<std::string>{"d:\\known\\k.avi", "d:\\known\\sub\\s.avi", "I:\\i\\i.avi",
+                                        "D:\\other\\o.avi"}));
     EXPECT_EQ(owner_.loads, 1);
     EXPECT_EQ(owner_.saves, 1);
     EXPECT_EQ(owner_.savedDirs, (std::vector<WString>{u"d:\\known", u"i:\\i", u"d:\\other"}));
