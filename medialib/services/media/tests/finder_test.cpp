@@ -359,6 +359,8 @@ TEST_F(DriveTest, AFullScanWalksKnownFoldersThenDrivesLastToFirst) {
     media_fixtures::WriteFile(drive_ + "/known/k.avi", {}, kMedia);
     media_fixtures::WriteFile(drive_ + "/known/sub/s.avi", {}, kMedia);
     media_fixtures::WriteFile(drive_ + "/other/o.avi", {}, kMedia);
+    fs::create_directories(drive_ + "/links");
+    fs::create_directory_symlink("../known/sub", drive_ + "/links/sub");  // walked once
     const std::string driveI = std::getenv("VXT_DRIVE_I");
     media_fixtures::WriteFile(driveI + "/i/i.avi", {}, kMedia);
     media_fixtures::WriteFile(std::string(std::getenv("VXT_DRIVE_E")) + "/u/usb.avi", {}, kMedia);

@@ -48,6 +48,11 @@ public:
     // Removes punctuation and maps traditional characters to simplified ones.
     static void SimplifyText(plat::WString& text);
 
+    // Folders `earlier` walked count as walked here too (one scan, two walks).
+    void TakeVisitedFolders(CDiskMediaScanner& earlier) {
+        m_VisitedFolders = std::move(earlier.m_VisitedFolders);
+    }
+
     // The pause after each entry a walk handles (1 ms, so a scan stays in
     // the background); benchmarks set 0.
     void SetPauseMs(uint32_t pauseMs) { m_PauseMs = pauseMs; }
