@@ -1,11 +1,16 @@
 // The local media finder's walk over 100,000 generated files (mixed-case
-// folders to depth 6, one file in ten a sparse media file of 40 KB sorting
-// first in its folder), pauses off, into a fake tree window, against `find`
-// with the same size and extension tests over the same tree (warm cache).
-// Both must find the same files. Goal: at least 0.8 of find's rate. Also
-// shown without the layer's memory of folder spellings.
+// folders to depth 6, one file in ten a tagged MP3 of 40 KB sorting first in
+// its folder), pauses off, into a fake tree window, against `find` with the
+// same size and extension tests over the same tree (warm cache) followed by
+// reading the same tags of every file it found with the same library
+// (TagLib). Both must find the same files. Over the first 5 and all 10 top
+// folders (50,000 and 100,000 files): the rates show whether the walk grows
+// linearly. Goal: at least 0.8 of the floor's rate. Also shown without the
+// layer's memory of folder spellings.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/mpegfile.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,9 +34,12 @@ constexpr int kFiles = 100000;
 const char* const kExtensions[] = {"pmv", "asf", "wma", "wmv", "rm",  "rmvb", "ra",  "mpga", "mpeg",
                                    "mpg", "avi", "mov", "mp3", "mkv", "flv",  "mod", "qt"};
 
+constexpr int kTopFolders = 10;
+
 struct Tree {
     std::string native;
-    std::set<std::string> media;  // lower-cased native paths
+    std::vector<std::string> top;              // the top folders' names
+    std::vector<std::set<std::string>> media;  // per top folder: lower-cased native paths
 };
 
 std::string FolderName(int level, int i) {
@@ -45,7 +53,7 @@ std::string FolderName(int level, int i) {
 const Tree& TheTree() {
     static const Tree tree = [] {
         Tree made;
-        made.native = (fs::current_path() / "finder-bench-tree").string();
+        made.native = (fs::current_path() / "finder-bench-tagged-tree").string();
         setenv("VXT_DRIVE_D", made.native.c_str(), 1);
         setenv("TMP", "/var/tmp", 1);
         setenv("TEMP", "/var/tmp", 1);
@@ -53,7 +61,9 @@ const Tree& TheTree() {
         const bool exists = fs::exists(made.native + "/done");
         int files = 0;
         int folder = 0;
-        for (int a = 0; a < 10; ++a) {
+        made.media.resize(kTopFolders);
+        for (int a = 0; a < kTopFolders; ++a) {
+            made.top.push_back(FolderName(2, a));
             for (int b = 0; b < 10; ++b) {
                 for (int c = 0; c < 10; ++c) {
                     for (int d = 0; d < 10; ++d) {
@@ -70,10 +80,17 @@ const Tree& TheTree() {
                                                              : "note" + std::to_string(f) + ".txt";
                                 const std::string path = dir + "/" + name;
                                 if (!exists) {
-                                    media_fixtures::WriteFile(path, {}, media ? 40960 : 0);
+                                    const std::u16string n =
+                                        plat::Utf8ToUtf16(std::to_string(folder));
+                                    media_fixtures::WriteFile(
+                                        path,
+                                        media ? media_fixtures::MakeMp3(
+                                                    {u"Song " + n, u"Singer " + n, u"Album", 0})
+                                              : std::vector<uint8_t>{},
+                                        media ? 40960 : 0);
                                 }
                                 if (media) {
-                                    made.media.insert(plat::LowerCaseUtf8(path));
+                                    made.media[a].insert(plat::LowerCaseUtf8(path));
                                 }
                             }
                         }
@@ -87,64 +104,106 @@ const Tree& TheTree() {
     return tree;
 }
 
-std::set<std::string> RunFind() {
-    std::string command = "find '" + TheTree().native + "' -type f -size +40959c \\(";
+std::set<std::string> Expected(int topFolders) {
+    std::set<std::string> all;
+    for (int a = 0; a < topFolders; ++a) {
+        all.insert(TheTree().media[a].begin(), TheTree().media[a].end());
+    }
+    return all;
+}
+
+// What a reader of the tags takes of each file: artist, title, album and
+// the playing time, as the finder's tags runtime reads them.
+size_t ReadTags(const std::string& path) {
+    TagLib::MPEG::File file(path.c_str(), TagLib::ID3v2::FrameFactory::instance(), true);
+    if (!file.isValid() || file.tag() == nullptr || file.audioProperties() == nullptr) {
+        return 0;
+    }
+    const TagLib::Tag* tag = file.tag();
+    return tag->artist().size() + tag->title().size() + tag->album().size() +
+           static_cast<size_t>(file.audioProperties()->lengthInMilliseconds() > 0);
+}
+
+// find over the first `topFolders` folders, then the tags of what it found.
+std::set<std::string> RunFind(int topFolders) {
+    std::string command = "find";
+    for (int a = 0; a < topFolders; ++a) {
+        command += " '" + TheTree().native + "/" + TheTree().top[a] + "'";
+    }
+    command += " -type f -size +40959c \\(";
     for (size_t i = 0; i < std::size(kExtensions); ++i) {
         command += std::string(i == 0 ? "" : " -o") + " -iname '*." + kExtensions[i] + "'";
     }
     command += " \\)";
     std::set<std::string> found;
+    size_t tagged = 0;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char line[4096];
         while (std::fgets(line, sizeof(line), pipe) != nullptr) {
             std::string path = line;
             path.pop_back();
+            tagged += ReadTags(path) != 0 ? 1 : 0;
             found.insert(plat::LowerCaseUtf8(path));
         }
         pclose(pipe);
     }
+    if (tagged != found.size()) {
+        found.clear();  // a file without its tags: the check fails
+    }
     return found;
 }
 
-std::set<std::string> RunFinder() {
+std::set<std::string> RunFinder(int topFolders) {
     FakeFinderOwner owner;
     CDiskMediaScanner scanner(&owner, nullptr);
     scanner.SetPauseMs(0);
-    int32_t depth = 0;
-    int32_t found = 0;
-    scanner.ScanFolder(u"D:\\", depth, found, nullptr, TRUE);
+    for (int a = 0; a < topFolders; ++a) {
+        int32_t depth = 0;
+        int32_t found = 0;
+        scanner.ScanFolder(u"D:\\" + plat::Utf8ToUtf16(TheTree().top[a]), depth, found, nullptr,
+                           TRUE);
+    }
     std::set<std::string> paths;
     for (const tagLocalMedia* record : owner.Added()) {
+        if (record->author.empty() || record->seconds <= 0) {
+            return {};  // a file without its tags: the check fails
+        }
         const auto native = plat::ToNativePathW(record->path);
         paths.insert(plat::LowerCaseUtf8(native.value_or("?")));
     }
     return paths;
 }
 
-void Check(const std::set<std::string>& found, benchmark::State& state) {
-    if (found != TheTree().media) {
+void Check(const std::set<std::string>& found, int topFolders, benchmark::State& state) {
+    if (found != Expected(topFolders)) {
         state.SkipWithError("the found set differs from the generated media files");
     }
 }
 
+int FilesIn(int topFolders) {
+    return kFiles / kTopFolders * topFolders;
+}
+
 void BM_Find(benchmark::State& state) {
     TheTree();
-    RunFind();  // warm the cache
+    const int top = static_cast<int>(state.range(0));
+    RunFind(top);  // warm the cache
     for (auto _ : state) {
-        Check(RunFind(), state);
+        Check(RunFind(top), top, state);
     }
-    state.SetItemsProcessed(state.iterations() * kFiles);
+    state.SetItemsProcessed(state.iterations() * FilesIn(top));
 }
 
 void Finder(benchmark::State& state, bool spellingCache) {
     TheTree();
+    const int top = static_cast<int>(state.range(0));
     plat::SetFolderSpellingCache(spellingCache);
-    RunFinder();
+    RunFinder(top);
     for (auto _ : state) {
-        Check(RunFinder(), state);
+        Check(RunFinder(top), top, state);
     }
     plat::SetFolderSpellingCache(true);
-    state.SetItemsProcessed(state.iterations() * kFiles);
+    state.SetItemsProcessed(state.iterations() * FilesIn(top));
 }
 
 void BM_Finder(benchmark::State& state) {
@@ -154,14 +213,19 @@ void BM_FinderNoSpellingCache(benchmark::State& state) {
     Finder(state, false);
 }
 
-// Wall time: find runs in a process of its own.
-BENCHMARK(BM_Find)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
-BENCHMARK(BM_Finder)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->UseRealTime();
-BENCHMARK(BM_FinderNoSpellingCache)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(3)
-    ->UseRealTime();
+// Wall time (find runs in a process of its own), over half and all of the
+// tree.
+void HalfAndWhole(benchmark::internal::Benchmark* bench) {
+    bench->Arg(kTopFolders / 2)
+        ->Arg(kTopFolders)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->Repetitions(3)
+        ->UseRealTime();
+}
+BENCHMARK(BM_Find)->Apply(HalfAndWhole);
+BENCHMARK(BM_Finder)->Apply(HalfAndWhole);
+BENCHMARK(BM_FinderNoSpellingCache)->Apply(HalfAndWhole);
 
 }  // namespace
 

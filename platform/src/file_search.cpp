@@ -7,9 +7,11 @@
 
 #include "mount_table.h"
 #include "native_attributes.h"
+#include "native_names.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/strict_codepage.h"
 #include "platform/text_case.h"
 
 namespace plat::fs {
@@ -107,7 +109,10 @@ std::optional<std::vector<Listed>> List(const std::optional<std::string>& native
             continue;
         }
         Listed item;
-        item.name = Utf8ToUtf16(raw);
+        item.name = detail::WideEntryName(raw, [&](const std::string& name) {
+            struct stat st {};
+            return fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        });
         if (!NameMatches(namePattern, item.name)) {
             continue;
         }
@@ -160,7 +165,10 @@ std::optional<std::vector<FoundEntry>> FindFiles(std::string_view pattern) {
     std::vector<FoundEntry> found;
     found.reserve(listed->size());
     for (const Listed& item : *listed) {
-        found.push_back({Utf8ToAnsi(item.nativeName), item.attributes, item.size});
+        // A name that is not UTF-8 on disk is in the ANSI code page already
+        // (or in no code page: its bytes are all there is).
+        std::string name = IsUtf8(item.nativeName) ? Utf8ToAnsi(item.nativeName) : item.nativeName;
+        found.push_back({std::move(name), item.attributes, item.size});
     }
     return found;
 }

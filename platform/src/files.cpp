@@ -60,6 +60,8 @@ std::optional<FileInfo> StatNative(const std::string& native) {
     info.size = static_cast<uint64_t>(st.st_size);
     info.modifiedUnixSeconds = st.st_mtime;
     info.mode = st.st_mode & 07777;
+    info.device = static_cast<uint64_t>(st.st_dev);
+    info.inode = static_cast<uint64_t>(st.st_ino);
     return info;
 }
 

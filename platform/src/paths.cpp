@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "name_index.h"
+#include "native_names.h"
 #include "platform/folders.h"
 
 namespace plat {
@@ -26,16 +27,30 @@ bool PathExists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of `folder` named `component`: the exact name when it exists,
-// else the first entry equal to it ignoring case, else nothing.
-std::optional<std::string> FindEntry(const std::string& folder, const std::string& component) {
-    const std::string exact = folder.empty()  ? component
-                              : folder == "/" ? "/" + component
-                                              : folder + "/" + component;
-    if (PathExists(exact)) {
-        return component;
+std::string InFolder(const std::string& folder, const std::string& name) {
+    return folder.empty() ? name : folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// The entry of `folder` that `component` names when no entry has exactly
+// that spelling: one whose name is not UTF-8 on disk (native_names.h), else
+// the first entry equal to it ignoring case, else nothing.
+std::optional<std::string> FindOtherSpelling(const std::string& folder,
+                                             const std::string& component) {
+    if (std::optional<std::string> other = detail::OtherNativeSpelling(component)) {
+        if (PathExists(InFolder(folder, *other))) {
+            return other;
+        }
     }
     return detail::FindEntryNoCase(folder, component);
+}
+
+// The entry of `folder` named `component`: the exact name when it exists,
+// else another spelling of it, else nothing.
+std::optional<std::string> FindEntry(const std::string& folder, const std::string& component) {
+    if (PathExists(InFolder(folder, component))) {
+        return component;
+    }
+    return FindOtherSpelling(folder, component);
 }
 
 bool IsFolder(const std::string& path) {
@@ -143,7 +158,7 @@ std::string Resolve(const std::string& base, const std::vector<std::string>& com
             return whole;
         }
         if (kept.size() == 1 || PathExists(parent)) {
-            const auto entry = detail::FindEntryNoCase(parent, last);
+            const auto entry = FindOtherSpelling(parent, last);
             return Join(parent, entry ? *entry : last);
         }
         FolderSpellings& spellings = FolderSpellings::Get();

@@ -20,6 +20,9 @@ struct FileInfo {
     uint64_t size = 0;
     int64_t modifiedUnixSeconds = 0;
     unsigned mode = 0;  // POSIX permission bits
+    // Which file it is (links followed): equal for two paths of one file.
+    uint64_t device = 0;
+    uint64_t inode = 0;
 };
 
 struct DirEntry {

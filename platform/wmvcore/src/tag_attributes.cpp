@@ -5,7 +5,7 @@
 #include <taglib/mpegfile.h>
 #include <taglib/tfilestream.h>
 
-
+#include "eight_bit_text.h"
 #include "media_sniff.h"
 
 namespace wmvcore {
@@ -144,6 +144,7 @@ std::optional<std::vector<Attribute>> ReadMpeg(TagLib::FileStream& stream) {
 }  // namespace
 
 std::optional<std::vector<Attribute>> ReadAttributes(const std::string& nativePath) {
+    UseAnsiForEightBitTags();
     try {
         TagLib::FileStream stream(nativePath.c_str(), true);
         if (!stream.isOpen()) {

@@ -118,11 +118,11 @@ void CDiskMediaFinder::CDiskMediaFinderThread::ScanOneFolder(IMediaFinderOwner* 
 }
 
 void CDiskMediaFinder::CDiskMediaFinderThread::ScanEverything(IMediaFinderOwner* owner) {
+    CDiskMediaScanner scanner(owner, nullptr);
     if (owner != nullptr) {
         owner->LoadMediaDirs();
         std::vector<WString> known;
         owner->WithMediaDirs([&](std::vector<WString>& dirs) { known = dirs; });
-        CDiskMediaScanner scanner(owner, nullptr);
         scanner.SetPauseMs(m_pFinder->GetScanPauseMs());
         for (auto it = known.rbegin(); it != known.rend(); ++it) {
             int32_t depth = 0;
@@ -137,6 +137,8 @@ void CDiskMediaFinder::CDiskMediaFinderThread::ScanEverything(IMediaFinderOwner*
     GetLocalDrives(drives);
     CDiskMediaScanner driveScanner(owner, m_pFinder);
     driveScanner.SetPauseMs(m_pFinder->GetScanPauseMs());
+    // A link on a drive into a known folder leads nowhere new.
+    driveScanner.TakeVisitedFolders(scanner);
     for (auto it = drives.rbegin(); it != drives.rend() && !IsExitRequested(); ++it) {
         int32_t depth = 0;
         int32_t found = 0;

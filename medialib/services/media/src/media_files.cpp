@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "media_files_internal.h"
 #include "mlsv/media/media_info.h"
 #include "platform/files.h"
 #include "platform/text_case.h"
@@ -28,42 +29,24 @@ void ToLowerPath(plat::WString& path) {
     plat::MakeLowerCase(path);
 }
 
-BOOL IsSupportedMediaFile(const plat::WString& path, int32_t* musicFlag) {
-    // The extension decides first: it needs no look at the disk, and most
-    // files of a walk are refused by it.
+namespace mlsv::media {
+
+bool HasMediaExtension(const plat::WString& path) {
     WString ext = AfterLastDot(path);
     ToLowerPath(ext);
-    bool known = false;
     for (std::u16string_view candidate : kMediaExtensions) {
-        known = known || ext == candidate;
+        if (ext == candidate) {
+            return true;
+        }
     }
-    if (!known) {
-        return FALSE;
-    }
-    const auto info = plat::fs::Stat(plat::WStringView(path));
-    if (!info || info->size < kMinMediaFileSize) {
-        return FALSE;
-    }
-    if (musicFlag != nullptr) {
-        *musicFlag = ext == u"wma" || ext == u"ra" || ext == u"mp3" ? 1 : 0;
-    }
-    return TRUE;
+    return false;
 }
 
-BOOL IsMusicFile(const plat::WString& path) {
-    WString ext = AfterLastDot(path);
-    ToLowerPath(ext);
-    return ext == u"wma" || ext == u"mp3" ? TRUE : FALSE;
-}
-
-tagLocalMedia* CreateLocalMediaItem(const plat::WString& path, const plat::WString& dataFolder) {
-    const auto info = plat::fs::Stat(plat::WStringView(path));
-    if (!info) {
-        return nullptr;
-    }
+tagLocalMedia* CreateLocalMediaItem(const plat::WString& path, const plat::fs::FileInfo& info,
+                                    const plat::WString& dataFolder) {
     auto* record = new tagLocalMedia;
     const CGetMediaInfo tags(path);
-    record->fileSize = static_cast<int64_t>(info->size);
+    record->fileSize = static_cast<int64_t>(info.size);
     record->path = path;
     // The extension with its dot, of the file name only.
     const WString name = FileNameOf(path);
@@ -78,4 +61,35 @@ tagLocalMedia* CreateLocalMediaItem(const plat::WString& path, const plat::WStri
     record->seconds = tags.m_nSeconds;
     record->thumbPath = dataFolder + u"\\Thumbs\\" + record->name + u".bmp";
     return record;
+}
+
+}  // namespace mlsv::media
+
+BOOL IsSupportedMediaFile(const plat::WString& path, int32_t* musicFlag) {
+    // The extension decides first: it needs no look at the disk, and most
+    // files of a walk are refused by it.
+    if (!mlsv::media::HasMediaExtension(path)) {
+        return FALSE;
+    }
+    const auto info = plat::fs::Stat(plat::WStringView(path));
+    if (!info || info->size < kMinMediaFileSize) {
+        return FALSE;
+    }
+    WString ext = AfterLastDot(path);
+    ToLowerPath(ext);
+    if (musicFlag != nullptr) {
+        *musicFlag = ext == u"wma" || ext == u"ra" || ext == u"mp3" ? 1 : 0;
+    }
+    return TRUE;
+}
+
+BOOL IsMusicFile(const plat::WString& path) {
+    WString ext = AfterLastDot(path);
+    ToLowerPath(ext);
+    return ext == u"wma" || ext == u"mp3" ? TRUE : FALSE;
+}
+
+tagLocalMedia* CreateLocalMediaItem(const plat::WString& path, const plat::WString& dataFolder) {
+    const auto info = plat::fs::Stat(plat::WStringView(path));
+    return info ? mlsv::media::CreateLocalMediaItem(path, *info, dataFolder) : nullptr;
 }

@@ -1,4 +1,5 @@
 // The folder walk and the adding of one file.
+#include "media_files_internal.h"
 #include "mls/threads/thread_object.h"
 #include "mlsv/media/disk_media_finder.h"
 #include "mlsv/media/disk_media_scanner.h"
@@ -73,9 +74,43 @@ bool CDiskMediaScanner::IsBelowKnownFolder(const WString& lowerPath) {
 BOOL CDiskMediaScanner::ScanFolder(const WString& folderIn, int32_t& depth, int32_t& found,
                                    CThreadObject* thread, BOOL addFiles) {
     const WString folder = WithoutTrailingBackslashes(folderIn);
-    if (!plat::fs::Stat(plat::WStringView(folder + u"\\"))) {
+    const auto info = plat::fs::Stat(plat::WStringView(folder + u"\\"));
+    if (!info || !info->isDirectory) {
         return FALSE;
     }
+    // Reached before through another path (a link, a loop): walked once.
+    if (!m_VisitedFolders.insert({info->device, info->inode}).second) {
+        return FALSE;
+    }
+    return WalkFolder(folder, depth, found, thread, addFiles);
+}
+
+CDiskMediaScanner::EntryKind CDiskMediaScanner::KindOf(const WString& path, uint32_t attributes,
+                                                       bool needIdentity) {
+    const bool link = (attributes & plat::fs::kAttributeReparsePoint) != 0;
+    const bool directory = (attributes & plat::fs::kAttributeDirectory) != 0;
+    if (!link && !directory) {
+        return EntryKind::File;
+    }
+    if (!link && !needIdentity) {
+        return EntryKind::Folder;
+    }
+    // Links are followed; a folder is walked once whichever path reaches it.
+    const auto info = plat::fs::Stat(plat::WStringView(path));
+    if (!info) {
+        return EntryKind::Skipped;  // a dangling link, or gone
+    }
+    if (!info->isDirectory) {
+        return EntryKind::File;
+    }
+    if (needIdentity && !m_VisitedFolders.insert({info->device, info->inode}).second) {
+        return EntryKind::Skipped;
+    }
+    return EntryKind::Folder;
+}
+
+BOOL CDiskMediaScanner::WalkFolder(const WString& folder, int32_t& depth, int32_t& found,
+                                   CThreadObject* thread, BOOL addFiles) {
     ++depth;
     const int32_t savedDepth = depth;
     const int32_t savedFound = found;
@@ -86,6 +121,8 @@ BOOL CDiskMediaScanner::ScanFolder(const WString& folderIn, int32_t& depth, int3
         m_pOwner->PostInfoBarText(ScanningText(folder));
     }
 
+    // Disk access goes by each entry's real spelling; only the keys that
+    // are compared (known paths and folders, exclusions) are lower-cased.
     std::vector<SubFolder> subFolders;
     const FolderContext context = ContextOf(folder);
     // First pass: this folder's own entries.
@@ -99,16 +136,24 @@ BOOL CDiskMediaScanner::ScanFolder(const WString& folderIn, int32_t& depth, int3
             if ((entry.attributes & kSkippedAttributes) != 0) {
                 continue;
             }
-            const WString path = folder + u"\\" + entry.name;
-            if ((entry.attributes & plat::fs::kAttributeDirectory) != 0) {
-                const WString lower = Lowered(path);
-                if (IsExcludedPath(path) ||
-                    (m_pFinder != nullptr && m_pOwner != nullptr && IsBelowKnownFolder(lower))) {
+            WString path = folder + u"\\" + entry.name;
+            const bool maybeFolder = (entry.attributes & (plat::fs::kAttributeDirectory |
+                                                          plat::fs::kAttributeReparsePoint)) != 0;
+            if (maybeFolder) {
+                WString lower = Lowered(path);
+                const bool skipped =
+                    IsExcludedPath(path) ||
+                    (m_pFinder != nullptr && m_pOwner != nullptr && IsBelowKnownFolder(lower));
+                const EntryKind kind =
+                    skipped ? EntryKind::Skipped : KindOf(path, entry.attributes, true);
+                if (kind == EntryKind::Skipped) {
                     continue;
                 }
-                subFolders.push_back({lower, 0});
-                Pause();
-                continue;
+                if (kind == EntryKind::Folder) {
+                    subFolders.push_back({std::move(path), std::move(lower), 0});
+                    Pause();
+                    continue;
+                }
             }
             if (!addFiles) {
                 continue;
@@ -127,28 +172,31 @@ BOOL CDiskMediaScanner::ScanFolder(const WString& folderIn, int32_t& depth, int3
     // Second pass: the files of each sub-folder, whatever the add-files flag.
     for (SubFolder& sub : subFolders) {
         if (m_pOwner != nullptr) {
-            m_pOwner->PostInfoBarText(ScanningText(sub.lowerPath));
+            m_pOwner->PostInfoBarText(ScanningText(sub.path));
         }
-        const auto entries =
-            plat::fs::FindFilesW(sub.lowerPath + u"\\*.*", plat::fs::FindDetail::Kinds);
+        const auto entries = plat::fs::FindFilesW(sub.path + u"\\*.*", plat::fs::FindDetail::Kinds);
         if (!entries) {
             continue;
         }
-        const FolderContext subContext = ContextOf(sub.lowerPath);
+        const FolderContext subContext = ContextOf(sub.path);
         int32_t refused = 0;
         int32_t accepted = 0;
         for (const plat::fs::FoundEntryW& entry : *entries) {
             if ((entry.attributes & kSkippedAttributes) != 0) {
                 continue;
             }
-            if ((entry.attributes & plat::fs::kAttributeDirectory) != 0) {
+            const WString path = sub.path + u"\\" + entry.name;
+            const EntryKind kind = KindOf(path, entry.attributes, false);
+            if (kind == EntryKind::Skipped) {
+                continue;
+            }
+            if (kind == EntryKind::Folder) {
                 Pause();
                 continue;
             }
             if (ExitRequested(thread)) {
                 return FALSE;
             }
-            const WString path = sub.lowerPath + u"\\" + entry.name;
             const bool goOn =
                 CountFile(AddMediaFileIn(path, &subContext), refused, accepted, found);
             if (!goOn) {
@@ -170,11 +218,11 @@ BOOL CDiskMediaScanner::ScanFolder(const WString& folderIn, int32_t& depth, int3
                 richest = it;
             }
         }
-        const WString next = richest->lowerPath;
+        const WString next = std::move(richest->path);
         subFolders.erase(richest);
         depth = savedDepth;
         found = savedFound;
-        ScanFolder(next, depth, found, thread, FALSE);
+        WalkFolder(next, depth, found, thread, FALSE);
     }
     return TRUE;
 }
@@ -197,13 +245,16 @@ BOOL CDiskMediaScanner::AddMediaFileIn(const WString& path, const FolderContext*
                 lower.compare(0, folder->lowerPrefix.size(), folder->lowerPrefix) == 0
             ? ContainsExcludedText(lower, folder->lowerPrefix.size())
             : ContainsExcludedText(lower, 0);
-    if (excluded || !IsSupportedMediaFile(path)) {
+    if (excluded || !mlsv::media::HasMediaExtension(path)) {
         return FALSE;
     }
-    tagLocalMedia* record = CreateLocalMediaItem(path, m_pOwner->GetDataFolder());
-    if (record == nullptr) {
+    // The one look at the file: its size here, and the record's.
+    const auto info = plat::fs::Stat(plat::WStringView(path));
+    if (!info || info->isDirectory || info->size < kMinMediaFileSize) {
         return FALSE;
     }
+    tagLocalMedia* record =
+        mlsv::media::CreateLocalMediaItem(path, *info, m_pOwner->GetDataFolder());
     RecordMediaFolder(path);
     ClassifyMedia(record);
     // The display title gives way to the file name; the pinyin key stays.

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
+
+#include <unistd.h>
 
 #include "fake_finder_owner.h"
 #include "media_fixtures.h"
@@ -160,20 +163,72 @@ TEST_F(FinderTest, SubFoldersRichestInMediaAreWalkedFirst) {
     std::vector<std::string> texts = owner_.InfoTexts();
     // The start folder, the second pass in list order, the third by richness.
     EXPECT_EQ(texts, (std::vector<std::string>{
-                         walking + "D:\\o", walking + "d:\\o\\a", walking + "d:\\o\\b",
-                         walking + "d:\\o\\c", walking + "d:\\o\\d", walking + "d:\\o\\b",
-                         walking + "d:\\o\\a", walking + "d:\\o\\c", walking + "d:\\o\\d"}));
+                         walking + "D:\\o", walking + "D:\\o\\a", walking + "D:\\o\\b",
+                         walking + "D:\\o\\c", walking + "D:\\o\\d", walking + "D:\\o\\b",
+                         walking + "D:\\o\\a", walking + "D:\\o\\c", walking + "D:\\o\\d"}));
 }
 
-TEST_F(FinderTest, MixedCaseFoldersAreWalkedThroughLowerCasedPaths) {
-    Put("MixedCase/Ärger/Clip.AVI");
-    Put("MixedCase/Sub/Deep/Film.wmv");
+// The walk on a real file system: folders by their real spelling (case
+// twins both walked), links followed with each folder walked once (a loop
+// ends), a dangling link and an unreadable folder passed over.
+TEST_F(FinderTest, TheWalkFollowsTheRealFileSystem) {
+    Put("Real/Dup/one.avi");
+    Put("Real/dup/two.avi");
+    Put("Real/Sub/Deep/Film.wmv");
+    Put("Real/locked/hidden.avi");
+    Put("Store/Albums/song.avi");
+    fs::create_directory_symlink("../Store/Albums", drive_ + "/Real/Music");
+    fs::create_directory_symlink("..", drive_ + "/Real/Dup/loop");
+    fs::create_symlink("nothing.avi", drive_ + "/Real/dangling.avi");
+    fs::permissions(drive_ + "/Real/locked", fs::perms::none);
     CDiskMediaScanner scanner(&owner_, nullptr);
-    EXPECT_TRUE(Scan(scanner, "D:\\MixedCase"));
+    EXPECT_TRUE(Scan(scanner, "D:\\Real"));
+    fs::permissions(drive_ + "/Real/locked", fs::perms::owner_all);
     std::vector<std::string> paths = owner_.AddedPaths();
     std::sort(paths.begin(), paths.end());
-    EXPECT_EQ(paths, (std::vector<std::string>{"d:\\mixedcase\\sub\\deep\\Film.wmv",
-                                               "d:\\mixedcase\\ärger\\Clip.AVI"}));
+    std::vector<std::string> expected{"D:\\Real\\Dup\\one.avi", "D:\\Real\\Music\\song.avi",
+                                      "D:\\Real\\Sub\\Deep\\Film.wmv", "D:\\Real\\dup\\two.avi"};
+    if (geteuid() == 0) {
+        expected.push_back("D:\\Real\\locked\\hidden.avi");  // root reads it
+    }
+    EXPECT_EQ(paths, expected);
+    // Known folders are kept as lower-cased keys.
+    std::vector<WString> dirs;
+    owner_.WithMediaDirs([&](std::vector<WString>& list) { dirs = list; });
+    EXPECT_NE(std::find(dirs.begin(), dirs.end(), u"d:\\real\\sub\\deep"), dirs.end());
+}
+
+// Names on disk that are not UTF-8 (936 bytes, or bytes of no code page)
+// join the library under names that open the same files again; none
+// collapses into another, not even a 936 name and its UTF-8 twin.
+TEST_F(FinderTest, NamesThatAreNotUtf8KeepTheirOwnFiles) {
+    const std::pair<std::string, std::u16string> files[] = {
+        {"\xCD\xF5\xB7\xC6.mp3", u"gb2312"},             // 王菲 in 936
+        {"\xE7\x8E\x8B\xE8\x8F\xB2.mp3", u"utf8 twin"},  // 王菲 in UTF-8
+        {"\xD6\xEC\xE9\x46\xBB\xF9.mp3", u"gbk"},        // 朱镕基, GBK only
+        {"\xFF\xFE.mp3", u"no code page"},
+        {"\xB8\xE8/\xC7\xFA.mp3", u"936 folder"},  // 歌/曲
+    };
+    for (const auto& [name, author] : files) {
+        media_fixtures::WriteFile(drive_ + "/n/" + name,
+                                  media_fixtures::MakeMp3({u"t", author, u"a", 5}), kMedia);
+    }
+    CDiskMediaScanner scanner(&owner_, nullptr);
+    EXPECT_TRUE(Scan(scanner, "D:\\n"));
+    std::map<std::u16string, WString> pathOf;
+    for (const tagLocalMedia* record : owner_.Added()) {
+        pathOf[record->author] = record->path;
+        const CGetMediaInfo again(record->path);
+        EXPECT_EQ(again.m_strAuthor, record->author) << plat::Utf16ToUtf8(record->path);
+    }
+    ASSERT_EQ(pathOf.size(), std::size(files));
+    EXPECT_EQ(pathOf[u"utf8 twin"], u"D:\\n\\王菲.mp3");
+    EXPECT_EQ(pathOf[u"gbk"], u"D:\\n\\朱镕基.mp3");
+    EXPECT_EQ(pathOf[u"936 folder"], u"D:\\n\\歌\\曲.mp3");
+    // The twin's 936 name and the name of no code page are escaped byte by
+    // byte into private-use characters.
+    EXPECT_EQ(pathOf[u"gb2312"], u"D:\\n\\\uF7CD\uF7F5\uF7B7\uF7C6.mp3");
+    EXPECT_EQ(pathOf[u"no code page"], u"D:\\n\\\uF7FF\uF7FE.mp3");
 }
 
 TEST_F(FinderTest, LongPathsKeepTheirWholeKeys) {
@@ -304,6 +359,8 @@ TEST_F(DriveTest, AFullScanWalksKnownFoldersThenDrivesLastToFirst) {
     media_fixtures::WriteFile(drive_ + "/known/k.avi", {}, kMedia);
     media_fixtures::WriteFile(drive_ + "/known/sub/s.avi", {}, kMedia);
     media_fixtures::WriteFile(drive_ + "/other/o.avi", {}, kMedia);
+    fs::create_directories(drive_ + "/links");
+    fs::create_directory_symlink("../known/sub", drive_ + "/links/sub");  // walked once
     const std::string driveI = std::getenv("VXT_DRIVE_I");
     media_fixtures::WriteFile(driveI + "/i/i.avi", {}, kMedia);
     media_fixtures::WriteFile(std::string(std::getenv("VXT_DRIVE_E")) + "/u/usb.avi", {}, kMedia);
@@ -317,8 +374,8 @@ TEST_F(DriveTest, AFullScanWalksKnownFoldersThenDrivesLastToFirst) {
     }
     // The known folder first, then I: before D:, whose known folder is not entered again.
     EXPECT_EQ(owner_.AddedPaths(),
-              (std::vector<std::string>{"d:\\known\\k.avi", "d:\\known\\sub\\s.avi", "i:\\i\\i.avi",
-                                        "d:\\other\\o.avi"}));
+              (std::vector<std::string>{"d:\\known\\k.avi", "d:\\known\\sub\\s.avi", "I:\\i\\i.avi",
+                                        "D:\\other\\o.avi"}));
     EXPECT_EQ(owner_.loads, 1);
     EXPECT_EQ(owner_.saves, 1);
     EXPECT_EQ(owner_.savedDirs, (std::vector<WString>{u"d:\\known", u"i:\\i", u"d:\\other"}));

@@ -60,6 +60,9 @@ void PutObject(std::vector<uint8_t>& out, std::initializer_list<uint8_t> guid,
 
 std::string MapDrive(char letter) {
     const fs::path root = fs::path(std::getenv("VXT_ROOT")) / (std::string("drive_") + letter);
+    // Tests of one process share the root: what an earlier test left there
+    // would join this test's walks.
+    fs::remove_all(root);
     fs::create_directories(root);
     setenv((std::string("VXT_DRIVE_") + letter).c_str(), root.c_str(), 1);
     return root.string();
@@ -158,6 +161,34 @@ std::vector<uint8_t> MakeAsf(const Tags& tags) {
     return file;
 }
 
+namespace {
+
+void PutId3v2Frame(std::vector<uint8_t>& frames, const char* id, const std::vector<uint8_t>& body) {
+    frames.insert(frames.end(), id, id + 4);
+    PutBig32(frames, static_cast<uint32_t>(body.size()));
+    PutBig16(frames, 0);
+    frames.insert(frames.end(), body.begin(), body.end());
+}
+
+// An ID3v2.3 tag holding `frames`, then silent frames (MPEG-1 layer III,
+// 128 kbit/s, 44.1 kHz, no padding: 417 bytes a frame) for the duration.
+std::vector<uint8_t> Id3v2AndAudio(const std::vector<uint8_t>& frames, uint64_t seconds) {
+    std::vector<uint8_t> file{'I', 'D', '3', 3, 0, 0};
+    const auto size = static_cast<uint32_t>(frames.size());
+    for (int shift : {21, 14, 7, 0}) {
+        file.push_back(static_cast<uint8_t>((size >> shift) & 0x7F));
+    }
+    file.insert(file.end(), frames.begin(), frames.end());
+    const uint64_t count = seconds * 128000 / 8 / 417 + 1;
+    for (uint64_t i = 0; i < count; ++i) {
+        PutBytes(file, {0xFF, 0xFB, 0x90, 0x00});
+        file.resize(file.size() + 413, 0);
+    }
+    return file;
+}
+
+}  // namespace
+
 std::vector<uint8_t> MakeMp3(const Tags& tags) {
     std::vector<uint8_t> frames;
     auto frame = [&](const char* id, const std::u16string& text) {
@@ -165,26 +196,36 @@ std::vector<uint8_t> MakeMp3(const Tags& tags) {
         for (char16_t c : text) {
             Put16(body, c);
         }
-        frames.insert(frames.end(), id, id + 4);
-        PutBig32(frames, static_cast<uint32_t>(body.size()));
-        PutBig16(frames, 0);
-        frames.insert(frames.end(), body.begin(), body.end());
+        PutId3v2Frame(frames, id, body);
     };
     frame("TIT2", tags.title);
     frame("TPE1", tags.author);
     frame("TALB", tags.album);
-    std::vector<uint8_t> file{'I', 'D', '3', 3, 0, 0};
-    const auto size = static_cast<uint32_t>(frames.size());
-    for (int shift : {21, 14, 7, 0}) {
-        file.push_back(static_cast<uint8_t>((size >> shift) & 0x7F));
+    return Id3v2AndAudio(frames, tags.seconds);
+}
+
+std::vector<uint8_t> MakeMp3EightBit(const EightBitTags& tags) {
+    std::vector<uint8_t> frames;
+    auto frame = [&](const char* id, const std::string& text) {
+        if (!text.empty()) {
+            std::vector<uint8_t> body{0};  // encoding 0: 8-bit text
+            body.insert(body.end(), text.begin(), text.end());
+            PutId3v2Frame(frames, id, body);
+        }
+    };
+    frame("TIT2", tags.v2Title);
+    frame("TPE1", tags.v2Author);
+    std::vector<uint8_t> file = Id3v2AndAudio(frames, 10);
+    // ID3v1: "TAG", title, artist, album (30 bytes each, zero-filled), year,
+    // comment, genre.
+    PutBytes(file, {'T', 'A', 'G'});
+    for (const std::string* field : {&tags.v1Title, &tags.v1Author, &tags.v1Album}) {
+        std::string padded = field->substr(0, 30);
+        padded.resize(30, '\0');
+        file.insert(file.end(), padded.begin(), padded.end());
     }
-    file.insert(file.end(), frames.begin(), frames.end());
-    // MPEG-1 layer III, 128 kbit/s, 44.1 kHz, no padding: 417 bytes a frame.
-    const uint64_t count = tags.seconds * 128000 / 8 / 417 + 1;
-    for (uint64_t i = 0; i < count; ++i) {
-        PutBytes(file, {0xFF, 0xFB, 0x90, 0x00});
-        file.resize(file.size() + 413, 0);
-    }
+    file.resize(file.size() + 4 + 30, 0);
+    file.push_back(255);
     return file;
 }
 

@@ -30,6 +30,17 @@ std::vector<uint8_t> MakeAsf(const Tags& tags);
 // An MP3: ID3v2.3 tag (TIT2, TPE1, TALB in UTF-16) and enough silent
 // 128 kbit/s frames for the duration.
 std::vector<uint8_t> MakeMp3(const Tags& tags);
+// An MP3 with 8-bit tag text as given (bytes in any encoding): ID3v2.3
+// frames of encoding 0 (TIT2, TPE1; empty ones left out), ten seconds of
+// silent frames, and an ID3v1 tag (title, artist, album).
+struct EightBitTags {
+    std::string v2Title;
+    std::string v2Author;
+    std::string v1Title;
+    std::string v1Author;
+    std::string v1Album;
+};
+std::vector<uint8_t> MakeMp3EightBit(const EightBitTags& tags);
 // A RealMedia header: .RMF and PROP with the duration.
 std::vector<uint8_t> MakeRealMedia(uint32_t durationMs);
 

@@ -6,8 +6,11 @@
 #include <taglib/tag.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "media_fixtures.h"
+#include "mlsv/media/disk_media_scanner.h"
+#include "mlsv/media/media_files.h"
 #include "mlsv/media/media_info.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -63,6 +66,45 @@ TEST_F(TagsTest, AsfAndMp3AgreeWithTagLibsOwnReading) {
     }
     const CGetMediaInfo asf(Put("song.wma", media_fixtures::MakeAsf(kSong)));
     EXPECT_EQ(asf.m_strDuration, u"1:02:05");
+}
+
+// 8-bit tag text is read in the ANSI code page (936 here), as the files'
+// own systems wrote it; UTF-8 from other taggers is recognised.
+TEST_F(TagsTest, EightBitTagTextIsReadInTheAnsiCodePage) {
+    const struct {
+        const char* row;
+        std::string bytes;
+        std::u16string text;
+    } cases[] = {
+        {"GB2312 in 936", "\xCD\xF5\xB7\xC6", u"王菲"},
+        {"GBK-only in 936", "\xD6\xEC\xE9\x46\xBB\xF9", u"朱镕基"},
+        {"CJK in UTF-8, also valid 936", "\xE7\x8E\x8B\xE8\x8F\xB2", u"王菲"},
+        {"Hangul in UTF-8", "\xEC\x95\x88\xEB\x85\x95", u"안녕"},
+        {"emoji in UTF-8", "Hi \xF0\x9F\x8E\xB5", u"Hi 🎵"},
+        {"two-byte UTF-8 that reads as 936", "caf\xC3\xA9", u"caf茅"},
+        {"neither", "Beyonc\xE9", u"Beyonc\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        // ID3v2 (title, author) and ID3v1 (album) in one file.
+        const WString path =
+            Put("t.mp3", media_fixtures::MakeMp3EightBit({c.bytes, c.bytes, "", "", c.bytes}));
+        const CGetMediaInfo info(path);
+        EXPECT_EQ(info.m_strAuthor, c.text);
+        EXPECT_EQ(info.m_strAlbum, c.text);
+        const CGetMediaInfo v1(
+            Put("v1.mp3", media_fixtures::MakeMp3EightBit({"", "", c.bytes, c.bytes, ""})));
+        EXPECT_EQ(v1.m_strAuthor, c.text);
+    }
+    // The artist names the category.
+    Put("wf.mp3",
+        media_fixtures::MakeMp3EightBit({"\xC8\xDD\xD2\xD7", "\xCD\xF5\xB7\xC6", "", "", ""}));
+    std::unique_ptr<tagLocalMedia> record(CreateLocalMediaItem(u"M:\\wf.mp3", u"C:\\data"));
+    ASSERT_NE(record, nullptr);
+    CDiskMediaScanner(nullptr, nullptr).ClassifyMedia(record.get());
+    EXPECT_EQ(record->author, u"王菲");
+    EXPECT_EQ(record->title, u"容易");
+    EXPECT_EQ(record->genera, u"王菲");
 }
 
 TEST_F(TagsTest, FilesTheRuntimeCannotOpenLeaveEveryFieldEmpty) {

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "mlr/store_records.h"
@@ -46,6 +48,11 @@ public:
     // Removes punctuation and maps traditional characters to simplified ones.
     static void SimplifyText(plat::WString& text);
 
+    // Folders `earlier` walked count as walked here too (one scan, two walks).
+    void TakeVisitedFolders(CDiskMediaScanner& earlier) {
+        m_VisitedFolders = std::move(earlier.m_VisitedFolders);
+    }
+
     // The pause after each entry a walk handles (1 ms, so a scan stays in
     // the background); benchmarks set 0.
     void SetPauseMs(uint32_t pauseMs) { m_PauseMs = pauseMs; }
@@ -54,9 +61,16 @@ public:
 
 private:
     struct SubFolder {
-        plat::WString lowerPath;
+        plat::WString path;       // as spelled on disk
+        plat::WString lowerPath;  // the key compared
         int32_t added = 0;
     };
+    enum class EntryKind { File, Folder, Skipped };
+    // A folder or link entry: a folder to walk (links followed, each folder
+    // once when `needIdentity`), a file, or nothing (dangling, seen before).
+    EntryKind KindOf(const plat::WString& path, uint32_t attributes, bool needIdentity);
+    BOOL WalkFolder(const plat::WString& folder, int32_t& depth, int32_t& found,
+                    CThreadObject* thread, BOOL addFiles);
     // What the walk knows of the folder a file lies in: its lower-cased path
     // with the final backslash, and that no excluded text lies within it.
     struct FolderContext {
@@ -84,6 +98,9 @@ private:
     std::vector<plat::WString> m_SensitiveWords;
     std::vector<plat::WString> m_ExcludedFolders;
     uint32_t m_PauseMs = 1;
+    // Folders this scanner has reached (device, inode), so a link loop ends
+    // and a folder reached by two paths is walked once.
+    std::set<std::pair<uint64_t, uint64_t>> m_VisitedFolders;
     // The folder whose file was recorded in the media folder list last.
     plat::WString m_LastRecordedFolder;
 };
