@@ -153,9 +153,9 @@ bool CopyFile(std::string_view from, std::string_view to, bool failIfExists, std
     return true;
 }
 
-bool Rename(std::string_view from, std::string_view to, std::error_code* ec) {
-    const std::string source = Native(from);
-    const std::string target = Native(to);
+namespace {
+
+bool RenameNative(const std::string& source, const std::string& target, std::error_code* ec) {
     if (std::rename(source.c_str(), target.c_str()) != 0) {
         SetError(ec, std::error_code(errno, std::generic_category()));
         return false;
@@ -164,6 +164,16 @@ bool Rename(std::string_view from, std::string_view to, std::error_code* ec) {
     detail::NoteEntryCreated(target);
     ClearError(ec);
     return true;
+}
+
+}  // namespace
+
+bool Rename(std::string_view from, std::string_view to, std::error_code* ec) {
+    return RenameNative(Native(from), Native(to), ec);
+}
+
+bool Rename(WStringView from, WStringView to, std::error_code* ec) {
+    return RenameNative(NativeW(from), NativeW(to), ec);
 }
 
 bool Remove(std::string_view path, std::error_code* ec) {
@@ -267,30 +277,6 @@ bool WriteNativeFileAtomic(const std::string& target, std::string_view content,
     detail::NoteEntryCreated(target);
     ClearError(ec);
     return true;
-}
-
-std::optional<std::string> ReadFile(std::string_view path) {
-    FILE* file = Open(path, "rb");
-    if (file == nullptr) {
-        return std::nullopt;
-    }
-    std::string content;
-    struct stat info {};
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        // Room for the whole file and a little more (callers pad parsed texts).
-        content.reserve(static_cast<size_t>(info.st_size) + 16);
-    }
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
-        content.append(buffer, n);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        return std::nullopt;
-    }
-    return content;
 }
 
 }  // namespace plat::fs

@@ -1,10 +1,11 @@
 // File API: copy keeps the target's mode, a file is never copied onto itself,
-// atomic writes, resources.
+// atomic writes, bounded whole-file reads, resources.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +50,46 @@ TEST(Files, TreeOperationsAndAtomicWrite) {
     EXPECT_EQ(plat::fs::RemoveAll(Root() + "/tree"), 3);
     EXPECT_FALSE(plat::fs::Exists(Root() + "/tree"));
     EXPECT_FALSE(plat::fs::ReadFile(Root() + "/tree/sub/f.xml").has_value());
+}
+
+// A whole-file read takes a regular file and nothing else, without waiting:
+// a FIFO with no writer or a link to an endless device would otherwise stall
+// or fill memory.
+TEST(Files, WholeFileReadsTakeRegularFilesWithinTheCap) {
+    const std::string fifo = Root() + "/fifo.xml", zero = Root() + "/zero.xml";
+    const std::string folder = Root() + "/folder.xml", big = Root() + "/big.xml";
+    const std::string file = Root() + "/file.xml";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    ASSERT_TRUE(plat::fs::CreateDirectories(folder));
+    Write(big, "");
+    ASSERT_EQ(truncate(big.c_str(), plat::fs::kMaxWholeFileBytes + 1), 0);  // sparse
+    Write(file, "<x/>");
+    const struct {
+        std::string path;
+        std::error_code error;  // none: read
+    } cases[] = {
+        {fifo, plat::fs::NotRegularFileError()},
+        {zero, plat::fs::NotRegularFileError()},
+        {folder, std::make_error_code(std::errc::is_a_directory)},
+        {big, std::make_error_code(std::errc::file_too_large)},
+        {Root() + "/none.xml", std::make_error_code(std::errc::no_such_file_or_directory)},
+        {file, {}},
+    };
+    for (const auto& c : cases) {
+        std::error_code error;
+        const auto bytes = plat::fs::ReadFile(c.path, &error);
+        EXPECT_EQ(error, c.error) << c.path;
+        EXPECT_EQ(bytes.has_value(), !c.error) << c.path;
+    }
+    EXPECT_EQ(*plat::fs::ReadFile(file), "<x/>");
+    // A smaller cap of the caller's; a file that claims no size is read whole.
+    std::error_code error;
+    EXPECT_FALSE(plat::fs::ReadFile(file, &error, {.maxBytes = 3}));
+    EXPECT_EQ(error, std::errc::file_too_large);
+    const auto status = plat::fs::ReadFile("/proc/self/status");
+    ASSERT_TRUE(status);
+    EXPECT_NE(status->find("VmRSS"), std::string::npos);
 }
 
 TEST(Resources, StringTableBlocksAndLoaders) {

@@ -1,7 +1,5 @@
 // Files of a CXmlDoc: byte-order marks, declared encodings, conversion to
 // and from UTF-16, and the result note that tells what was found.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,10 +30,14 @@ constexpr uint32_t kTransientFlags = XML_DOC_READ | XML_DOC_WRITE | XML_DOC_APPE
 constexpr size_t kExamined = 1024;  // bytes looked at for a mark and a declaration
 
 // The system's text for an error, up to its first line break.
-plat::WString SystemMessage(int error) {
-    std::string text = std::strerror(error);
+plat::WString ErrorMessage(const std::error_code& error) {
+    std::string text = error.message();
     text = text.substr(0, text.find('\n'));
     return plat::Utf8ToUtf16(text);
+}
+
+plat::WString SystemMessage(int error) {
+    return ErrorMessage(std::error_code(error, std::generic_category()));
 }
 
 plat::WString FileNote(const plat::WString& encoding, bool mark) {
@@ -52,19 +54,6 @@ plat::WString Length(size_t count) {
 plat::WString NullsRemoved(size_t count) {
     return count == 0 ? plat::WString()
                       : u"(" + mls::xml::Decimal(static_cast<int64_t>(count)) + u" nulls removed) ";
-}
-
-bool ReadAll(FILE* file, std::string& bytes) {
-    struct stat st {};
-    if (fstat(fileno(file), &st) == 0 && st.st_size > 0) {
-        bytes.reserve(static_cast<size_t>(st.st_size));  // one allocation for a whole store file
-    }
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
-        bytes.append(buffer, n);
-    }
-    return std::ferror(file) == 0;
 }
 
 // A forced encoding replaces the one found when it differs.
@@ -99,14 +88,17 @@ bool CXmlDoc::ReadTextFile(const char16_t* path, plat::WString& text, plat::WStr
         }
         return ok;
     };
-    FILE* file = path != nullptr ? plat::fs::Open(plat::WStringView(path), "rb") : nullptr;
-    if (file == nullptr) {
-        return giveBack(SystemMessage(path != nullptr ? errno : EINVAL), false);
+    if (path == nullptr) {
+        return giveBack(SystemMessage(EINVAL), false);
     }
-    std::string bytes;
-    const bool readOk = ReadAll(file, bytes);
-    const int readError = errno;
-    std::fclose(file);
+    // Only a regular file within the cap: a FIFO or a device named like a
+    // store file is refused at once instead of stalling or filling memory.
+    std::error_code readError;
+    std::optional<std::string> content = plat::fs::ReadFile(plat::WStringView(path), &readError);
+    if (!content) {
+        return giveBack(ErrorMessage(readError), false);
+    }
+    const std::string& bytes = *content;
 
     plat::WString encoding;
     int width = 1;
@@ -137,12 +129,10 @@ bool CXmlDoc::ReadTextFile(const char16_t* path, plat::WString& text, plat::WStr
     plat::WString result = fileNote;
     ApplyWanted(encodingWanted, width, encoding, result);
 
-    bool ok = readOk;
+    bool ok = true;
     plat::WString readNote;
     std::string_view body = std::string_view(bytes).substr(offset);
-    if (!readOk) {
-        readNote = SystemMessage(readError);
-    } else if (body.empty()) {
+    if (body.empty()) {
         readNote = u"0 length ";
     } else if ((use & (XML_DOC_UTF16LE | XML_DOC_UTF16BE)) != 0) {
         const bool bigEndian = (use & XML_DOC_UTF16LE) == 0;
@@ -295,7 +285,7 @@ bool CXmlDoc::WriteTextFile(const char16_t* path, const plat::WString& text, pla
         // leaves the old file whole.
         std::error_code error;
         if (!plat::fs::WriteFileAtomic(plat::WStringView(path), out, &error)) {
-            return giveBack(SystemMessage(error.value()), false);
+            return giveBack(ErrorMessage(error), false);
         }
     }
     return giveBack(result + writeNote, true);

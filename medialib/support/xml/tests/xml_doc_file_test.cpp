@@ -86,15 +86,25 @@ TEST_F(XmlDocFile, MarksDeclarationsAndDetection) {
     }
 }
 
-TEST_F(XmlDocFile, MissingFileLeavesAnEmptyDocument) {
-    CXmlDoc doc(u"<r><a/></r>");
-    ASSERT_TRUE(doc.FindElement(u"r"));
-    EXPECT_FALSE(doc.Load(Path("missing.xml").c_str()));
-    EXPECT_FALSE(doc.GetResult().empty());  // the system's message
-    EXPECT_TRUE(doc.GetDocument().empty());
-    EXPECT_EQ(doc.GetCurrentElement(), 0);
-    EXPECT_FALSE(doc.FindElement(u"r"));
-    EXPECT_EQ(TableProblems(doc), "");
+TEST_F(XmlDocFile, MissingOrRefusedFileLeavesAnEmptyDocument) {
+    ASSERT_EQ(mkfifo(Native("fifo.xml").c_str(), 0600), 0);  // no writer: must not wait
+    const struct {
+        const char* name;
+        const char16_t* result;
+    } cases[] = {
+        {"missing.xml", u"No such file or directory"},
+        {"fifo.xml", u"Not a regular file"},
+    };
+    for (const auto& c : cases) {
+        CXmlDoc doc(u"<r><a/></r>");
+        ASSERT_TRUE(doc.FindElement(u"r"));
+        EXPECT_FALSE(doc.Load(Path(c.name).c_str()));
+        EXPECT_EQ(doc.GetResult(), c.result);
+        EXPECT_TRUE(doc.GetDocument().empty());
+        EXPECT_EQ(doc.GetCurrentElement(), 0);
+        EXPECT_FALSE(doc.FindElement(u"r"));
+        EXPECT_EQ(TableProblems(doc), "");
+    }
 }
 
 TEST_F(XmlDocFile, UnconvertibleEncodingGivesNoText) {
