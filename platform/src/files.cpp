@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -61,6 +62,40 @@ std::optional<FileInfo> StatNative(const std::string& native) {
     info.modifiedUnixSeconds = st.st_mtime;
     info.mode = st.st_mode & 07777;
     return info;
+}
+
+// The file a save replaces: the end of a chain of symbolic links (relative
+// ones taken from the folder of the link), or `path` itself.
+std::string SaveTarget(const std::string& path, std::error_code& error) {
+    constexpr int kMaxLinks = 40;  // as the kernel's own limit
+    std::string current = path;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat st {};
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return current;
+        }
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = readlink(current.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<size_t>(n) >= link.size()) {
+            error = std::error_code(n < 0 ? errno : ENAMETOOLONG, std::generic_category());
+            return {};
+        }
+        link.resize(static_cast<size_t>(n));
+        const size_t slash = current.rfind('/');
+        current = link.front() == '/' || slash == std::string::npos
+                      ? link
+                      : current.substr(0, slash + 1) + link;
+    }
+    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return {};
+}
+
+// The new file takes the old one's owner and group where this process may
+// give them (a file of this user's always keeps both).
+void KeepOwner(int fd, const struct stat& old) {
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+        [[maybe_unused]] const int groupOnly = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
 }
 
 bool CreateNativeDirectories(const std::string& native, std::error_code* ec) {
@@ -246,8 +281,15 @@ bool WriteFileAtomic(WStringView path, std::string_view content, std::error_code
     return WriteNativeFileAtomic(NativeW(path), content, 0644, ec);
 }
 
-bool WriteNativeFileAtomic(const std::string& target, std::string_view content,
-                           unsigned newFileMode, std::error_code* ec) {
+bool WriteNativeFileAtomic(const std::string& path, std::string_view content, unsigned newFileMode,
+                           std::error_code* ec) {
+    // Through a symbolic link the real file is replaced and the link stays.
+    std::error_code linkError;
+    const std::string target = SaveTarget(path, linkError);
+    if (linkError) {
+        SetError(ec, linkError);
+        return false;
+    }
     std::string temp = target + ".tmp.XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
@@ -255,7 +297,12 @@ bool WriteNativeFileAtomic(const std::string& target, std::string_view content,
         return false;
     }
     struct stat st {};
-    fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : newFileMode);
+    if (stat(target.c_str(), &st) == 0) {
+        KeepOwner(fd, st);
+        fchmod(fd, st.st_mode & 07777);
+    } else {
+        fchmod(fd, newFileMode);
+    }
     size_t written = 0;
     bool ok = true;
     while (written < content.size()) {

@@ -52,6 +52,35 @@ TEST(Files, TreeOperationsAndAtomicWrite) {
     EXPECT_FALSE(plat::fs::ReadFile(Root() + "/tree/sub/f.xml").has_value());
 }
 
+// A save through a chain of links (one relative, one absolute) replaces the
+// real file, keeps its mode and leaves both links; a loop of links fails and
+// creates nothing.
+TEST(Files, AtomicWriteThroughLinksReplacesTheRealFile) {
+    ASSERT_TRUE(plat::fs::CreateDirectories(Root() + "/disk"));
+    const std::string real = Root() + "/disk/real.xml";
+    const std::string inner = Root() + "/disk/inner.xml", outer = Root() + "/outer.xml";
+    Write(real, "old");
+    chmod(real.c_str(), 0640);
+    ASSERT_EQ(symlink("real.xml", inner.c_str()), 0);
+    ASSERT_EQ(symlink(inner.c_str(), outer.c_str()), 0);
+    ASSERT_TRUE(plat::fs::WriteNativeFileAtomic(outer, "new", 0644));
+    EXPECT_EQ(*plat::fs::ReadFile(real), "new");
+    EXPECT_EQ(plat::fs::Stat(real)->mode, 0640u);
+    struct stat st {};
+    ASSERT_EQ(lstat(outer.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(lstat(inner.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    const std::string loopA = Root() + "/a.lnk", loopB = Root() + "/b.lnk";
+    ASSERT_EQ(symlink(loopB.c_str(), loopA.c_str()), 0);
+    ASSERT_EQ(symlink(loopA.c_str(), loopB.c_str()), 0);
+    std::error_code error;
+    EXPECT_FALSE(plat::fs::WriteNativeFileAtomic(loopA, "x", 0644, &error));
+    EXPECT_EQ(error, std::errc::too_many_symbolic_link_levels);
+    EXPECT_EQ(plat::fs::List(Root()).size(), 4u);  // disk, outer and the two loop links
+}
+
 // A whole-file read takes a regular file and nothing else, without waiting:
 // a FIFO with no writer or a link to an endless device would otherwise stall
 // or fill memory.

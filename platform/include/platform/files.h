@@ -55,6 +55,9 @@ bool IsSameFile(std::string_view a, std::string_view b);
 std::string Native(std::string_view path);
 
 // Writes a whole file atomically: a temporary file beside it, then rename.
+// Through a symbolic link the file it names is replaced and the link kept;
+// the new file keeps the old one's mode, and its owner and group where this
+// process may set them. A hard link to the old file keeps the old content.
 bool WriteFileAtomic(std::string_view path, std::string_view content,
                      std::error_code* ec = nullptr);
 // The same for a native (Linux, UTF-8) path, taken as it is. A new file gets
