@@ -11,6 +11,7 @@
 
 #include "name_index.h"
 #include "platform/paths.h"
+#include "private_modes.h"
 
 namespace plat::fs {
 namespace {
@@ -44,8 +45,14 @@ FILE* OpenNative(const std::string& native, const char* mode) {
             cleanMode += *m;
         }
     }
+    const bool writes = cleanMode.find_first_of("wa") != std::string::npos;
+    struct stat st {};
+    const bool fresh = writes && lstat(native.c_str(), &st) != 0;
     FILE* file = std::fopen(native.c_str(), cleanMode.c_str());
-    if (file != nullptr && cleanMode.find_first_of("wa") != std::string::npos) {
+    if (file != nullptr && writes) {
+        if (fresh && IsInUserProfile(native)) {
+            fchmod(fileno(file), 0600);  // the user's data, for the user's eyes
+        }
         detail::NoteEntryCreated(native);
     }
     return file;
@@ -114,6 +121,9 @@ bool CreateNativeDirectories(const std::string& native, std::error_code* ec) {
         return false;
     }
     for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+        if (const mode_t mode = detail::NewFolderMode(*level); mode != 0777) {
+            chmod(level->c_str(), mode);
+        }
         detail::NoteEntryCreated(*level);  // each new level is an entry of the one above
     }
     ClearError(ec);
@@ -301,7 +311,7 @@ bool WriteNativeFileAtomic(const std::string& path, std::string_view content, un
         KeepOwner(fd, st);
         fchmod(fd, st.st_mode & 07777);
     } else {
-        fchmod(fd, newFileMode);
+        fchmod(fd, detail::NewFileMode(target, newFileMode));
     }
     size_t written = 0;
     bool ok = true;

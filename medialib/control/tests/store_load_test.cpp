@@ -10,6 +10,7 @@
 
 #include "fake_store_owner.h"
 #include "mls/settings/setting.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -31,6 +32,23 @@ TEST_F(StoreLoad, AFreshFolderGetsSkeletonsAtTheFirstLoads) {
               std::string(kDeclaration) + "<Root>\r\n<Chs/>\r\n</Root>\r\n");
     EXPECT_EQ(store.m_nLocalMediaState.load(), CMediaLibraryStore::kLoaded);
     EXPECT_EQ(store.m_nDownloadsState.load(), CMediaLibraryStore::kLoaded);
+}
+
+// The user's data is the user's only: every level the store makes, down from
+// the profile folder, and every file it writes.
+TEST_F(StoreLoad, AFreshDataFolderIsPrivate) {
+    CMediaLibraryStore store(&owner_);
+    store.LoadLocalMedia();
+    const auto mode = [](const plat::WString& path) { return plat::fs::Stat(path)->mode; };
+    const plat::WString profile = plat::Utf8ToUtf16(plat::NativeUserProfileFolder());
+    EXPECT_EQ(mode(profile), 0700u);
+    for (const plat::WString& folder :
+         {store.m_strDataFolder, store.m_strPlaylistFolder, store.m_strMusicFolder}) {
+        EXPECT_EQ(mode(folder), 0700u) << plat::Utf16ToUtf8(folder);
+    }
+    for (const plat::WString& file : {store.m_strLocalMediaFile, store.m_strMediaDirsFile}) {
+        EXPECT_EQ(mode(file), 0600u) << plat::Utf16ToUtf8(file);
+    }
 }
 
 TEST_F(StoreLoad, LocalMediaRoundTripsWithTheCategoryRule) {
