@@ -64,6 +64,43 @@ void ApplyWanted(const char16_t* wanted, int width, plat::WString& encoding, pla
     }
 }
 
+enum class Utf16Form { None, LittleEndian, BigEndian };
+
+// A text without a mark whose first character is "<" in two bytes is UTF-16,
+// as the system that wrote it stores its own form.
+Utf16Form UnmarkedUtf16(std::string_view head) {
+    if (head.size() >= 2 && head[0] == '<' && head[1] == '\0') {
+        return Utf16Form::LittleEndian;
+    }
+    if (head.size() >= 2 && head[0] == '\0' && head[1] == '<') {
+        return Utf16Form::BigEndian;
+    }
+    return Utf16Form::None;
+}
+
+plat::WString FromUtf16Bytes(std::string_view bytes, bool bigEndian) {
+    plat::WString text(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto low = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 1 : 0)]);
+        const auto high = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 0 : 1)]);
+        text[i] = static_cast<char16_t>(low | (high << 8));
+    }
+    return text;
+}
+
+// The UTF-16 form a declared name asks for when no mark says it: "utf-16"
+// and "unicode" little-endian, "unicodefffe" big-endian.
+Utf16Form DeclaredUtf16(const plat::WString& encoding) {
+    switch (mls::xml::CodePageOfName(encoding)) {
+        case mls::xml::kCodePageUtf16:
+            return Utf16Form::LittleEndian;
+        case mls::xml::kCodePageUtf16 + 1:
+            return Utf16Form::BigEndian;
+        default:
+            return Utf16Form::None;
+    }
+}
+
 int CodePageOrAnsi(const plat::WString& encoding) {
     const int codePage = mls::xml::CodePageOfName(encoding);
     return codePage < 0 ? mls::xml::kCodePageAnsi : codePage;
@@ -103,6 +140,7 @@ bool CXmlDoc::ReadTextFile(const char16_t* path, plat::WString& text, plat::WStr
     plat::WString encoding;
     int width = 1;
     size_t offset = 0;
+    Utf16Form utf16 = Utf16Form::None;
     plat::WString fileNote;
     if (!bytes.empty()) {
         use &= ~kMarkFlags;
@@ -114,11 +152,22 @@ bool CXmlDoc::ReadTextFile(const char16_t* path, plat::WString& text, plat::WStr
                 use |= mark.flag;
                 encoding = mark.name;
                 width = mark.bytes.size() == 2 ? 2 : 1;
+                if (width == 2) {
+                    utf16 = mark.flag == XML_DOC_UTF16LE ? Utf16Form::LittleEndian
+                                                         : Utf16Form::BigEndian;
+                }
                 marked = true;
                 break;
             }
         }
-        if (!marked) {
+        if (!marked && (utf16 = UnmarkedUtf16(head)) != Utf16Form::None) {
+            const plat::WString declared =
+                mls::xml::DeclaredEncoding(FromUtf16Bytes(head, utf16 == Utf16Form::BigEndian));
+            encoding = !declared.empty()                  ? declared
+                       : utf16 == Utf16Form::LittleEndian ? plat::WString(u"UTF-16LE")
+                                                          : plat::WString(u"UTF-16BE");
+            width = 2;
+        } else if (!marked) {
             encoding = mls::xml::DeclaredEncoding(plat::Utf8ToUtf16(head));
             if (encoding.empty() && head[0] == '<') {
                 encoding = u"UTF-8";
@@ -134,8 +183,8 @@ bool CXmlDoc::ReadTextFile(const char16_t* path, plat::WString& text, plat::WStr
     std::string_view body = std::string_view(bytes).substr(offset);
     if (body.empty()) {
         readNote = u"0 length ";
-    } else if ((use & (XML_DOC_UTF16LE | XML_DOC_UTF16BE)) != 0) {
-        const bool bigEndian = (use & XML_DOC_UTF16LE) == 0;
+    } else if (utf16 != Utf16Form::None) {
+        const bool bigEndian = utf16 == Utf16Form::BigEndian;
         const size_t units = body.size() / 2;
         readNote = Length(units);
         text.reserve(units);
@@ -242,8 +291,12 @@ bool CXmlDoc::WriteTextFile(const char16_t* path, const plat::WString& text, pla
     plat::WString writeNote;
     if (text.empty()) {
         writeNote = u"0 length ";
-    } else if ((use & (XML_DOC_UTF16LE | XML_DOC_UTF16BE)) != 0) {
-        const bool bigEndian = (use & XML_DOC_UTF16LE) == 0;
+    } else if ((use & (XML_DOC_UTF16LE | XML_DOC_UTF16BE)) != 0 ||
+               DeclaredUtf16(encoding) != Utf16Form::None) {
+        // A mark flag, or a declared UTF-16 name without one (written as it came).
+        const bool bigEndian = (use & (XML_DOC_UTF16LE | XML_DOC_UTF16BE)) != 0
+                                   ? (use & XML_DOC_UTF16LE) == 0
+                                   : DeclaredUtf16(encoding) == Utf16Form::BigEndian;
         if (bigEndian) {
             writeNote = u"endian swap ";
         }
