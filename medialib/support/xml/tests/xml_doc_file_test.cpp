@@ -161,6 +161,7 @@ TEST_F(XmlDocFile, DeclaredEncodingsRoundTrip) {
         {u"euc-jp", u"\u65e5\u672c", ""},
         {u"iso-2022-jp", u"\u65e5\u672c", ""},
         {u"koi8-r", u"\u0416", ""},
+        {u"hz-gb-2312", u"\u4e2d\u6587~", ""},
         {u"utf-8", u"\u4e2d\U0001F600", ""},
     };
     for (const auto& c : cases) {
@@ -177,7 +178,7 @@ TEST_F(XmlDocFile, DeclaredEncodingsRoundTrip) {
         ASSERT_TRUE(again.Save(Path("enc.xml").c_str())) << name;
         EXPECT_EQ(Read("enc.xml"), bytes) << name;
     }
-    for (const char16_t* encoding : {u"hz-gb-2312", u"x-mac-chinesesimp", u"x-chinese-cns"}) {
+    for (const char16_t* encoding : {u"x-mac-chinesesimp", u"x-chinese-cns"}) {
         Write("none.xml", "old content");
         CXmlDoc doc(WString(u"<?xml version=\"1.0\" encoding=\"") + encoding + u"\"?><r/>");
         EXPECT_FALSE(doc.Save(Path("none.xml").c_str())) << Narrow(encoding);
