@@ -39,10 +39,9 @@ bool ParseXmlText(TiXmlDocument& document, std::string_view text, TiXmlEncoding 
 }
 
 bool LoadXmlFile(TiXmlDocument& document, std::string_view path, TiXmlEncoding encoding) {
-    const auto info = plat::fs::Stat(path);
     std::optional<std::string> content =
-        info && info->size <= kMaxXmlFileBytes ? plat::fs::ReadFile(path) : std::nullopt;
-    if (!content || content->size() > kMaxXmlFileBytes) {
+        plat::fs::ReadFile(path, nullptr, {.maxBytes = kMaxXmlFileBytes});
+    if (!content) {
         document.Clear();
         return false;
     }

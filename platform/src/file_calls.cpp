@@ -12,6 +12,7 @@
 #include "native_attributes.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "private_modes.h"
 
 namespace plat::fs {
 namespace {
@@ -77,7 +78,7 @@ uint32_t GetAttributes(std::string_view path) {
 
 bool CreateFolder(std::string_view path, std::error_code* ec) {
     const auto native = NativeOrError(path);
-    const bool made = native && mkdir(native->c_str(), 0777) == 0;
+    const bool made = native && mkdir(native->c_str(), detail::NewFolderMode(*native)) == 0;
     if (made) {
         detail::NoteEntryCreated(*native);
     }
@@ -86,7 +87,7 @@ bool CreateFolder(std::string_view path, std::error_code* ec) {
 
 bool CreateFolder(WStringView path, std::error_code* ec) {
     const auto native = NativeOrError(path);
-    return Report(native && mkdir(native->c_str(), 0777) == 0, ec);
+    return Report(native && mkdir(native->c_str(), detail::NewFolderMode(*native)) == 0, ec);
 }
 
 bool RemoveFolder(std::string_view path, std::error_code* ec) {

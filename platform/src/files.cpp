@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "name_index.h"
 #include "platform/paths.h"
+#include "private_modes.h"
 
 namespace plat::fs {
 namespace {
@@ -43,8 +45,14 @@ FILE* OpenNative(const std::string& native, const char* mode) {
             cleanMode += *m;
         }
     }
+    const bool writes = cleanMode.find_first_of("wa") != std::string::npos;
+    struct stat st {};
+    const bool fresh = writes && lstat(native.c_str(), &st) != 0;
     FILE* file = std::fopen(native.c_str(), cleanMode.c_str());
-    if (file != nullptr && cleanMode.find_first_of("wa") != std::string::npos) {
+    if (file != nullptr && writes) {
+        if (fresh && IsInUserProfile(native)) {
+            fchmod(fileno(file), 0600);  // the user's data, for the user's eyes
+        }
         detail::NoteEntryCreated(native);
     }
     return file;
@@ -65,6 +73,40 @@ std::optional<FileInfo> StatNative(const std::string& native) {
     return info;
 }
 
+// The file a save replaces: the end of a chain of symbolic links (relative
+// ones taken from the folder of the link), or `path` itself.
+std::string SaveTarget(const std::string& path, std::error_code& error) {
+    constexpr int kMaxLinks = 40;  // as the kernel's own limit
+    std::string current = path;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat st {};
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return current;
+        }
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = readlink(current.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<size_t>(n) >= link.size()) {
+            error = std::error_code(n < 0 ? errno : ENAMETOOLONG, std::generic_category());
+            return {};
+        }
+        link.resize(static_cast<size_t>(n));
+        const size_t slash = current.rfind('/');
+        current = link.front() == '/' || slash == std::string::npos
+                      ? link
+                      : current.substr(0, slash + 1) + link;
+    }
+    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    return {};
+}
+
+// The new file takes the old one's owner and group where this process may
+// give them (a file of this user's always keeps both).
+void KeepOwner(int fd, const struct stat& old) {
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+        [[maybe_unused]] const int groupOnly = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+}
+
 bool CreateNativeDirectories(const std::string& native, std::error_code* ec) {
     std::error_code error;
     // The levels that do not exist yet, deepest first.
@@ -81,6 +123,9 @@ bool CreateNativeDirectories(const std::string& native, std::error_code* ec) {
         return false;
     }
     for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+        if (const mode_t mode = detail::NewFolderMode(*level); mode != 0777) {
+            chmod(level->c_str(), mode);
+        }
         detail::NoteEntryCreated(*level);  // each new level is an entry of the one above
     }
     ClearError(ec);
@@ -155,9 +200,9 @@ bool CopyFile(std::string_view from, std::string_view to, bool failIfExists, std
     return true;
 }
 
-bool Rename(std::string_view from, std::string_view to, std::error_code* ec) {
-    const std::string source = Native(from);
-    const std::string target = Native(to);
+namespace {
+
+bool RenameNative(const std::string& source, const std::string& target, std::error_code* ec) {
     if (std::rename(source.c_str(), target.c_str()) != 0) {
         SetError(ec, std::error_code(errno, std::generic_category()));
         return false;
@@ -166,6 +211,16 @@ bool Rename(std::string_view from, std::string_view to, std::error_code* ec) {
     detail::NoteEntryCreated(target);
     ClearError(ec);
     return true;
+}
+
+}  // namespace
+
+bool Rename(std::string_view from, std::string_view to, std::error_code* ec) {
+    return RenameNative(Native(from), Native(to), ec);
+}
+
+bool Rename(WStringView from, WStringView to, std::error_code* ec) {
+    return RenameNative(NativeW(from), NativeW(to), ec);
 }
 
 bool Remove(std::string_view path, std::error_code* ec) {
@@ -238,8 +293,15 @@ bool WriteFileAtomic(WStringView path, std::string_view content, std::error_code
     return WriteNativeFileAtomic(NativeW(path), content, 0644, ec);
 }
 
-bool WriteNativeFileAtomic(const std::string& target, std::string_view content,
-                           unsigned newFileMode, std::error_code* ec) {
+bool WriteNativeFileAtomic(const std::string& path, std::string_view content, unsigned newFileMode,
+                           std::error_code* ec) {
+    // Through a symbolic link the real file is replaced and the link stays.
+    std::error_code linkError;
+    const std::string target = SaveTarget(path, linkError);
+    if (linkError) {
+        SetError(ec, linkError);
+        return false;
+    }
     std::string temp = target + ".tmp.XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) {
@@ -247,7 +309,12 @@ bool WriteNativeFileAtomic(const std::string& target, std::string_view content,
         return false;
     }
     struct stat st {};
-    fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : newFileMode);
+    if (stat(target.c_str(), &st) == 0) {
+        KeepOwner(fd, st);
+        fchmod(fd, st.st_mode & 07777);
+    } else {
+        fchmod(fd, detail::NewFileMode(target, newFileMode));
+    }
     size_t written = 0;
     bool ok = true;
     while (written < content.size()) {
@@ -269,30 +336,6 @@ bool WriteNativeFileAtomic(const std::string& target, std::string_view content,
     detail::NoteEntryCreated(target);
     ClearError(ec);
     return true;
-}
-
-std::optional<std::string> ReadFile(std::string_view path) {
-    FILE* file = Open(path, "rb");
-    if (file == nullptr) {
-        return std::nullopt;
-    }
-    std::string content;
-    struct stat info {};
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        // Room for the whole file and a little more (callers pad parsed texts).
-        content.reserve(static_cast<size_t>(info.st_size) + 16);
-    }
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
-        content.append(buffer, n);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        return std::nullopt;
-    }
-    return content;
 }
 
 }  // namespace plat::fs

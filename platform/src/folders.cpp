@@ -167,10 +167,26 @@ std::string UnderRootOr(const char* specific, const char* rootChild, const std::
     return fallback;
 }
 
+// Where the system root is, made or not.
+std::string SystemRootPath() {
+    std::string home = Env("HOME");
+    std::string data = Env("XDG_DATA_HOME");
+    if (data.empty()) {
+        data = (home.empty() ? std::string("/tmp") : home) + "/.local/share";
+    }
+    return UnderRootOr("VXT_SYSTEM_ROOT", "c", data + "/vextora/c");
+}
+
 std::string OnSystemRoot(const std::string& relative) {
     std::string native = NativeSystemRoot() + "/" + relative;
     EnsureFolder(native, 0755);
     return native;
+}
+
+std::string AppDataFolder() {
+    const std::string folder = NativeUserProfileFolder() + "/AppData/Roaming";
+    EnsureFolder(folder, 0700);
+    return folder;
 }
 
 std::string ReadLink(const char* link) {
@@ -191,18 +207,20 @@ std::string ReadLink(const char* link) {
 }  // namespace
 
 std::string NativeSystemRoot() {
-    std::string home = Env("HOME");
-    std::string data = Env("XDG_DATA_HOME");
-    if (data.empty()) {
-        data = (home.empty() ? std::string("/tmp") : home) + "/.local/share";
-    }
-    std::string root = UnderRootOr("VXT_SYSTEM_ROOT", "c", data + "/vextora/c");
+    std::string root = SystemRootPath();
     EnsureFolder(root + "/Windows/system32", 0755);
     return root;
 }
 
 std::string NativeUserProfileFolder() {
-    return OnSystemRoot("Users/" + UserName());
+    const std::string users = OnSystemRoot("Users");
+    const std::string own = users + "/" + UserName();
+    return FirstPrivateFolder({own}, own + "." + std::to_string(geteuid()), "profile");
+}
+
+bool IsInUserProfile(const std::string& nativePath) {
+    const std::string profile = SystemRootPath() + "/Users/" + UserName() + "/";
+    return nativePath.compare(0, profile.size(), profile) == 0;
 }
 
 std::string NativeTempFolder() {
@@ -271,10 +289,10 @@ WString GetTempPathW() {
 }
 
 std::string GetAppDataFolderA() {
-    return ToWindowsPath(OnSystemRoot("Users/" + UserName() + "/AppData/Roaming"));
+    return ToWindowsPath(AppDataFolder());
 }
 WString GetAppDataFolderW() {
-    return ToWindowsPathW(OnSystemRoot("Users/" + UserName() + "/AppData/Roaming"));
+    return ToWindowsPathW(AppDataFolder());
 }
 std::string GetCommonAppDataFolderA() {
     return ToWindowsPath(OnSystemRoot("ProgramData"));

@@ -213,11 +213,8 @@ namespace {
 
 std::shared_ptr<const ModuleResources> ReadModuleResources(const std::string& path) {
     auto res = std::make_shared<ModuleResources>();
-    std::optional<fs::FileInfo> info = fs::Stat(Utf8ToUtf16(path));
-    if (!info || info->size > kMaxModuleFileBytes) {
-        return res;
-    }
-    std::optional<std::string> bytes = fs::ReadFile(path);
+    std::optional<std::string> bytes =
+        fs::ReadFile(path, nullptr, {.maxBytes = kMaxModuleFileBytes});
     if (!bytes) {
         return res;
     }

@@ -8,6 +8,8 @@
 #include <map>
 #include <utility>
 
+#include "hz_text.h"
+
 namespace plat {
 namespace {
 
@@ -148,11 +150,17 @@ std::string CodePageIconvName(unsigned codePage) {
 }
 
 bool IsCodePageAvailable(unsigned codePage) {
+    if (codePage == detail::kCodePageHz) {
+        codePage = detail::kCodePageEucCn;
+    }
     const std::string name = CodePageIconvName(codePage);
     return !name.empty() && Converter("UTF-16LE", name) != kNoConverter;
 }
 
 std::optional<WString> MultiByteToWide(unsigned codePage, std::string_view bytes) {
+    if (codePage == detail::kCodePageHz) {
+        return MultiByteToWide(detail::kCodePageEucCn, detail::HzToEucCn(bytes));
+    }
     const std::string name = CodePageIconvName(codePage);
     if (name.empty()) {
         return std::nullopt;
@@ -177,6 +185,10 @@ std::optional<std::string> WideToMultiByte(unsigned codePage, WStringView wide,
                                            const WideToMultiByteOptions& options) {
     if (options.usedDefaultChar != nullptr) {
         *options.usedDefaultChar = false;
+    }
+    if (codePage == detail::kCodePageHz) {
+        auto euc = WideToMultiByte(detail::kCodePageEucCn, wide, options);
+        return euc ? std::optional<std::string>(detail::EucCnToHz(*euc)) : std::nullopt;
     }
     const std::string name = CodePageIconvName(codePage);
     if (name.empty()) {

@@ -1,10 +1,11 @@
 // File API: copy keeps the target's mode, a file is never copied onto itself,
-// atomic writes, resources.
+// atomic writes, bounded whole-file reads, resources.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +50,75 @@ TEST(Files, TreeOperationsAndAtomicWrite) {
     EXPECT_EQ(plat::fs::RemoveAll(Root() + "/tree"), 3);
     EXPECT_FALSE(plat::fs::Exists(Root() + "/tree"));
     EXPECT_FALSE(plat::fs::ReadFile(Root() + "/tree/sub/f.xml").has_value());
+}
+
+// A save through a chain of links (one relative, one absolute) replaces the
+// real file, keeps its mode and leaves both links; a loop of links fails and
+// creates nothing.
+TEST(Files, AtomicWriteThroughLinksReplacesTheRealFile) {
+    ASSERT_TRUE(plat::fs::CreateDirectories(Root() + "/disk"));
+    const std::string real = Root() + "/disk/real.xml";
+    const std::string inner = Root() + "/disk/inner.xml", outer = Root() + "/outer.xml";
+    Write(real, "old");
+    chmod(real.c_str(), 0640);
+    ASSERT_EQ(symlink("real.xml", inner.c_str()), 0);
+    ASSERT_EQ(symlink(inner.c_str(), outer.c_str()), 0);
+    ASSERT_TRUE(plat::fs::WriteNativeFileAtomic(outer, "new", 0644));
+    EXPECT_EQ(*plat::fs::ReadFile(real), "new");
+    EXPECT_EQ(plat::fs::Stat(real)->mode, 0640u);
+    struct stat st {};
+    ASSERT_EQ(lstat(outer.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(lstat(inner.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    const std::string loopA = Root() + "/a.lnk", loopB = Root() + "/b.lnk";
+    ASSERT_EQ(symlink(loopB.c_str(), loopA.c_str()), 0);
+    ASSERT_EQ(symlink(loopA.c_str(), loopB.c_str()), 0);
+    std::error_code error;
+    EXPECT_FALSE(plat::fs::WriteNativeFileAtomic(loopA, "x", 0644, &error));
+    EXPECT_EQ(error, std::errc::too_many_symbolic_link_levels);
+    EXPECT_EQ(plat::fs::List(Root()).size(), 4u);  // disk, outer and the two loop links
+}
+
+// A whole-file read takes a regular file and nothing else, without waiting:
+// a FIFO with no writer or a link to an endless device would otherwise stall
+// or fill memory.
+TEST(Files, WholeFileReadsTakeRegularFilesWithinTheCap) {
+    const std::string fifo = Root() + "/fifo.xml", zero = Root() + "/zero.xml";
+    const std::string folder = Root() + "/folder.xml", big = Root() + "/big.xml";
+    const std::string file = Root() + "/file.xml";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    ASSERT_TRUE(plat::fs::CreateDirectories(folder));
+    Write(big, "");
+    ASSERT_EQ(truncate(big.c_str(), plat::fs::kMaxWholeFileBytes + 1), 0);  // sparse
+    Write(file, "<x/>");
+    const struct {
+        std::string path;
+        std::error_code error;  // none: read
+    } cases[] = {
+        {fifo, plat::fs::NotRegularFileError()},
+        {zero, plat::fs::NotRegularFileError()},
+        {folder, std::make_error_code(std::errc::is_a_directory)},
+        {big, std::make_error_code(std::errc::file_too_large)},
+        {Root() + "/none.xml", std::make_error_code(std::errc::no_such_file_or_directory)},
+        {file, {}},
+    };
+    for (const auto& c : cases) {
+        std::error_code error;
+        const auto bytes = plat::fs::ReadFile(c.path, &error);
+        EXPECT_EQ(error, c.error) << c.path;
+        EXPECT_EQ(bytes.has_value(), !c.error) << c.path;
+    }
+    EXPECT_EQ(*plat::fs::ReadFile(file), "<x/>");
+    // A smaller cap of the caller's; a file that claims no size is read whole.
+    std::error_code error;
+    EXPECT_FALSE(plat::fs::ReadFile(file, &error, {.maxBytes = 3}));
+    EXPECT_EQ(error, std::errc::file_too_large);
+    const auto status = plat::fs::ReadFile("/proc/self/status");
+    ASSERT_TRUE(status);
+    EXPECT_NE(status->find("VmRSS"), std::string::npos);
 }
 
 TEST(Resources, StringTableBlocksAndLoaders) {

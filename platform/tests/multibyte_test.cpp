@@ -29,6 +29,8 @@ TEST(MultiByte, DecodesByNumber) {
         {708, "\xC7", u"\u0627"},
         {20106, "[", u"Ä"},
         {50935, "\x0E\x5B\xCF\x0F", u"中"},
+        {52936, "x~{VPND~}y~~z", u"x中文y~z"},  // HZ: GB2312 in 7 bits
+        {52936, "one~\ntwo\n", u"onetwo\n"},
     };
     for (const auto& c : cases) {
         const auto wide = plat::MultiByteToWide(c.codePage, c.bytes);
@@ -51,6 +53,8 @@ TEST(MultiByte, EncodesAndReportsLostCharacters) {
         {936, u"x\xD800y", "x?y", true},      // a lone surrogate
         {65001, u"x\xD800", "x\xEF\xBF\xBD", false},
         {50220, u"日本a", "\x1B$BF|K\\\x1B(Ba", false},
+        {52936, u"x中文y~z", "x~{VPND~}y~~z", false},
+        {52936, u"中한", "~{VP~}?", true},
     };
     for (const auto& c : cases) {
         bool lost = !c.lost;

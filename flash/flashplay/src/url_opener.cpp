@@ -130,7 +130,8 @@ void CUrlOpener::OpenLink(const char* address) {
     const std::string programFiles = plat::GetProgramFilesFolderA();
     const std::string path =
         programFiles.empty() ? std::string() : programFiles + "\\Internet Explorer\\iexplore.exe";
-    if (path.empty() || !plat::fs::ReadFile(path)) {
+    const auto program = path.empty() ? std::nullopt : plat::fs::Stat(path);
+    if (!program || program->isDirectory) {
         OpenWithHtmHandler(address, normal);
         return;
     }

@@ -13,13 +13,18 @@ namespace mlc_detail {
 
 namespace {
 
-void KeepBadCopy(const plat::WString& path) {
+// A regular file is copied, so a link to it stays a link; anything the
+// loader refuses (a FIFO, a device, a folder, a file over the cap) is moved
+// aside whole, as it is.
+void KeepBad(const plat::WString& path) {
     const auto native = plat::ToNativePathW(path);
     if (!native) {
         return;
     }
-    if (const auto bytes = plat::fs::ReadFile(*native)) {
-        plat::fs::WriteNativeFileAtomic(*native + ".bad", *bytes, 0644);
+    if (const auto bytes = plat::fs::ReadNativeFile(*native)) {
+        plat::fs::WriteNativeFileAtomic(*native + ".bad", *bytes, 0600);
+    } else {
+        plat::fs::Rename(plat::WStringView(path), plat::WStringView(path + u".bad"));
     }
 }
 
@@ -35,8 +40,8 @@ namespace {
 // Keeps a file that does not load as "<path>.bad" and writes the skeleton
 // Root / `second` in its place.
 void ReplaceBySkeleton(const plat::WString& path, const char16_t* second) {
-    if (plat::fs::Stat(path)) {
-        KeepBadCopy(path);
+    if (plat::fs::GetAttributes(plat::WStringView(path)) != plat::fs::kInvalidAttributes) {
+        KeepBad(path);
     }
     CXmlDoc doc(kDeclaration);
     doc.AddElement(u"Root");

@@ -1,11 +1,16 @@
 // Loading the store's files: the records handed to the owner, the load
 // states, the skeletons and the ".bad" copy of a file that does not load.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "fake_store_owner.h"
 #include "mls/settings/setting.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -27,6 +32,23 @@ TEST_F(StoreLoad, AFreshFolderGetsSkeletonsAtTheFirstLoads) {
               std::string(kDeclaration) + "<Root>\r\n<Chs/>\r\n</Root>\r\n");
     EXPECT_EQ(store.m_nLocalMediaState.load(), CMediaLibraryStore::kLoaded);
     EXPECT_EQ(store.m_nDownloadsState.load(), CMediaLibraryStore::kLoaded);
+}
+
+// The user's data is the user's only: every level the store makes, down from
+// the profile folder, and every file it writes.
+TEST_F(StoreLoad, AFreshDataFolderIsPrivate) {
+    CMediaLibraryStore store(&owner_);
+    store.LoadLocalMedia();
+    const auto mode = [](const plat::WString& path) { return plat::fs::Stat(path)->mode; };
+    const plat::WString profile = plat::Utf8ToUtf16(plat::NativeUserProfileFolder());
+    EXPECT_EQ(mode(profile), 0700u);
+    for (const plat::WString& folder :
+         {store.m_strDataFolder, store.m_strPlaylistFolder, store.m_strMusicFolder}) {
+        EXPECT_EQ(mode(folder), 0700u) << plat::Utf16ToUtf8(folder);
+    }
+    for (const plat::WString& file : {store.m_strLocalMediaFile, store.m_strMediaDirsFile}) {
+        EXPECT_EQ(mode(file), 0600u) << plat::Utf16ToUtf8(file);
+    }
 }
 
 TEST_F(StoreLoad, LocalMediaRoundTripsWithTheCategoryRule) {
@@ -133,6 +155,45 @@ TEST_F(StoreLoad, AnUnloadableFileIsKeptAsBadAndReplacedByItsSkeleton) {
     EXPECT_EQ(Bytes(store.m_strLocalMediaFile),
               std::string(kDeclaration) + "<Root>\r\n<Medias/>\r\n</Root>\r\n");
     EXPECT_TRUE(owner_.media_.empty());
+}
+
+// What the loader refuses is handled as a damaged file: moved aside as it
+// is, and the skeleton written as a regular file in its place.
+TEST_F(StoreLoad, ARefusedEntryIsMovedToBadAndReplacedByItsSkeleton) {
+    const struct {
+        const char* what;
+        int (*make)(const std::string& path);
+        bool (*isKind)(const struct stat& st);
+    } cases[] = {
+        {"fifo", [](const std::string& p) { return mkfifo(p.c_str(), 0600); },
+         [](const struct stat& st) { return S_ISFIFO(st.st_mode); }},
+        {"link to /dev/zero", [](const std::string& p) { return symlink("/dev/zero", p.c_str()); },
+         [](const struct stat& st) { return S_ISLNK(st.st_mode); }},
+        {"folder", [](const std::string& p) { return mkdir(p.c_str(), 0700); },
+         [](const struct stat& st) { return S_ISDIR(st.st_mode); }},
+        {"file over the cap",
+         [](const std::string& p) {
+             const int fd = creat(p.c_str(), 0600);
+             const int rc = ftruncate(fd, plat::fs::kMaxWholeFileBytes + 1);  // sparse
+             close(fd);
+             return rc;
+         },
+         [](const struct stat& st) { return S_ISREG(st.st_mode); }},
+    };
+    for (const auto& c : cases) {
+        FakeStoreOwner owner;
+        CMediaLibraryStore store(&owner);
+        const std::string native = *plat::ToNativePathW(store.m_strLocalMediaFile);
+        std::filesystem::remove_all(native);
+        std::filesystem::remove_all(native + ".bad");
+        ASSERT_EQ(c.make(native), 0) << c.what;
+        store.LoadLocalMedia();
+        EXPECT_EQ(Bytes(store.m_strLocalMediaFile), StoreFile("Medias", "")) << c.what;
+        EXPECT_EQ(store.m_nLocalMediaState.load(), CMediaLibraryStore::kLoaded) << c.what;
+        struct stat moved {};
+        ASSERT_EQ(lstat((native + ".bad").c_str(), &moved), 0) << c.what;
+        EXPECT_TRUE(c.isKind(moved)) << c.what;
+    }
 }
 
 TEST_F(StoreLoad, AFileWithoutRootLeavesTheLoadStarted) {

@@ -73,17 +73,15 @@ HResult ShellLink::Load(WStringView file) {
     if (file.empty() || !native) {
         return E_INVALIDARG;
     }
-    FILE* stream = std::fopen(native->c_str(), "rb");
-    if (stream == nullptr) {
-        return FileError(errno, ERROR_FILE_NOT_FOUND);
+    std::error_code error;
+    const std::optional<std::string> bytes =
+        fs::ReadNativeFile(*native, &error, {.maxBytes = link::kMaxLinkFileBytes});
+    if (!bytes && error.category() == std::generic_category() &&
+        error != std::errc::file_too_large) {
+        return FileError(error.value(), ERROR_FILE_NOT_FOUND);
     }
-    // One byte more than a link may have tells an over-long file.
-    std::string bytes(link::kMaxLinkFileBytes + 1, '\0');
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), stream));
-    const bool failed = std::ferror(stream) != 0;
-    std::fclose(stream);
     link::LinkTexts texts;
-    if (failed || !link::DecodeLink(bytes, &texts)) {
+    if (!bytes || !link::DecodeLink(*bytes, &texts)) {
         return HResultFromWin32(ERROR_BAD_FORMAT);
     }
     path_ = std::move(texts.path);

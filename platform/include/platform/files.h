@@ -58,20 +58,47 @@ bool IsSameFile(std::string_view a, std::string_view b);
 std::string Native(std::string_view path);
 
 // Writes a whole file atomically: a temporary file beside it, then rename.
+// Through a symbolic link the file it names is replaced and the link kept;
+// the new file keeps the old one's mode, and its owner and group where this
+// process may set them. A hard link to the old file keeps the old content.
 bool WriteFileAtomic(std::string_view path, std::string_view content,
                      std::error_code* ec = nullptr);
 // The same for a native (Linux, UTF-8) path, taken as it is. A new file gets
 // `newFileMode`; an existing one keeps its mode.
 bool WriteNativeFileAtomic(const std::string& nativePath, std::string_view content,
                            unsigned newFileMode, std::error_code* ec = nullptr);
-std::optional<std::string> ReadFile(std::string_view path);
+
+// The most a whole-file read takes by default: every document the suite
+// reads whole (store files, settings, links, pictures) is far smaller.
+inline constexpr uint64_t kMaxWholeFileBytes = uint64_t{64} << 20;
+
+struct ReadFileOptions {
+    // A larger file is refused with errc::file_too_large.
+    uint64_t maxBytes = kMaxWholeFileBytes;
+};
+// Reads a whole regular file. The open never blocks, and anything that is
+// not a regular file (a FIFO, a device, a socket, also through a symbolic
+// link) is refused at once: a folder with errc::is_a_directory, the others
+// with NotRegularFileError(). /proc files, which claim no size, are read to
+// their end within the cap.
+std::optional<std::string> ReadFile(std::string_view path, std::error_code* ec = nullptr,
+                                    ReadFileOptions options = {});
+std::optional<std::string> ReadNativeFile(const std::string& nativePath,
+                                          std::error_code* ec = nullptr,
+                                          ReadFileOptions options = {});
+// The error of a whole-file read of something that is not a regular file.
+std::error_code NotRegularFileError();
 
 // The same for wide (UTF-16) paths, which reach the kernel as UTF-8 without
 // passing through the ANSI code page.
 FILE* Open(WStringView path, const char* mode);
 std::optional<FileInfo> Stat(WStringView path);
 bool WriteFileAtomic(WStringView path, std::string_view content, std::error_code* ec = nullptr);
+std::optional<std::string> ReadFile(WStringView path, std::error_code* ec = nullptr,
+                                    ReadFileOptions options = {});
 bool CreateDirectories(WStringView path, std::error_code* ec = nullptr);
+// Renames an entry (a link itself, not its target), replacing one there.
+bool Rename(WStringView from, WStringView to, std::error_code* ec = nullptr);
 // Windows-style calls on paths, for components written against them.
 
 // File attributes, with the Windows values.

@@ -14,7 +14,11 @@
 // used: the layer says why on standard error and takes
 // $XDG_CACHE_HOME/vextora/temp (or run), else ~/.cache/vextora/..., and as a
 // last resort a fresh folder of its own under /tmp for this process.
-//   app data     C:\Users\<user>\AppData\Roaming on the system root
+//   profile      C:\Users\<user> on the system root, private as the temp
+//                folder is (else C:\Users\<user>.<uid>): it holds the user's
+//                data, settings and registry; what the file calls create
+//                in it is the user's only (folders 0700, files 0600)
+//   app data     <profile>\AppData\Roaming
 //   common data  C:\ProgramData on the system root
 #pragma once
 
@@ -57,6 +61,8 @@ std::string NativeRuntimeFolder();
 std::string NativeSystemRoot();
 // The user's profile folder, C:\Users\<user> on the system root (created).
 std::string NativeUserProfileFolder();
+// True when a native path lies in the user's profile folder (nothing made).
+bool IsInUserProfile(const std::string& nativePath);
 
 // True when `path` is a real folder (not a link) of the calling user that
 // no other user can write into.

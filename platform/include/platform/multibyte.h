@@ -2,7 +2,8 @@
 // Windows numbers (936, 1252, 65001 ...), as the system's narrow and wide
 // calls convert: 0 is the process's ANSI code page (plat::AnsiCodePage()).
 //
-// A code page converts here when glibc's iconv has a converter for it. One it
+// A code page converts here when glibc's iconv has a converter for it, and
+// HZ (52936) through iconv's EUC-CN. One it
 // lacks behaves as a code page that is not installed: the conversion fails and
 // gives no text. 1200 and 1201 (UTF-16) are the wide form itself, not
 // multibyte code pages, and fail the same way.

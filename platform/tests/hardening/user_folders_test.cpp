@@ -1,6 +1,7 @@
-// The per-user temp and runtime folders: never a folder another user made or
-// can write into, whatever the environment points at.
+// The per-user temp, runtime and profile folders: never a folder another
+// user made or can write into, whatever the environment points at.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +124,40 @@ TEST_F(SharedTemp, NamePartIsKeptPrivatelyAndReadByEveryProcessOfTheUser) {
             testing_users::RunAsOtherUser([&] { return access(path.c_str(), R_OK) == 0 ? 1 : 0; }),
             0);
     }
+}
+
+// The profile holds the user's data: an open one of the user is narrowed,
+// one of another user is left alone and a private one beside it used.
+TEST_F(SharedTemp, ProfileFolderIsTheUsersOnly) {
+    const passwd* pw = getpwuid(getuid());
+    const std::string name = pw != nullptr ? pw->pw_name : "user";
+    const fs::path open = shared_ / "open/Users" / name;
+    fs::create_directories(open);
+    chmod(open.c_str(), 0755);
+    setenv("VXT_SYSTEM_ROOT", (shared_ / "open").c_str(), 1);
+    EXPECT_EQ(plat::NativeUserProfileFolder(), open.string());
+    EXPECT_EQ(Mode(open), 0700u);
+
+    if (!testing_users::CanActAsOtherUser()) {
+        GTEST_SKIP() << "needs root to run a process of a second user";
+    }
+    const fs::path foreign = shared_ / "foreign/Users" / name;
+    fs::create_directories(foreign.parent_path());
+    chmod(foreign.parent_path().c_str(), 01777);  // so the other user can make the folder
+    ASSERT_EQ(testing_users::RunAsOtherUser([&] {
+                  return mkdir(foreign.c_str(), 0777) == 0 && chmod(foreign.c_str(), 0777) == 0 ? 0
+                                                                                                : 1;
+              }),
+              0);
+    setenv("VXT_SYSTEM_ROOT", (shared_ / "foreign").c_str(), 1);
+    testing::internal::CaptureStderr();
+    const std::string profile = plat::NativeUserProfileFolder();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(profile, foreign.string() + "." + uid_);
+    EXPECT_EQ(Mode(profile), 0700u);
+    EXPECT_EQ(Mode(foreign), 0777u);
+    EXPECT_NE(said.find(foreign.string() + " belongs to user 65534, not used"), std::string::npos)
+        << said;
 }
 
 TEST(NamePart, DamagedOrForeignKeyFileIsReplaced) {

@@ -1,7 +1,5 @@
 // Files of a CXmlDoc: byte-order marks, declared encodings, conversion to
 // and from UTF-16, and the result note that tells what was found.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,10 +30,14 @@ constexpr uint32_t kTransientFlags = XML_DOC_READ | XML_DOC_WRITE | XML_DOC_APPE
 constexpr size_t kExamined = 1024;  // bytes looked at for a mark and a declaration
 
 // The system's text for an error, up to its first line break.
-plat::WString SystemMessage(int error) {
-    std::string text = std::strerror(error);
+plat::WString ErrorMessage(const std::error_code& error) {
+    std::string text = error.message();
     text = text.substr(0, text.find('\n'));
     return plat::Utf8ToUtf16(text);
+}
+
+plat::WString SystemMessage(int error) {
+    return ErrorMessage(std::error_code(error, std::generic_category()));
 }
 
 plat::WString FileNote(const plat::WString& encoding, bool mark) {
@@ -54,24 +56,48 @@ plat::WString NullsRemoved(size_t count) {
                       : u"(" + mls::xml::Decimal(static_cast<int64_t>(count)) + u" nulls removed) ";
 }
 
-bool ReadAll(FILE* file, std::string& bytes) {
-    struct stat st {};
-    if (fstat(fileno(file), &st) == 0 && st.st_size > 0) {
-        bytes.reserve(static_cast<size_t>(st.st_size));  // one allocation for a whole store file
-    }
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
-        bytes.append(buffer, n);
-    }
-    return std::ferror(file) == 0;
-}
-
 // A forced encoding replaces the one found when it differs.
 void ApplyWanted(const char16_t* wanted, int width, plat::WString& encoding, plat::WString& note) {
     if (wanted != nullptr && *wanted != u'\0' && width == 1 && encoding != wanted) {
         encoding = wanted;
         note += u"forced " + encoding + u" ";
+    }
+}
+
+enum class Utf16Form { None, LittleEndian, BigEndian };
+
+// A text without a mark whose first character is "<" in two bytes is UTF-16,
+// as the system that wrote it stores its own form.
+Utf16Form UnmarkedUtf16(std::string_view head) {
+    if (head.size() >= 2 && head[0] == '<' && head[1] == '\0') {
+        return Utf16Form::LittleEndian;
+    }
+    if (head.size() >= 2 && head[0] == '\0' && head[1] == '<') {
+        return Utf16Form::BigEndian;
+    }
+    return Utf16Form::None;
+}
+
+plat::WString FromUtf16Bytes(std::string_view bytes, bool bigEndian) {
+    plat::WString text(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto low = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 1 : 0)]);
+        const auto high = static_cast<unsigned char>(bytes[2 * i + (bigEndian ? 0 : 1)]);
+        text[i] = static_cast<char16_t>(low | (high << 8));
+    }
+    return text;
+}
+
+// The UTF-16 form a declared name asks for when no mark says it: "utf-16"
+// and "unicode" little-endian, "unicodefffe" big-endian.
+Utf16Form DeclaredUtf16(const plat::WString& encoding) {
+    switch (mls::xml::CodePageOfName(encoding)) {
+        case mls::xml::kCodePageUtf16:
+            return Utf16Form::LittleEndian;
+        case mls::xml::kCodePageUtf16 + 1:
+            return Utf16Form::BigEndian;
+        default:
+            return Utf16Form::None;
     }
 }
 
@@ -99,18 +125,22 @@ bool CXmlDoc::ReadTextFile(const char16_t* path, plat::WString& text, plat::WStr
         }
         return ok;
     };
-    FILE* file = path != nullptr ? plat::fs::Open(plat::WStringView(path), "rb") : nullptr;
-    if (file == nullptr) {
-        return giveBack(SystemMessage(path != nullptr ? errno : EINVAL), false);
+    if (path == nullptr) {
+        return giveBack(SystemMessage(EINVAL), false);
     }
-    std::string bytes;
-    const bool readOk = ReadAll(file, bytes);
-    const int readError = errno;
-    std::fclose(file);
+    // Only a regular file within the cap: a FIFO or a device named like a
+    // store file is refused at once instead of stalling or filling memory.
+    std::error_code readError;
+    std::optional<std::string> content = plat::fs::ReadFile(plat::WStringView(path), &readError);
+    if (!content) {
+        return giveBack(ErrorMessage(readError), false);
+    }
+    const std::string& bytes = *content;
 
     plat::WString encoding;
     int width = 1;
     size_t offset = 0;
+    Utf16Form utf16 = Utf16Form::None;
     plat::WString fileNote;
     if (!bytes.empty()) {
         use &= ~kMarkFlags;
@@ -122,11 +152,22 @@ bool CXmlDoc::ReadTextFile(const char16_t* path, plat::WString& text, plat::WStr
                 use |= mark.flag;
                 encoding = mark.name;
                 width = mark.bytes.size() == 2 ? 2 : 1;
+                if (width == 2) {
+                    utf16 = mark.flag == XML_DOC_UTF16LE ? Utf16Form::LittleEndian
+                                                         : Utf16Form::BigEndian;
+                }
                 marked = true;
                 break;
             }
         }
-        if (!marked) {
+        if (!marked && (utf16 = UnmarkedUtf16(head)) != Utf16Form::None) {
+            const plat::WString declared =
+                mls::xml::DeclaredEncoding(FromUtf16Bytes(head, utf16 == Utf16Form::BigEndian));
+            encoding = !declared.empty()                  ? declared
+                       : utf16 == Utf16Form::LittleEndian ? plat::WString(u"UTF-16LE")
+                                                          : plat::WString(u"UTF-16BE");
+            width = 2;
+        } else if (!marked) {
             encoding = mls::xml::DeclaredEncoding(plat::Utf8ToUtf16(head));
             if (encoding.empty() && head[0] == '<') {
                 encoding = u"UTF-8";
@@ -137,15 +178,13 @@ bool CXmlDoc::ReadTextFile(const char16_t* path, plat::WString& text, plat::WStr
     plat::WString result = fileNote;
     ApplyWanted(encodingWanted, width, encoding, result);
 
-    bool ok = readOk;
+    bool ok = true;
     plat::WString readNote;
     std::string_view body = std::string_view(bytes).substr(offset);
-    if (!readOk) {
-        readNote = SystemMessage(readError);
-    } else if (body.empty()) {
+    if (body.empty()) {
         readNote = u"0 length ";
-    } else if ((use & (XML_DOC_UTF16LE | XML_DOC_UTF16BE)) != 0) {
-        const bool bigEndian = (use & XML_DOC_UTF16LE) == 0;
+    } else if (utf16 != Utf16Form::None) {
+        const bool bigEndian = utf16 == Utf16Form::BigEndian;
         const size_t units = body.size() / 2;
         readNote = Length(units);
         text.reserve(units);
@@ -252,8 +291,12 @@ bool CXmlDoc::WriteTextFile(const char16_t* path, const plat::WString& text, pla
     plat::WString writeNote;
     if (text.empty()) {
         writeNote = u"0 length ";
-    } else if ((use & (XML_DOC_UTF16LE | XML_DOC_UTF16BE)) != 0) {
-        const bool bigEndian = (use & XML_DOC_UTF16LE) == 0;
+    } else if ((use & (XML_DOC_UTF16LE | XML_DOC_UTF16BE)) != 0 ||
+               DeclaredUtf16(encoding) != Utf16Form::None) {
+        // A mark flag, or a declared UTF-16 name without one (written as it came).
+        const bool bigEndian = (use & (XML_DOC_UTF16LE | XML_DOC_UTF16BE)) != 0
+                                   ? (use & XML_DOC_UTF16LE) == 0
+                                   : DeclaredUtf16(encoding) == Utf16Form::BigEndian;
         if (bigEndian) {
             writeNote = u"endian swap ";
         }
@@ -295,7 +338,7 @@ bool CXmlDoc::WriteTextFile(const char16_t* path, const plat::WString& text, pla
         // leaves the old file whole.
         std::error_code error;
         if (!plat::fs::WriteFileAtomic(plat::WStringView(path), out, &error)) {
-            return giveBack(SystemMessage(error.value()), false);
+            return giveBack(ErrorMessage(error), false);
         }
     }
     return giveBack(result + writeNote, true);

@@ -86,15 +86,25 @@ TEST_F(XmlDocFile, MarksDeclarationsAndDetection) {
     }
 }
 
-TEST_F(XmlDocFile, MissingFileLeavesAnEmptyDocument) {
-    CXmlDoc doc(u"<r><a/></r>");
-    ASSERT_TRUE(doc.FindElement(u"r"));
-    EXPECT_FALSE(doc.Load(Path("missing.xml").c_str()));
-    EXPECT_FALSE(doc.GetResult().empty());  // the system's message
-    EXPECT_TRUE(doc.GetDocument().empty());
-    EXPECT_EQ(doc.GetCurrentElement(), 0);
-    EXPECT_FALSE(doc.FindElement(u"r"));
-    EXPECT_EQ(TableProblems(doc), "");
+TEST_F(XmlDocFile, MissingOrRefusedFileLeavesAnEmptyDocument) {
+    ASSERT_EQ(mkfifo(Native("fifo.xml").c_str(), 0600), 0);  // no writer: must not wait
+    const struct {
+        const char* name;
+        const char16_t* result;
+    } cases[] = {
+        {"missing.xml", u"No such file or directory"},
+        {"fifo.xml", u"Not a regular file"},
+    };
+    for (const auto& c : cases) {
+        CXmlDoc doc(u"<r><a/></r>");
+        ASSERT_TRUE(doc.FindElement(u"r"));
+        EXPECT_FALSE(doc.Load(Path(c.name).c_str()));
+        EXPECT_EQ(doc.GetResult(), c.result);
+        EXPECT_TRUE(doc.GetDocument().empty());
+        EXPECT_EQ(doc.GetCurrentElement(), 0);
+        EXPECT_FALSE(doc.FindElement(u"r"));
+        EXPECT_EQ(TableProblems(doc), "");
+    }
 }
 
 TEST_F(XmlDocFile, UnconvertibleEncodingGivesNoText) {
@@ -132,6 +142,48 @@ TEST_F(XmlDocFile, LoadSaveLoadKeepsTextAndMarks) {
     ASSERT_TRUE(plain.Save(Path("plain.xml").c_str()));
     EXPECT_EQ(Read("plain.xml"), plat::Utf16ToUtf8(text));
     EXPECT_EQ(Narrow(plain.GetResult()), "UTF-8 length 61 from wide length 57 ");
+}
+
+// A file per declared encoding: saved, loaded back to the same text, saved
+// again to the same bytes. The UTF-16 names keep the document's own form
+// without a mark; names with no converter here fail and leave the old file.
+TEST_F(XmlDocFile, DeclaredEncodingsRoundTrip) {
+    const struct {
+        const char16_t* encoding;
+        const char16_t* sample;  // characters the encoding holds
+        std::string_view start;  // the file's first bytes ("" when not checked)
+    } cases[] = {
+        {u"utf-16", u"\u4e2d\U0001F600", std::string_view("<\0?\0x\0", 6)},
+        {u"unicode", u"\u4e2d", std::string_view("<\0?\0x\0", 6)},
+        {u"unicodefffe", u"\u4e2d", std::string_view("\0<\0?\0x", 6)},
+        {u"gb2312", u"\u4e2d\u6587", ""},
+        {u"big5", u"\u4e2d\u6587", ""},
+        {u"euc-jp", u"\u65e5\u672c", ""},
+        {u"iso-2022-jp", u"\u65e5\u672c", ""},
+        {u"koi8-r", u"\u0416", ""},
+        {u"hz-gb-2312", u"\u4e2d\u6587~", ""},
+        {u"utf-8", u"\u4e2d\U0001F600", ""},
+    };
+    for (const auto& c : cases) {
+        const WString text = WString(u"<?xml version=\"1.0\" encoding=\"") + c.encoding +
+                             u"\"?>\r\n<r a=\"" + c.sample + u"\">" + c.sample + u"</r>\r\n";
+        const std::string name = Narrow(c.encoding);
+        CXmlDoc doc(text);
+        ASSERT_TRUE(doc.Save(Path("enc.xml").c_str())) << name << Narrow(doc.GetResult());
+        const std::string bytes = Read("enc.xml");
+        EXPECT_EQ(bytes.substr(0, c.start.size()), c.start) << name;
+        CXmlDoc again;
+        ASSERT_TRUE(again.Load(Path("enc.xml").c_str())) << name << Narrow(again.GetResult());
+        EXPECT_EQ(again.GetDocument(), text) << name;
+        ASSERT_TRUE(again.Save(Path("enc.xml").c_str())) << name;
+        EXPECT_EQ(Read("enc.xml"), bytes) << name;
+    }
+    for (const char16_t* encoding : {u"x-mac-chinesesimp", u"x-chinese-cns"}) {
+        Write("none.xml", "old content");
+        CXmlDoc doc(WString(u"<?xml version=\"1.0\" encoding=\"") + encoding + u"\"?><r/>");
+        EXPECT_FALSE(doc.Save(Path("none.xml").c_str())) << Narrow(encoding);
+        EXPECT_EQ(Read("none.xml"), "old content");
+    }
 }
 
 TEST_F(XmlDocFile, LostCharactersAreNotedAndReplaced) {

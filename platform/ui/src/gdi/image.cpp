@@ -1,12 +1,9 @@
 // PNG images. The header is checked before decoding, so a damaged or huge
 // file fails cleanly to an empty image instead of a large allocation.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 
 #include "gdi_internal.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/ui/image.h"
 
@@ -40,30 +37,13 @@ cairo_status_t ReadBytes(void* closure, unsigned char* out, unsigned int length)
 
 // Reads a whole file (native path) up to the size limit.
 ImageStatus ReadNative(const std::string& path, std::string* bytes) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return ImageStatus::FileNotFound;
+    std::error_code error;
+    auto content = fs::ReadNativeFile(path, &error, {.maxBytes = kMaxImageFileBytes});
+    if (!content) {
+        return error == std::errc::file_too_large ? ImageStatus::TooLarge
+                                                  : ImageStatus::FileNotFound;
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return ImageStatus::FileNotFound;
-    }
-    if (static_cast<uint64_t>(st.st_size) > kMaxImageFileBytes) {
-        close(fd);
-        return ImageStatus::TooLarge;
-    }
-    bytes->resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < bytes->size()) {
-        const ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    close(fd);
-    bytes->resize(done);
+    *bytes = std::move(*content);
     return ImageStatus::Ok;
 }
 
