@@ -199,9 +199,13 @@ WaitResult WaitForThread(ThreadHandle handle, uint32_t timeoutMs) {
 }
 
 bool TerminateThread(ThreadHandle handle, uint32_t exitCode) {
+    return TerminateThreadWithin(handle, exitCode, kInfinite) != WaitResult::Failed;
+}
+
+WaitResult TerminateThreadWithin(ThreadHandle handle, uint32_t exitCode, uint32_t timeoutMs) {
     const auto block = Find(handle);
     if (!block) {
-        return false;
+        return WaitResult::Failed;
     }
     if (!Interrupt(*block, [&] {
             if (!block->kill.load()) {
@@ -209,14 +213,20 @@ bool TerminateThread(ThreadHandle handle, uint32_t exitCode) {
                 block->kill = true;
             }
         })) {
-        return true;  // ended already
+        return WaitResult::Signalled;  // ended already
     }
     if (block.get() == detail::CurrentThreadBlock()) {
         KillPoint();  // does not return unless the thread is already unwinding
-        return true;
+        return WaitResult::Signalled;
     }
-    WaitUntilEnded(*block);
-    return true;
+    if (timeoutMs == kInfinite) {
+        WaitUntilEnded(*block);
+        return WaitResult::Signalled;
+    }
+    std::unique_lock<std::mutex> lock(block->mutex);
+    return detail::WaitOnClock(lock, block->changed, timeoutMs, [&] { return block->ended; })
+               ? WaitResult::Signalled
+               : WaitResult::TimedOut;
 }
 
 bool SuspendThread(ThreadHandle handle) {

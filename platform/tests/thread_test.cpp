@@ -269,6 +269,53 @@ TEST(Thread, TerminateWaitsForABodyWithoutKillPointsAndSaysSo) {
     plat::CloseThreadHandle(busy.handle);
 }
 
+TEST(Thread, BoundedTerminateReturnsAtItsTimeOutAndTheBodyUnwindsAtItsNextKillPoint) {
+    plat::SetClockMode(plat::ClockMode::Manual);
+    std::atomic<bool> spinning{true};
+    std::atomic<bool> unwound{false};
+    std::atomic<bool> after{false};
+    const plat::ThreadStart busy = plat::CreateThread([&]() -> uint32_t {
+        UnwindMarker guard{unwound};
+        while (spinning) {
+            std::this_thread::yield();
+        }
+        plat::Sleep(1);  // the first kill point
+        after = true;
+        return 0;
+    });
+    std::atomic<bool> returned{false};
+    plat::WaitResult result = plat::WaitResult::Failed;
+    std::thread terminator([&] {
+        result = plat::TerminateThreadWithin(busy.handle, 9, 50);
+        returned = true;
+    });
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(returned);  // the time-out is on the platform clock
+    plat::AdvanceClock(50);
+    terminator.join();
+    EXPECT_EQ(result, plat::WaitResult::TimedOut);
+    EXPECT_EQ(plat::GetThreadExitCode(busy.handle), 9u);
+    EXPECT_FALSE(unwound);
+    spinning = false;
+    plat::SetClockMode(plat::ClockMode::Real);
+    EXPECT_EQ(plat::WaitForThread(busy.handle, plat::kInfinite), plat::WaitResult::Signalled);
+    EXPECT_TRUE(unwound);
+    EXPECT_FALSE(after);
+    plat::CloseThreadHandle(busy.handle);
+
+    // A body waiting at a kill point is gone within the time-out.
+    const plat::ThreadStart sleeper = plat::CreateThread([]() -> uint32_t {
+        plat::Sleep(600000);
+        return 0;
+    });
+    std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(plat::TerminateThreadWithin(sleeper.handle, 3, 60000), plat::WaitResult::Signalled);
+    EXPECT_EQ(plat::TerminateThreadWithin(sleeper.handle, 4, 0), plat::WaitResult::Signalled);
+    EXPECT_EQ(plat::GetThreadExitCode(sleeper.handle), 3u);
+    plat::CloseThreadHandle(sleeper.handle);
+    EXPECT_EQ(plat::TerminateThreadWithin(sleeper.handle, 4, 0), plat::WaitResult::Failed);
+}
+
 TEST(Thread, SuspendedThreadParksAtItsNextKillPointUntilKilled) {
     std::atomic<int> rounds{0};
     const plat::ThreadStart worker = plat::CreateThread([&]() -> uint32_t {

@@ -39,12 +39,13 @@ CDVBFilterNormal::~CDVBFilterNormal() {
 }
 
 int CDVBFilterNormal::Configure(int type, int mode, int count, const uint16_t* pids) {
+    // All under the lock: a packet write, which checks the PIDs under it,
+    // sees either the old configuration with its ring or the new one with
+    // the emptied ring, never a mix.
+    Utils::Guard guard(m_lock);
     m_type.store(type, std::memory_order_relaxed);
     m_mode.store(mode, std::memory_order_relaxed);
     if (type >= 0 && type <= 3) {
-        // Under the lock: the device-read thread may be inside Write, and a
-        // ring of another capacity must not change under it.
-        Utils::Guard guard(m_lock);
         m_ring.storage = m_storage.Data();
         m_ring.capacity = m_ring.storage == nullptr ? 0 : (type <= 1 ? kSmallRing : kLargeRing);
         m_ring.read = 0;
@@ -121,6 +122,21 @@ int CDVBFilterNormal::Write(const uint8_t* buffer, int length) {
         return -1;
     }
     Utils::Guard guard(m_lock);
+    return WriteLocked(buffer, length);
+}
+
+int CDVBFilterNormal::WritePacket(const uint8_t* packet) {
+    if (!IsEnabled()) {
+        return -1;
+    }
+    Utils::Guard guard(m_lock);
+    if (!IsOpen() || !MatchPacket(packet)) {
+        return 0;
+    }
+    return WriteLocked(packet, static_cast<int>(dtv::kTsPacketSize));
+}
+
+int CDVBFilterNormal::WriteLocked(const uint8_t* buffer, int length) {
     const int mode = GetMode();
     if (mode == 1) {
         return m_output != nullptr ? m_output->Write(buffer, length) : 0;

@@ -6,10 +6,12 @@
 // Threads: the device-read thread writes client filters and the raw filter,
 // the pipe-feed thread reads the raw filter and writes the pipe filter, host
 // threads read, flush, configure and close client filters. Read, Write,
-// Flush, WaitIdle, the ring reset of Configure and destruction run under the
-// filter's lock; the flags and the PID table are atomics that take no lock,
-// so a PID change on a filter being written takes effect from the next
-// packet. A mode-1 write holds the filter's lock while the pipe output takes
+// Flush, WaitIdle, Configure and destruction run under the filter's lock;
+// the flags and the PID table are atomics that other calls change without
+// it, so a PID change on a filter being written takes effect from the next
+// packet. A client filter's packet write checks the open flag and the PID
+// under the lock, so a packet of the configuration before never lands in
+// the ring of the next one. A mode-1 write holds the filter's lock while the pipe output takes
 // its own (filter first, then pipe output).
 #pragma once
 
@@ -99,6 +101,12 @@ public:
     int Write(const uint8_t* buffer, int length) override;
     int Flush() override;
 
+    // A client filter's packet from the device: written as Write does when,
+    // checked under the lock, the filter is open and accepts the packet; 0
+    // otherwise. A closed filter, or one being configured anew, never
+    // stores a packet of its old PIDs.
+    int WritePacket(const uint8_t* packet);
+
     // Writes that did not fit and emptied the ring; nothing else reports
     // them. For tests and measurements.
     uint64_t Overflows() const { return m_overflows.load(std::memory_order_relaxed); }
@@ -116,6 +124,7 @@ private:
     static void RingRead(int count, Ring& ring, uint8_t* destination);
     static int RingWrite(Ring& ring, const uint8_t* source, int count);
     static int Available(const Ring& ring);
+    int WriteLocked(const uint8_t* buffer, int length);
 
     CDVBTsOutBase* const m_output;
     Utils::Mutex m_lock;

@@ -12,7 +12,7 @@ using dtv::kTsSyncByte;
 
 size_t DispatchToClients(const uint8_t* buffer, size_t n, const ClientFilterTable& clients,
                          CDVBFilterNormal* raw) {
-    // The open filters as they stand at the start of this read.
+    // The filters open at the start of this read; each write checks again.
     std::array<CDVBFilterNormal*, kClientFilterCount> open;
     size_t openCount = 0;
     for (CDVBFilterNormal* filter : clients) {
@@ -36,8 +36,10 @@ size_t DispatchToClients(const uint8_t* buffer, size_t n, const ClientFilterTabl
         }
         const uint8_t* packet = buffer + pos;
         for (size_t i = 0; i < openCount; ++i) {
+            // The unlocked look skips the lock for the packets of other
+            // PIDs; the write looks again under it.
             if (open[i]->MatchPacket(packet)) {
-                open[i]->Write(packet, static_cast<int>(kTsPacketSize));
+                open[i]->WritePacket(packet);
             }
         }
         pos += kTsPacketSize;

@@ -123,6 +123,48 @@ TEST(Context, ResetWaitsForASwitchInProgress) {
         after.end());
 }
 
+// The host closes a filter and creates one for another PID again and again
+// while the device streams: each configuration returns only its own PID,
+// never a packet the device-read thread matched against the one before.
+TEST(Context, ARecreatedFilterNeverReturnsAPacketOfItsOldPid) {
+    auto config = std::make_shared<fake_tunerfeed::FakeFeedConfig>();
+    dtv_testing::TsStreamOptions options;
+    options.services = 2;
+    options.packets = 20000;
+    config->stream = dtv_testing::GenerateTs(options);
+    config->loop = true;
+    InProcess tuner(config);
+    CDVBContext& dtv = *tuner.context;
+    ASSERT_EQ(dtv.Init(), 0);
+    ASSERT_EQ(dtv.SetTuner(474000000), 0);
+    ASSERT_TRUE(vxt_test::Eventually([] { return fake_tunerfeed::Served() > 0; }));
+    const uint16_t pids[2] = {dtv_testing::ServiceLayout(0).videoPid,
+                              dtv_testing::ServiceLayout(1).videoPid};
+    std::vector<uint8_t> buffer(188 * 64);
+    int wrong = 0;
+    int taken = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const uint16_t pid = pids[round % 2];
+        const int index = dtv.FilterCreate(0, 0, 1, &pid);
+        ASSERT_EQ(index, 0);
+        dtv.FilterEnable(0);
+        // Reads until this configuration has had its packets (a few tries).
+        for (int read = 0, got = 0; read < 200 && got < 2; ++read) {
+            const int n = dtv.FilterRead(0, buffer.data(), static_cast<int>(buffer.size()));
+            ASSERT_EQ(n % 188, 0);
+            for (int at = 0; at < n; at += 188) {
+                wrong += dtv::TsPid(buffer.data() + at) != pid ? 1 : 0;
+                ++taken;
+                ++got;
+            }
+            std::this_thread::yield();
+        }
+        dtv.FilterClose(0);
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(taken, 2 * 1000);  // most configurations had their own packets
+}
+
 // With the host connected but not reading, the pipe feed waits in a write;
 // shutting down still ends every thread before anything is freed.
 TEST(Context, ShutdownEndsTheThreadsEvenWhileAPipeWriteWaits) {

@@ -76,6 +76,14 @@ WaitResult WaitForThread(ThreadHandle handle, uint32_t timeoutMs);
 // that is not open.
 bool TerminateThread(ThreadHandle handle, uint32_t exitCode);
 
+// As TerminateThread, but waits at most `timeoutMs` (platform clock) for the
+// thread to leave its body, and is no kill point of the caller. Signalled
+// when it has left it (or had ended before); TimedOut when it is still in its
+// body: it stays marked, unwinds at its next kill point and never runs past
+// it; one that never reaches a kill point runs on until its body returns.
+// Failed for a handle that is not open.
+WaitResult TerminateThreadWithin(ThreadHandle handle, uint32_t exitCode, uint32_t timeoutMs);
+
 // Parks the thread at its next kill point for good; only a terminate ends it
 // there. Returns at once. False for a handle that is not open.
 bool SuspendThread(ThreadHandle handle);

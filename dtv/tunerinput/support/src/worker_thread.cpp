@@ -2,6 +2,8 @@
 // entry and the time-out test for bodies.
 #include "tunerinput/worker_thread.h"
 
+#include <algorithm>
+
 #include "platform/clock.h"
 #include "platform/kill_point.h"
 #include "platform/ui/input.h"
@@ -38,9 +40,11 @@ bool CWorkerThread::Stop(uint32_t timeoutMs) {
         return true;
     }
     m_bRun = false;
-    if (plat::WaitForThread(m_hThread, timeoutMs) != plat::WaitResult::Signalled) {
-        // Returns once the thread has unwound from its next kill point.
-        plat::TerminateThread(m_hThread, 0);
+    // The last part of the time-out is left for a terminated thread to leave
+    // its body, so the stop never takes longer than asked.
+    const uint32_t graceMs = std::min(timeoutMs, kKillGraceMs);
+    if (plat::WaitForThread(m_hThread, timeoutMs - graceMs) != plat::WaitResult::Signalled) {
+        plat::TerminateThreadWithin(m_hThread, 0, graceMs);
         m_bAlive = false;
     }
     ForgetThread();

@@ -20,7 +20,7 @@ namespace {
 namespace ui = plat::ui;
 using vxt_test::Eventually;
 
-enum class Body { PollsTheFlag, IgnoresTheFlag, Throws, ReturnsNonZero };
+enum class Body { PollsTheFlag, IgnoresTheFlag, Busy, Throws, ReturnsNonZero };
 
 class TestWorker : public CWorkerThread {
 public:
@@ -30,6 +30,7 @@ public:
     void SetBody(Body body) { body_ = body; }
     std::atomic<int> runs{0};
     std::atomic<bool> unwound{false};
+    std::atomic<bool> release{false};  // ends the Busy body
 
 protected:
     uint32_t Run() override {
@@ -45,6 +46,11 @@ protected:
                 for (;;) {
                     plat::Sleep(5);
                 }
+            case Body::Busy:  // passes no kill point
+                while (!release) {
+                    std::this_thread::yield();
+                }
+                return 0;
             case Body::Throws:
                 throw std::runtime_error("the body failed");
             case Body::ReturnsNonZero:
@@ -84,6 +90,31 @@ TEST(WorkerThread, ABodyThatIgnoresItsFlagIsEndedByTheStop) {
     worker.SetBody(Body::PollsTheFlag);
     EXPECT_TRUE(worker.Start());
     ASSERT_TRUE(Eventually([&] { return worker.runs == 2; }));
+}
+
+TEST(WorkerThread, StopReturnsAtItsTimeOutWhileABusyBodyPassesNoKillPoint) {
+    plat::SetClockMode(plat::ClockMode::Manual);
+    TestWorker worker(Body::Busy);
+    ASSERT_TRUE(worker.Start());
+    ASSERT_TRUE(Eventually([&] { return worker.runs == 1; }));
+    std::atomic<bool> done{false};
+    std::thread stopper([&] {
+        EXPECT_TRUE(worker.Stop(100));
+        done = true;
+    });
+    for (int ms = 0; ms < 3000 && !done; ms += 10) {
+        plat::AdvanceClock(10);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const bool returnedWhileBusy = done;
+    worker.release = true;
+    stopper.join();
+    plat::SetClockMode(plat::ClockMode::Real);
+    EXPECT_TRUE(returnedWhileBusy);
+    EXPECT_FALSE(worker.IsAlive());
+    // The killed body ends when it returns, and does not set the flag again.
+    ASSERT_TRUE(Eventually([&] { return worker.unwound.load(); }));
+    EXPECT_FALSE(worker.IsAlive());
 }
 
 TEST(WorkerThread, ABodyEndingWithANonZeroResultStaysAlive) {

@@ -12,6 +12,8 @@ namespace {
 
 constexpr int32_t kStepMs = 100;
 constexpr int32_t kLongestStopMs = 0x5fffffff;
+// Of the last step, what a terminated thread has to leave its body.
+constexpr uint32_t kKillGraceMs = 20;
 
 }  // namespace
 
@@ -58,7 +60,10 @@ plat::BOOL CThreadObject::StopThread(plat::Event* event, int32_t timeoutMs) {
             event->Set();
         }
         remaining -= kStepMs;
-        if (plat::WaitForThread(m_hThread.load(), kStepMs) != plat::WaitResult::TimedOut) {
+        // The last step keeps room for the terminate, so the whole stop ends
+        // with the time-out.
+        const uint32_t waitMs = remaining > 0 ? kStepMs : kStepMs - kKillGraceMs;
+        if (plat::WaitForThread(m_hThread.load(), waitMs) != plat::WaitResult::TimedOut) {
             break;
         }
         if (remaining <= 0) {
@@ -71,7 +76,7 @@ plat::BOOL CThreadObject::StopThread(plat::Event* event, int32_t timeoutMs) {
         if (handle) {
             // Terminated without the lock: the thread's unwinding may need it.
             m_StateLock.Unlock();
-            plat::TerminateThread(handle, kStoppedExitCode);
+            plat::TerminateThreadWithin(handle, kStoppedExitCode, kKillGraceMs);
             return FALSE;
         }
         ClearExitRequest();

@@ -31,6 +31,7 @@ enum class Body {
     ReturnAtOnce,
     PollExitRequest,  // loops until RequestExit, as the control's threads do
     IgnoreExit,       // blocks reading messages and never looks at the flag
+    Busy,             // computes until `release`, passing no kill point
 };
 
 class TestThread : public CThreadObject {
@@ -41,6 +42,7 @@ public:
     std::atomic<int> bodies{0};
     std::atomic<int> exits{0};
     std::atomic<bool> inBody{false};
+    std::atomic<bool> release{false};
     // Touched while a killed body unwinds: use after free if the object went
     // before the unwinding ended.
     std::string unwindTrace;
@@ -71,6 +73,11 @@ protected:
                 ui::GetMessage(&msg);
                 return 5;
             }
+            case Body::Busy:
+                while (!release) {
+                    std::this_thread::yield();
+                }
+                return 6;
         }
         return 0;
     }
@@ -201,6 +208,41 @@ TEST(ThreadObject, BodyBlockedReadingMessagesIsTerminatedAndTheObjectCanGoAtOnce
     EXPECT_EQ(thread->exits, 0);
     // The body's unwinding is over: freeing the object now is safe.
     EXPECT_EQ(thread->unwindTrace.size(), 64u);
+    thread.reset();
+}
+
+TEST(ThreadObject, StopReturnsAtItsTimeOutWhileABusyBodyPassesNoKillPoint) {
+    plat::SetClockMode(plat::ClockMode::Manual);
+    auto thread = std::make_unique<TestThread>(Body::Busy);
+    ASSERT_EQ(thread->StartThread(u"busy"), TRUE);
+    ASSERT_TRUE(Eventually([&] { return thread->inBody.load(); }));
+    thread->RequestExit();
+    std::atomic<bool> done{false};
+    plat::BOOL result = TRUE;
+    std::thread stopper([&] {
+        result = thread->StopThread(nullptr, 100);
+        done = true;
+    });
+    // Far more than the time-out, in small steps of the platform clock.
+    for (int ms = 0; ms < 3000 && !done; ms += 10) {
+        plat::AdvanceClock(10);
+        std::this_thread::sleep_for(200us);
+    }
+    const bool returnedWhileBusy = done;
+    thread->release = true;  // lets a stop that still waits end the test
+    stopper.join();
+    plat::SetClockMode(plat::ClockMode::Real);
+    EXPECT_TRUE(returnedWhileBusy);
+    EXPECT_EQ(result, FALSE);
+    const plat::ThreadHandle handle = thread->GetThreadHandle();
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(thread->IsThreadRunning(), FALSE);
+    EXPECT_EQ(plat::GetThreadExitCode(handle), CThreadObject::kStoppedExitCode);
+    // Its body returns by itself; the thread then ends as a killed one,
+    // without OnThreadExit, and only then may the object go.
+    EXPECT_EQ(plat::WaitForThread(handle, plat::kInfinite), plat::WaitResult::Signalled);
+    EXPECT_EQ(thread->exits, 0);
+    EXPECT_EQ(plat::GetThreadExitCode(handle), CThreadObject::kStoppedExitCode);
     thread.reset();
 }
 

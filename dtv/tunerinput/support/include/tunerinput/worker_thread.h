@@ -5,8 +5,13 @@
 //
 // Threads come from the platform's thread service, so a terminate is a
 // request the thread honours at its next kill point (a sleep, a wait, a
-// message read; platform/kill_point.h), from where it unwinds: a body that
-// neither polls the run flag nor reaches a kill point cannot be stopped.
+// message read; platform/kill_point.h), from where it unwinds. Stop never
+// waits past its time-out; its last 20 ms are left for a terminated thread
+// to leave its body, which one waiting at a kill point does at once. A body
+// still running then goes on until its next kill point and unwinds there, or
+// until it returns; one that neither polls the run flag nor reaches a kill
+// point cannot be stopped and runs on. Its owner keeps the object until the
+// thread has left its body.
 //
 // When the body ends by an exception, the thread tells the top-level window
 // titled "Kqz Player": it posts WM_KEYDOWN with Enter, and 100 ms later
@@ -30,6 +35,8 @@ public:
     static constexpr const char* kPlayerWindowTitle = "Kqz Player";
     static constexpr plat::ui::MessageId kBodyFailedMessage = plat::ui::WM_USER + 135;  // 1159
     static constexpr uint32_t kBodyFailedPauseMs = 100;
+    // The end of a stop's time-out left for a terminated thread to unwind.
+    static constexpr uint32_t kKillGraceMs = 20;
 
     CWorkerThread();
     virtual ~CWorkerThread();
@@ -40,7 +47,8 @@ public:
     // when a new thread was started.
     bool Start();
     // Clears the run flag and waits up to `timeoutMs`; a thread that has not
-    // ended by then is terminated and the alive flag cleared. Always true.
+    // ended by then is terminated and the alive flag cleared. Returns within
+    // the time-out, always true.
     bool Stop(uint32_t timeoutMs);
     // True from a successful start until the body returns 0 or a stop has to
     // terminate the thread.

@@ -5,10 +5,16 @@
 //
 // Owners stop a thread with RequestExit() and then StopThread(nullptr, 100).
 // A thread that has not ended by the end of the time-out is terminated with
-// exit code -12: it unwinds at its next kill point (platform/kill_point.h),
-// and StopThread returns once it has left its body, so the owner may destroy
-// the object right after. Owners always stop the thread before destroying
-// the object; only an object whose own thread switched on auto-delete frees
+// exit code -12: it unwinds at its next kill point (platform/kill_point.h).
+// StopThread never waits past its time-out: the last 20 ms of it are left
+// for the terminated thread to leave its body, which a thread waiting at a
+// kill point (a sleep, an event, a message read) does at once. One still in
+// its body then (busy, or blocked outside the layer) goes on until its next
+// kill point and unwinds there, or ends when its body returns; one that
+// never reaches a kill point runs until its body returns, having no way to
+// be stopped. Until WaitForThread on GetThreadHandle() answers, its owner
+// keeps the object. Owners always stop the thread before destroying the
+// object; only an object whose own thread switched on auto-delete frees
 // itself when the thread ends.
 //
 // StartThread, StopThread, IsThreadRunning and WaitThreadWithMsgLoop take the
@@ -45,7 +51,8 @@ public:
     plat::BOOL StartThread(const char16_t* name);
     // Waits for the thread to end in steps of 100 ms, setting `event` (when
     // given) before each step; a time-out of 0 or less means 0x5fffffff ms.
-    // TRUE when the thread ended (or never ran); FALSE after terminating it.
+    // TRUE when the thread ended (or never ran); FALSE after terminating it,
+    // at the time-out, whether or not it has yet left its body.
     plat::BOOL StopThread(plat::Event* event, int32_t timeoutMs);
     plat::BOOL IsThreadRunning();
     void RequestExit();
