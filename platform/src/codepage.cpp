@@ -1,13 +1,15 @@
 #include "platform/codepage.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <mutex>
+
+#include "iconv_run.h"
 
 namespace plat {
 namespace {
+
+// What a character the ANSI code page lacks becomes, as in the system's own
+// conversion.
+constexpr char kAnsiDefaultChar = '?';
 
 bool IsAscii(std::string_view text) {
     for (unsigned char c : text) {
@@ -42,57 +44,6 @@ size_t Utf8SequenceLength(std::string_view text) {
     return need;
 }
 
-// One cached iconv descriptor per direction, used under its own lock.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : to_(to), from_(from) {}
-
-    // Converts `text`; a sequence the target cannot take, or bytes the source
-    // cannot decode, are copied unchanged (a whole UTF-8 character at a time
-    // when the source is UTF-8).
-    std::string Convert(std::string_view text, bool sourceIsUtf8) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-            cd_ = iconv_open(to_.c_str(), from_.c_str());
-            if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-                return std::string(text);
-            }
-        }
-        std::string out;
-        out.reserve(text.size() * 2);
-        char buffer[1024];
-        size_t pos = 0;
-        while (pos < text.size()) {
-            char* in = const_cast<char*>(text.data() + pos);
-            size_t inLeft = text.size() - pos;
-            char* outPtr = buffer;
-            size_t outLeft = sizeof(buffer);
-            const size_t rc = iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
-            out.append(buffer, static_cast<size_t>(outPtr - buffer));
-            pos = static_cast<size_t>(in - text.data());
-            if (rc != static_cast<size_t>(-1)) {
-                continue;
-            }
-            if (errno == E2BIG) {
-                continue;
-            }
-            // EILSEQ or EINVAL: pass the offending bytes through.
-            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-            const size_t skip = sourceIsUtf8 ? Utf8SequenceLength(text.substr(pos)) : 1;
-            out.append(text.substr(pos, skip));
-            pos += skip;
-        }
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        return out;
-    }
-
-private:
-    std::mutex mutex_;
-    std::string to_;
-    std::string from_;
-    iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
-};
-
 }  // namespace
 
 const std::string& AnsiCodePage() {
@@ -107,16 +58,56 @@ std::string AnsiToUtf8(std::string_view ansi) {
     if (IsAscii(ansi) || IsUtf8CodePage(AnsiCodePage())) {
         return std::string(ansi);
     }
-    static Converter converter("UTF-8", AnsiCodePage().c_str());
-    return converter.Convert(ansi, false);
+    iconv_t cd = iconv_run::Converter("UTF-8", AnsiCodePage());
+    if (cd == iconv_run::kNoConverter) {
+        return std::string(ansi);
+    }
+    std::string out;
+    out.reserve(ansi.size() * 2);
+    iconv_run::Run(cd, ansi, out, [&](size_t pos) {
+        out.push_back(ansi[pos]);
+        return size_t{1};
+    });
+    return out;
 }
 
-std::string Utf8ToAnsi(std::string_view utf8) {
+std::string Utf8ToAnsi(std::string_view utf8, bool* usedDefaultChar) {
+    if (usedDefaultChar != nullptr) {
+        *usedDefaultChar = false;
+    }
     if (IsAscii(utf8) || IsUtf8CodePage(AnsiCodePage())) {
         return std::string(utf8);
     }
-    static Converter converter(AnsiCodePage().c_str(), "UTF-8");
-    return converter.Convert(utf8, true);
+    std::string out;
+    out.reserve(utf8.size());
+    bool used = false;
+    iconv_t cd = iconv_run::Converter(AnsiCodePage(), "UTF-8");
+    if (cd == iconv_run::kNoConverter) {
+        // A code page without a converter takes only ASCII.
+        for (size_t pos = 0; pos < utf8.size();) {
+            const size_t length = Utf8SequenceLength(utf8.substr(pos));
+            const bool character = length > 1;
+            out.push_back(character ? kAnsiDefaultChar : utf8[pos]);
+            used = used || character;
+            pos += length;
+        }
+    } else {
+        iconv_run::Run(cd, utf8, out, [&](size_t pos) {
+            const size_t length = Utf8SequenceLength(utf8.substr(pos));
+            if (length == 1) {
+                // Not UTF-8: a byte AnsiToUtf8 could not decode, given back as it came.
+                out.push_back(utf8[pos]);
+            } else {
+                out.push_back(kAnsiDefaultChar);
+                used = true;
+            }
+            return length;
+        });
+    }
+    if (usedDefaultChar != nullptr) {
+        *usedDefaultChar = used;
+    }
+    return out;
 }
 
 // Both converters measure the result first and then write it into a string
@@ -215,8 +206,8 @@ WString AnsiToUtf16(std::string_view ansi) {
     return Utf8ToUtf16(AnsiToUtf8(ansi));
 }
 
-std::string Utf16ToAnsi(WStringView wide) {
-    return Utf8ToAnsi(Utf16ToUtf8(wide));
+std::string Utf16ToAnsi(WStringView wide, bool* usedDefaultChar) {
+    return Utf8ToAnsi(Utf16ToUtf8(wide), usedDefaultChar);
 }
 
 size_t WideLength(const char16_t* text) {

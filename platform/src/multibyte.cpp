@@ -1,19 +1,18 @@
 #include "platform/multibyte.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <map>
-#include <utility>
+
+#include "iconv_run.h"
 
 #include "hz_text.h"
 
 namespace plat {
 namespace {
 
-const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+using iconv_run::Converter;
+using iconv_run::kNoConverter;
 
 // Windows numbers whose iconv name is not simply "CP<number>".
 const std::map<unsigned, const char*>& NamedCodePages() {
@@ -41,38 +40,6 @@ const std::map<unsigned, const char*>& NamedCodePages() {
     return table;
 }
 
-// iconv descriptors are costly to open; each thread keeps the ones it used.
-class ConverterCache {
-public:
-    ~ConverterCache() {
-        for (auto& entry : converters_) {
-            if (entry.second != kNoConverter) {
-                iconv_close(entry.second);
-            }
-        }
-    }
-
-    iconv_t Get(const std::string& to, const std::string& from) {
-        auto key = std::make_pair(to, from);
-        auto it = converters_.find(key);
-        if (it == converters_.end()) {
-            it = converters_.emplace(std::move(key), iconv_open(to.c_str(), from.c_str())).first;
-        }
-        if (it->second != kNoConverter) {
-            iconv(it->second, nullptr, nullptr, nullptr, nullptr);
-        }
-        return it->second;
-    }
-
-private:
-    std::map<std::pair<std::string, std::string>, iconv_t> converters_;
-};
-
-iconv_t Converter(const std::string& to, const std::string& from) {
-    thread_local ConverterCache cache;
-    return cache.Get(to, from);
-}
-
 bool IsUtf8Name(const std::string& name) {
     return strcasecmp(name.c_str(), "UTF-8") == 0 || strcasecmp(name.c_str(), "UTF8") == 0 ||
            strcasecmp(name.c_str(), "CP65001") == 0;
@@ -83,32 +50,6 @@ bool IsHighSurrogate(char16_t unit) {
 }
 bool IsLowSurrogate(char16_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// Runs `cd` over `input`; on a sequence it cannot take, `onBad(offset)`
-// appends a replacement to `out` and returns how many input bytes to skip.
-template <typename OnBad>
-void RunIconv(iconv_t cd, std::string_view input, std::string& out, OnBad onBad) {
-    char buffer[4096];
-    size_t pos = 0;
-    while (pos < input.size()) {
-        char* in = const_cast<char*>(input.data() + pos);
-        size_t inLeft = input.size() - pos;
-        char* outPtr = buffer;
-        size_t outLeft = sizeof(buffer);
-        const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, static_cast<size_t>(outPtr - buffer));
-        pos = static_cast<size_t>(in - input.data());
-        if (rc != static_cast<size_t>(-1) || errno == E2BIG) {
-            continue;
-        }
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        pos += onBad(pos);
-    }
-    char* outPtr = buffer;
-    size_t outLeft = sizeof(buffer);
-    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);  // shift sequences back to the initial state
-    out.append(buffer, static_cast<size_t>(outPtr - buffer));
 }
 
 WString FromUtf16LeBytes(const std::string& bytes) {
@@ -174,7 +115,7 @@ std::optional<WString> MultiByteToWide(unsigned codePage, std::string_view bytes
     }
     std::string out;
     out.reserve(bytes.size() * 2);
-    RunIconv(cd, bytes, out, [&](size_t) {
+    iconv_run::Run(cd, bytes, out, [&](size_t) {
         out.append("?\0", 2);
         return size_t{1};
     });
@@ -205,7 +146,7 @@ std::optional<std::string> WideToMultiByte(unsigned codePage, WStringView wide,
     bool used = false;
     std::string out;
     out.reserve(wide.size() * 2);
-    RunIconv(cd, ToUtf16LeBytes(wide), out, [&](size_t offset) {
+    iconv_run::Run(cd, ToUtf16LeBytes(wide), out, [&](size_t offset) {
         const size_t unit = offset / 2;
         const bool pair =
             unit + 1 < wide.size() && IsHighSurrogate(wide[unit]) && IsLowSurrogate(wide[unit + 1]);

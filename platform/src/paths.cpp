@@ -303,8 +303,14 @@ std::string ToWindowsPathUtf8(std::string_view nativePath) {
     return "Z:" + WithBackslashes(nativePath);
 }
 
+std::string ToNarrowPath(std::string_view utf8Path) {
+    bool lossy = false;
+    std::string ansi = Utf8ToAnsi(utf8Path, &lossy);
+    return lossy ? std::string(utf8Path) : ansi;
+}
+
 std::string ToWindowsPath(std::string_view nativePath) {
-    return Utf8ToAnsi(ToWindowsPathUtf8(nativePath));
+    return ToNarrowPath(ToWindowsPathUtf8(nativePath));
 }
 
 WString ToWindowsPathW(std::string_view nativePath) {

@@ -149,14 +149,15 @@ bool IsAscii(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::vector<ProcessEntry>> ListProcesses() {
+std::optional<std::vector<ProcessEntry>> ListProcesses(ProcessScope scope) {
     DIR* proc = opendir("/proc");
     if (proc == nullptr) {
         return std::nullopt;
     }
     std::vector<ProcessEntry> entries;
     while (dirent* entry = readdir(proc)) {
-        if (!IsPidText(entry->d_name) || !IsCallersProcess(entry->d_name)) {
+        if (!IsPidText(entry->d_name) ||
+            (scope == ProcessScope::Caller && !IsCallersProcess(entry->d_name))) {
             continue;
         }
         std::string name = ExecutableName(entry->d_name);

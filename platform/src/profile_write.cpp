@@ -24,8 +24,9 @@ ini::Line EntryLine(const std::string& key, const std::string& value) {
     return ini::ParseLine(key + "=" + value);
 }
 
-// The document's lines in its own encoding, each ended by its line end.
-std::string Encode(const ini::Document& document) {
+// The document's lines in its own encoding, each ended by its line end;
+// nullopt when an ANSI file cannot hold a character of the text.
+std::optional<std::string> Encode(const ini::Document& document) {
     std::string text;
     for (const ini::Line& line : document.lines) {
         text += line.text;
@@ -45,7 +46,12 @@ std::string Encode(const ini::Document& document) {
         case ini::TextEncoding::Ansi:
             break;
     }
-    return Utf8ToAnsi(text);
+    bool lossy = false;
+    std::string ansi = Utf8ToAnsi(text, &lossy);
+    if (lossy) {
+        return std::nullopt;
+    }
+    return ansi;
 }
 
 void DeleteEntries(ini::Document& document, size_t section, std::string_view key) {
@@ -115,7 +121,8 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
     ini::Document document = bytes ? ini::Parse(*bytes) : ini::Document{};
     const auto convert = [](const char* text) { return AnsiToUtf8(text); };
     Apply(document, AnsiToUtf8(section), Optional(key, convert), Optional(value, convert));
-    return fs::WriteFileAtomic(path, Encode(document));
+    const std::optional<std::string> encoded = Encode(document);
+    return encoded && fs::WriteFileAtomic(path, *encoded);
 }
 
 bool WritePrivateProfileStringW(const char16_t* section, const char16_t* key, const char16_t* value,
@@ -135,7 +142,8 @@ bool WritePrivateProfileStringW(const char16_t* section, const char16_t* key, co
     ini::Document document = bytes ? ini::Parse(*bytes) : ini::Document{};
     const auto convert = [](const char16_t* text) { return Utf16ToUtf8(text); };
     Apply(document, Utf16ToUtf8(section), Optional(key, convert), Optional(value, convert));
-    return fs::WriteNativeFileAtomic(*native, Encode(document), 0644);
+    const std::optional<std::string> encoded = Encode(document);
+    return encoded && fs::WriteNativeFileAtomic(*native, *encoded, 0644);
 }
 
 }  // namespace plat

@@ -82,6 +82,30 @@ TEST(Paths, AnsiNamesReachUtf8FilesOnDisk) {
               "b");
 }
 
+TEST(Paths, NarrowPathsOfFoldersOutsideTheAnsiCodePageStillReachTheirFiles) {
+    const struct {
+        const char* folder;  // UTF-8
+        bool ansi;           // the ANSI code page holds it
+    } cases[] = {
+        {"\xE4\xB8\xAD\xE6\x96\x87", true},   // 中文
+        {"caf\xC3\xA9", true},                // é
+        {"fran\xC3\xA7ois", false},           // ç
+        {"\xE4\xB8\xAD\xED\x95\x9C", false},  // 中 and Hangul
+        {"x\xF0\x9F\x98\x80", false},         // an emoji
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = Root() + "/narrow/" + c.folder;
+        stdfs::create_directories(folder);
+        std::ofstream(folder + "/file.txt") << "x";
+        const std::string narrow = plat::ToWindowsPath(folder + "/file.txt");
+        EXPECT_EQ(narrow == plat::Utf8ToAnsi(plat::ToWindowsPathUtf8(folder + "/file.txt")),
+                  c.ansi);
+        EXPECT_TRUE(plat::fs::Exists(narrow));
+        EXPECT_EQ(plat::ToNarrowPath(folder), c.ansi ? plat::Utf8ToAnsi(folder) : folder);
+    }
+}
+
 TEST(Paths, Utf16RoundTrip) {
     const std::string text = "a\xE4\xB8\xAD\xF0\x9F\x98\x80z";
     EXPECT_EQ(plat::Utf16ToUtf8(plat::Utf8ToUtf16(text)), text);

@@ -8,6 +8,7 @@
 #include "platform/ini_document.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/profile_write.h"
 
 namespace fs = std::filesystem;
 
@@ -149,6 +150,30 @@ TEST_F(Profile, UnicodeFilesAndWideCalls) {
         plat::GetPrivateProfileStringW(u"PathInfo", u"Chinese", u"", out, 16, ansiPath.c_str()),
         2u);
     EXPECT_EQ(std::u16string(out, 2), u"\u4E2D\u6587");
+}
+
+TEST_F(Profile, AWideTextTheAnsiFileCannotHoldLeavesTheFileAsItWas) {
+    const std::u16string path = plat::Utf8ToUtf16(file_.string());
+    const struct {
+        const char16_t* value;
+        bool written;
+    } cases[] = {
+        {u"C:\\\u7A0B\u5E8F", true},  // GB2312
+        {u"C:\\\u5586", true},        // GBK only
+        {u"C:\\caf\u00E9", true},     // in 936
+        {u"C:\\\uD55C\\x", false},    // Hangul
+        {u"C:\\\U0001F600", false},   // emoji
+    };
+    for (const auto& c : cases) {
+        Write(file_, kSettings);
+        EXPECT_EQ(plat::WritePrivateProfileStringW(u"PathInfo", u"Folder", c.value, path.c_str()),
+                  c.written);
+        char16_t out[32];
+        plat::GetPrivateProfileStringW(u"PathInfo", u"Folder", u"-", out, 32, path.c_str());
+        EXPECT_EQ(std::u16string(out), c.written ? c.value : u"-");
+        // The file's other lines stay as they were.
+        EXPECT_EQ(Get("PathInfo", "Chinese", ""), "\xD6\xD0\xCE\xC4");
+    }
 }
 
 TEST_F(Profile, ABareNameIsReadFromTheWindowsFolderAndAMissingFileGivesTheDefault) {

@@ -8,6 +8,7 @@
 #include "local_text.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ int32_t ListFilesRecursive(const CTextString& folder, std::vector<CTextString>& 
         std::error_code ec;
         for (const plat::fs::DirEntry& entry : plat::fs::List(folder, &ec)) {
             // Names come back as stored (UTF-8); paths here are in the ANSI code page.
-            const CTextString path = folder + "/" + plat::Utf8ToAnsi(entry.name);
+            const CTextString path = folder + "/" + plat::ToNarrowPath(entry.name);
             if (entry.isDirectory) {
                 ListFilesRecursive(path, files);
             } else if (plat::fs::Stat(path)) {

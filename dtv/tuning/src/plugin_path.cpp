@@ -1,6 +1,7 @@
 #include "plugin_path.h"
 
 #include "platform/codepage.h"
+#include "platform/paths.h"
 
 namespace airtuner {
 
@@ -16,11 +17,7 @@ std::optional<std::u16string> PluginPathFor(std::u16string_view executablePath) 
 }
 
 std::string NarrowPath(std::u16string_view path) {
-    std::string ansi = plat::Utf16ToAnsi(path);
-    if (plat::AnsiToUtf16(ansi) == path) {
-        return ansi;
-    }
-    return plat::Utf16ToUtf8(path);
+    return plat::ToNarrowPath(plat::Utf16ToUtf8(path));
 }
 
 std::u16string TrimmedName(std::u16string_view name) {

@@ -58,6 +58,11 @@ std::string ExtCommand(uint32_t id) {
 }
 
 std::optional<std::string> TextCommand(std::string_view id, std::string_view text, uint8_t flag) {
+    // A line end inside an argument would start a second command.
+    if (id.find_first_of("\r\n") != std::string_view::npos ||
+        text.find_first_of("\r\n") != std::string_view::npos) {
+        return std::nullopt;
+    }
     std::string line = "TEXT @";
     line.append(id).append(" ").append(text).append(" ").append(std::to_string(flag)).append("\n");
     if (line.size() > kMaxTextCommand) {

@@ -39,7 +39,8 @@ std::string StepCommand(uint8_t step);
 std::string BigStepCommand(uint8_t step);
 std::string VolumeCommand(uint32_t volume);
 std::string ExtCommand(uint32_t id);
-// nullopt when the line would be longer than kMaxTextCommand.
+// nullopt when the line would be longer than kMaxTextCommand, or when the id
+// or the text holds a carriage return or a line feed.
 std::optional<std::string> TextCommand(std::string_view id, std::string_view text, uint8_t flag);
 
 }  // namespace swfbridge

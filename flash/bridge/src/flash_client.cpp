@@ -14,7 +14,6 @@
 #include "reply_parser.h"
 
 using swfbridge::FrameHeader;
-using swfbridge::LoadField;
 using swfbridge::StoreField;
 
 namespace {
@@ -143,6 +142,7 @@ bool FlashClient::Open(const swfbridge::Parameters& parameters) {
     auto* header = static_cast<FrameHeader*>(frame->view.data());
     const int32_t crop[4] = {crop_[0], crop_[1], crop_[2], crop_[3]};
     swfbridge::WriteOpenHeader(header, static_cast<uint32_t>(getpid()), width, height, pitch, crop);
+    geometry_.Reset(width, height);
     frame_ = frame;
     view_ = header;
 
@@ -265,6 +265,9 @@ bool FlashClient::LockImage() {
     }
     switch (frameMutex_.Wait(kLockTimeoutMs)) {
         case plat::WaitResult::Signaled:
+            if (FrameHeader* header = view_.load()) {
+                geometry_.Hold(*header);
+            }
             return true;
         case plat::WaitResult::Abandoned:
             // The player died holding it: the frame may be half drawn. The
@@ -277,6 +280,7 @@ bool FlashClient::LockImage() {
 }
 
 bool FlashClient::UnlockImage() {
+    geometry_.Release();
     return frameMutex_.Release();
 }
 
@@ -287,26 +291,30 @@ void* FlashClient::GetImage() const {
 
 int FlashClient::GetWidth() const {
     const FrameHeader* header = view_.load();
-    return header != nullptr ? LoadField(header->width) : 0;
+    if (header == nullptr) {
+        return 0;
+    }
+    geometry_.Refresh(*header);
+    return geometry_.width();
 }
 
 int FlashClient::GetHeight() const {
     const FrameHeader* header = view_.load();
-    return header != nullptr ? LoadField(header->height) : 0;
+    if (header == nullptr) {
+        return 0;
+    }
+    geometry_.Refresh(*header);
+    return geometry_.height();
 }
 
 int FlashClient::GetDepth() const {
-    const FrameHeader* header = view_.load();
-    return header != nullptr ? LoadField(header->depth) : 0;
+    // The pixel area holds 32-bit pixels whatever the header says.
+    return view_.load() != nullptr ? swfbridge::kDepth : 0;
 }
 
 int FlashClient::GetPitch() const {
-    // Four times the width, not the pitch field: hosts copy rows of this
-    // size. The player shares the header, so the width may be anything.
-    const FrameHeader* header = view_.load();
-    return header != nullptr
-               ? static_cast<int>(4u * static_cast<uint32_t>(LoadField(header->width)))
-               : 0;
+    // Four times the width, not the pitch field: hosts copy rows of this size.
+    return 4 * GetWidth();
 }
 
 bool FlashClient::WriteCommand(std::string_view line) {

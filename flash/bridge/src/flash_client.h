@@ -14,6 +14,7 @@
 #include "callback_slot.h"
 #include "commands.h"
 #include "frame_event.h"
+#include "frame_geometry.h"
 #include "frame_header.h"
 #include "platform/ipc_mutex.h"
 #include "platform/process.h"
@@ -69,6 +70,7 @@ private:
     std::string ipcName_;
     swfbridge::FlashFrameEvent frameEvent_;
     std::atomic<swfbridge::FrameHeader*> view_{nullptr};
+    mutable swfbridge::FrameGeometry geometry_;
     std::shared_ptr<FrameBuffer> frame_;
     std::atomic<int32_t> destPitch_{2560};
     std::string workingPath_;

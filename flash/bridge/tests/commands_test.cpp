@@ -53,6 +53,11 @@ TEST_F(CommandsTest, EveryCommandAsTheLineThePlayerReads) {
     EXPECT_TRUE(FlashUserText(client, "id", std::string(2047 - 12, 't').c_str(), 0));
     EXPECT_FALSE(FlashUserText(client, "id", std::string(2047 - 11, 't').c_str(), 0));
     EXPECT_TRUE(FlashUserText(client, nullptr, nullptr, 255));
+    // A line end in a text never reaches the player as a command of its own.
+    for (const auto& [id, text] : {std::pair{"box", "hi\nPAUSE 0"}, std::pair{"box", "hi\r"},
+                                   std::pair{"box\nPLAY", "hi"}, std::pair{"\r", "hi"}}) {
+        EXPECT_FALSE(FlashUserText(client, id, text, 0)) << text;
+    }
     FlashClose(client);
 
     ASSERT_TRUE(WaitForLogLine("exit stop"));

@@ -104,6 +104,48 @@ TEST_F(StandinTest, ConfigReplaceTheGeometryAndPitch) {
     EXPECT_EQ(FlashGetPitch(client), 1280);
 }
 
+TEST_F(StandinTest, GeometryAPlayerWritesIntoTheHeaderIsReportedOnlyWhenItFits) {
+    FlashClient* client = NewClient(2560);
+    ASSERT_TRUE(Open(client, {}, {}, kNoFrames));
+    auto* header = const_cast<uint8_t*>(HeaderOf(client));
+    // What the player process may write beside us: width, height, depth, pitch.
+    const auto lie = [&](int32_t width, int32_t height, int32_t depth, int32_t pitch) {
+        const int32_t fields[] = {width, height, depth};
+        for (size_t i = 0; i < std::size(fields); ++i) {
+            std::atomic_ref<int32_t>(*reinterpret_cast<int32_t*>(header + 12 + 4 * i))
+                .store(fields[i]);
+        }
+        std::atomic_ref<int32_t>(*reinterpret_cast<int32_t*>(header + 28)).store(pitch);
+    };
+    const auto geometry = [&] {
+        return std::vector<int>{FlashGetWidth(client), FlashGetHeight(client),
+                                FlashGetDepth(client), FlashGetPitch(client)};
+    };
+    const struct {
+        int32_t width;
+        int32_t height;
+        std::vector<int> reported;
+    } cases[] = {
+        {100000, 100000, {640, 480, 32, 2560}},  // 40 GB past a 10 MB mapping
+        {320, 240, {320, 240, 32, 1280}},        // fits: taken
+        {-5, 240, {320, 240, 32, 1280}},         // the last pair that fitted
+        {640, 4097, {320, 240, 32, 1280}},       // one row too many
+        {640, 4096, {640, 4096, 32, 2560}},      // exactly the pixel area
+        {0x40000000, 1, {640, 4096, 32, 2560}},  // a row whose size overflows
+    };
+    for (const auto& c : cases) {
+        lie(c.width, c.height, 1 << 30, 400000);
+        EXPECT_EQ(geometry(), c.reported) << c.width << "x" << c.height;
+    }
+    // While the host holds the frame lock the pair it copies by stays put.
+    lie(320, 240, 32, 1280);
+    ASSERT_TRUE(FlashLockImage(client));
+    lie(2560, 1024, 32, 10240);
+    EXPECT_EQ(geometry(), (std::vector<int>{320, 240, 32, 1280}));
+    ASSERT_TRUE(FlashUnlockImage(client));
+    EXPECT_EQ(geometry(), (std::vector<int>{2560, 1024, 32, 10240}));
+}
+
 TEST_F(StandinTest, CropAndDestinationPitchNowWhenOpenAtTheNextOpenOtherwise) {
     FlashClient* client = NewClient(2560);
     FlashSetCrop(client, 5, 6, 7, 8);

@@ -5,6 +5,8 @@
 
 #include "flash_play_app.h"
 #include "glintcast/glintcast.h"
+#include "platform/codepage.h"
+#include "platform/debug_output.h"
 #include "platform/library.h"
 #include "platform/paths.h"
 #include "registration.h"
@@ -74,7 +76,19 @@ GLINTCAST_API int32_t DllRegisterServer() {
     return Guarded(int32_t{0}, [] {
         const std::string native =
             plat::ModulePathOfAddress(reinterpret_cast<const void*>(&DllRegisterServer));
-        return RegisterGlintcast(native.empty() ? std::string() : plat::ToWindowsPath(native));
+        if (native.empty()) {
+            return RegisterGlintcast(std::string());
+        }
+        // The entry is narrow text: a path the ANSI code page cannot hold
+        // would name no file, so the entry there stays as it was.
+        bool lossy = false;
+        const std::string path = plat::Utf8ToAnsi(plat::ToWindowsPathUtf8(native), &lossy);
+        if (lossy) {
+            plat::OutputDebugString("Glintcast: not registered, the ANSI code page cannot hold " +
+                                    plat::ToWindowsPathUtf8(native) + "\n");
+            return int32_t{0};
+        }
+        return RegisterGlintcast(path);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/shell_execute.h"
 #include "registry_value.h"
 #include "settings_tools.h"
+#include "web_address.h"
 
 namespace glintcast {
 namespace {
@@ -78,24 +79,18 @@ std::string Quoted(const char* address) {
 
 }  // namespace
 
-bool IsWebAddress(const char* address) {
-    if (address == nullptr) {
-        return false;
-    }
-    const std::string start = LowerAscii(std::string(address, strnlen(address, 8)));
-    return start.rfind("http://", 0) == 0 || start.rfind("https://", 0) == 0;
-}
-
 void CUrlOpener::Open() {
     if (!OpenWithPreferredBrowser(m_address.c_str(), plat::ShowCommand::ShowNormal)) {
         OpenLink(m_address.c_str());
     }
 }
 
-bool CUrlOpener::OpenWithPreferredBrowser(const char* address, plat::ShowCommand show) {
-    if (address == nullptr || *address == '\0' || !IsWebAddress(address)) {
+bool CUrlOpener::OpenWithPreferredBrowser(const char* clicked, plat::ShowCommand show) {
+    const std::string web = WebAddressToOpen(clicked);
+    if (web.empty()) {
         return false;
     }
+    const char* address = web.c_str();
     char browser[kMaxPath] = {};
     GetProfileStringEx("config", "ph", "", browser, sizeof(browser), "qorstane.ini");
     if (browser[0] == '\0' || !plat::fs::Exists(browser) || plat::fs::IsDirectory(browser)) {
@@ -107,10 +102,12 @@ bool CUrlOpener::OpenWithPreferredBrowser(const char* address, plat::ShowCommand
     return ShellOpen(browser, plat::QuoteArgument(address), show);
 }
 
-void CUrlOpener::OpenLink(const char* address) {
-    if (address == nullptr || !IsWebAddress(address)) {
+void CUrlOpener::OpenLink(const char* clicked) {
+    const std::string web = WebAddressToOpen(clicked);
+    if (web.empty()) {
         return;
     }
+    const char* address = web.c_str();
     if (OpenGameLink(address)) {
         return;
     }

@@ -3,9 +3,10 @@
 // client, else Internet Explorer in a new window, else the ".htm" handler,
 // else the shell.
 //
-// Only web addresses (http:// and https://, any case) are opened; anything
-// else (a local path, a program, "file:") is refused before any program is
-// asked. Each address reaches its program as exactly one argument.
+// Only web addresses are opened (web_address.h: http:// and https://, and a
+// bare host name as http://); anything else (a local path, a program,
+// "file:") is refused before any program is asked. Each address reaches its
+// program as exactly one argument.
 #pragma once
 
 #include <cstdint>
@@ -23,18 +24,16 @@ public:
     virtual void Open();
     // The link chain: game link, then Internet Explorer, then the ".htm"
     // handler, then the shell.
-    virtual void OpenLink(const char* address);
+    virtual void OpenLink(const char* clicked);
 
     // True when the preferred browser ("ph" of [config] in "qorstane.ini")
     // was started for the address.
-    bool OpenWithPreferredBrowser(const char* address, plat::ShowCommand show);
+    bool OpenWithPreferredBrowser(const char* clicked, plat::ShowCommand show);
 
 private:
     std::string m_address;
     int32_t m_value = 0;
 };
-
-bool IsWebAddress(const char* address);
 
 // A game link carries "&gargv=" or "?gargv=" with a value: the game client
 // gets "rozaruz://<value>". True when the client was started; no client

@@ -250,8 +250,8 @@ TEST_F(LinkOpenerTest, ChoosesTheProgramByTheRegistryAndTheSettings) {
     }
 }
 
-// Each address reaches its program as one argument; only web addresses are
-// opened at all.
+// Each address reaches its program as one argument; only web addresses (and
+// bare host names, as http://) are opened at all.
 TEST_F(LinkOpenerTest, HostileAddressesStayOneArgumentOrAreRefused) {
     WriteSetting("qorstane.ini", "config", "ph", kBrowser);
     WriteSetting("rvnetwork.ini", "gamepath", "PATH", kGameClient);
@@ -271,9 +271,14 @@ TEST_F(LinkOpenerTest, HostileAddressesStayOneArgumentOrAreRefused) {
     SetDefault(HKEY_CLASSES_ROOT, ".htm", "htmview.doc");
     SetDefault(HKEY_CLASSES_ROOT, "htmview.doc\\shell\\open\\command",
                std::string("\"") + kHtmViewer + "\" \"%1\"");
+    // A host name without a scheme is a web address.
+    const std::vector<Started> bare = Click("www.example.com/promo", 1);
+    ASSERT_EQ(bare.size(), 1u);
+    EXPECT_EQ(bare[0].args, std::vector<std::string>{"http://www.example.com/promo"});
     for (const std::string& address :
          {std::string("file:///C:/Tools/htmview.exe"), std::string(kHtmViewer),
-          std::string("C:\\Tools\\page.htm"), std::string("rozaruz://abc"), std::string("")}) {
+          std::string("promo"), std::string("C:\\Tools\\page.htm"), std::string("rozaruz://abc"),
+          std::string("")}) {
         SCOPED_TRACE(address);
         EXPECT_EQ(Click(address, 0), std::vector<Started>{});
     }

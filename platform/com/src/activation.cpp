@@ -7,6 +7,7 @@
 
 #include "platform/com/apartment.h"
 #include "platform/library.h"
+#include "platform/paths.h"
 #include "registry_text.h"
 
 namespace plat::com {
@@ -37,7 +38,7 @@ WString ClassKey(const Clsid& clsid) {
 // Loads the library once: a second load of the same file gives the same
 // handle, whose extra reference is dropped again.
 HResult LoadServer(const WString& path, ServerLibrary* out) {
-    LibraryHandle handle = LoadLibrary(Utf16ToAnsi(path));
+    LibraryHandle handle = LoadLibrary(ToNarrowPath(Utf16ToUtf8(path)));
     if (handle == nullptr) {
         return CO_E_DLLNOTFOUND;
     }

@@ -10,7 +10,9 @@
 // exact name, the existing entry that matches it ignoring case (any letter,
 // as text_case.h maps it) is used.
 // Narrow names are in the ANSI code page (codepage.h) and are converted to
-// UTF-8 at the kernel boundary; plain Linux paths ("/tmp/x") pass through.
+// UTF-8 at the kernel boundary; plain Linux paths ("/tmp/x") pass through. A
+// narrow name that is valid UTF-8 and names nothing as ANSI text is taken as
+// UTF-8 when that names something (ToNarrowPath relies on this).
 #pragma once
 
 #include <optional>
@@ -32,7 +34,14 @@ std::optional<std::string> ToNativePathW(WStringView path);
 // Windows form (UTF-8) of a native absolute path: "C:\..." for paths under
 // the system root, "Z:\..." otherwise. A relative path gets backslashes only.
 std::string ToWindowsPathUtf8(std::string_view nativePath);
-// Windows form in the ANSI code page, as a narrow system call returns it.
+// The narrow form of a UTF-8 path for this layer's narrow path calls: the
+// ANSI form when the code page holds every character, else the UTF-8 text
+// whole, which those calls resolve as UTF-8 (see above), so a folder outside
+// the code page still reaches its files. Not ANSI text in the second case:
+// never write it into a lasting place (use the wide calls there).
+std::string ToNarrowPath(std::string_view utf8Path);
+// Windows form as a narrow path (ToNarrowPath), as the narrow system calls
+// return it.
 std::string ToWindowsPath(std::string_view nativePath);
 WString ToWindowsPathW(std::string_view nativePath);
 

@@ -42,12 +42,20 @@ struct ProcessEntry {
     std::string exeFile;
 };
 
-// The caller's running processes in /proc order: those running with the
-// caller's user (for root: real and effective user root). Windows lists the
-// processes of a session; here the user is the boundary, so no other user's
-// program is ever found or ended by name. Zombies and kernel threads are left out. nullopt when the
-// list cannot be read.
-std::optional<std::vector<ProcessEntry>> ListProcesses();
+// Whose processes a process list holds.
+enum class ProcessScope {
+    // Those running with the caller's user (for root: real and effective user
+    // root). Windows lists the processes of a session; here the user is the
+    // boundary, so no other user's program is ever found or ended by name.
+    Caller,
+    // Every user's, for telling whether a program runs at all. Nothing found
+    // this way can be ended unless it is the caller's (TerminateProcess).
+    AllUsers,
+};
+
+// The running processes of `scope` in /proc order. Zombies and kernel threads
+// are left out. nullopt when the list cannot be read.
+std::optional<std::vector<ProcessEntry>> ListProcesses(ProcessScope scope = ProcessScope::Caller);
 
 // Ends one of the caller's processes at once and unconditionally (SIGKILL).
 // False when it cannot be signalled (gone, or another user's, even for root).

@@ -19,7 +19,9 @@ namespace plat {
 bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* fileName);
 // The same with UTF-16 texts; a new file's text is still in the ANSI code
-// page, a UTF-16 file stays UTF-16.
+// page, a UTF-16 file stays UTF-16. False, with the file left as it was, when
+// the file is in the ANSI code page and a text has a character it lacks: a
+// path written there with "?" in place of that character would name nothing.
 bool WritePrivateProfileStringW(const char16_t* section, const char16_t* key, const char16_t* value,
                                 const char16_t* fileName);
 

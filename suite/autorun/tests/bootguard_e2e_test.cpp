@@ -6,6 +6,7 @@
 #include <string>
 
 #include "helper_app.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 
 namespace {
@@ -94,6 +95,20 @@ TEST_F(BootguardTest, AnOldPathTooLongForItsBufferIsLeftAlone) {
     ASSERT_GE(oldPath.size(), 1024u);
     const auto [first, second] = RunTwice(oldPath);
     EXPECT_EQ(first, (StoredValue{plat::REG_SZ, oldPath}));
+}
+
+TEST_F(BootguardTest, AnApplicationFolderOutsideTheAnsiCodePageIsComparedAndWrittenWhole) {
+    MakeApp();
+    for (const FolderRow& row : kFolderRows) {
+        SCOPED_TRACE(row.name);
+        RenameApp(row.folder);
+        plat::RegDeleteTreeA(plat::HKEY_LOCAL_MACHINE, kRunKey);
+        WriteTextW(plat::HKEY_LOCAL_MACHINE, kRunKey, "Vextora", plat::REG_SZ,
+                   plat::Utf8ToUtf16(AppFile("Vextora.exe")));
+        ASSERT_EQ(Run("Bootguard.exe"), std::optional<int>(0));
+        EXPECT_EQ(ReadTextW(plat::HKEY_LOCAL_MACHINE, kRunKey, "Vextora"),
+                  (StoredText{plat::REG_SZ, plat::Utf8ToUtf16(AppFile("VextoraTV.exe"))}));
+    }
 }
 
 }  // namespace

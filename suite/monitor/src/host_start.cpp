@@ -3,12 +3,13 @@
 #include "common/process_helpers.h"
 #include "mornitor_defs.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/ui/window.h"
 
 bool StartHost(const CTextString& path) {
     plat::StartOptions options;
-    options.program = plat::Utf8ToAnsi(path);
+    options.program = plat::ToNarrowPath(path);
     options.show = plat::ShowCommand::ShowNormal;
     const plat::StartResult started = plat::StartProcess(options);
     if (!started) {

@@ -4,6 +4,7 @@
 
 #include "mornitor_defs.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/ui/input.h"
 
@@ -35,7 +36,7 @@ HotKeyModifiers ParseHotKeySetting(const CTextString& value) {
 HotKeyModifiers ReadHotKeySetting(const CTextString& settingsPath) {
     char value[kSettingBufferSize] = {};
     plat::GetPrivateProfileStringA(kHotKeySection, kHotKeyEntry, kDefaultHotKey, value,
-                                   sizeof value, plat::Utf8ToAnsi(settingsPath).c_str());
+                                   sizeof value, plat::ToNarrowPath(settingsPath).c_str());
     return ParseHotKeySetting(CTextString(value));
 }
 

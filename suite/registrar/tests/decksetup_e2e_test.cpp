@@ -3,12 +3,17 @@
 // real Glintcast.dll), and nothing at all while the vendor's player runs.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "helper_app.h"
+#include "platform/codepage.h"
 #include "platform/process.h"
 
 namespace {
@@ -104,6 +109,87 @@ TEST_F(DecksetupTest, DoesNothingWhileTheVendorPlayerRuns) {
         EXPECT_FALSE(ReadValue(plat::HKEY_CLASSES_ROOT, "Zorbiant.QMX", ""));
         EXPECT_FALSE(ReadValue(plat::HKEY_CLASSES_ROOT, "Glintreg", "playflash"));
     }
+}
+
+TEST_F(DecksetupTest, AnApplicationFolderOutsideTheAnsiCodePageIsWrittenWhole) {
+    for (const FolderRow& row : kFolderRows) {
+        SCOPED_TRACE(row.name);
+        RenameApp(row.folder);
+        player_ = app_ / kPlayer;
+        fs::remove(log_);
+        plat::RegDeleteTreeA(plat::HKEY_CLASSES_ROOT, "Glintreg");
+        ASSERT_EQ(Run("Decksetup.exe"), std::optional<int>(0));
+        for (const auto& [key, file] : kClassRootKeys) {
+            EXPECT_EQ(ReadTextW(plat::HKEY_CLASSES_ROOT, key, ""),
+                      (StoredText{plat::REG_EXPAND_SZ,
+                                  plat::Utf8ToUtf16(AppFile(std::string(kPlayer) + "/" + file))}))
+                << key;
+        }
+        EXPECT_EQ(Calls(), (std::vector<std::string>{
+                               PlayerFile("Tessaly.ocx"), PlayerFile("Vireon.dll"),
+                               PlayerFile("deroz.dll"), PlayerFile("qmx.dll"),
+                               PlayerFile("Ulbreck.dll"), PlayerFile("orvimage.dll")}));
+        // Glintcast's own entry is narrow text: written only when it names its file.
+        const std::optional<StoredText> glintcast =
+            ReadTextW(plat::HKEY_CLASSES_ROOT, "Glintreg", "playflash");
+        if (row.inAnsiCodePage) {
+            EXPECT_EQ(
+                glintcast,
+                (StoredText{
+                    plat::REG_EXPAND_SZ,
+                    plat::Utf8ToUtf16(AppFile(std::string(kPlayer) + "/Glintcast.dll")) + u'\0'}));
+        } else {
+            EXPECT_FALSE(glintcast);
+        }
+    }
+}
+
+// The vendor's player run by another user (the registrar itself is root
+// here) stops the registrar too; it is seen, never ended.
+TEST_F(DecksetupTest, AnotherUsersVendorPlayerAlsoStopsIt) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "starts a process as another user: root only";
+    }
+    constexpr uid_t kNobody = 65534;
+    // A folder every user may enter, holding a program named as the player.
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+    const fs::path program = root_ / "other-user" / "Zorbiant.exe";
+    fs::create_directories(program.parent_path());
+    fs::copy_file("/bin/sleep", program);
+    fs::permissions(program.parent_path(), fs::perms::owner_all | fs::perms::others_read |
+                                               fs::perms::others_exec | fs::perms::group_read |
+                                               fs::perms::group_exec);
+    const pid_t player = fork();
+    ASSERT_GE(player, 0);
+    if (player == 0) {
+        if (setgid(kNobody) == 0 && setuid(kNobody) == 0) {
+            execl(program.c_str(), "Zorbiant.exe", "60", static_cast<char*>(nullptr));
+        }
+        _exit(127);
+    }
+    const auto seen = [&] {
+        const auto all = plat::ListProcesses(plat::ProcessScope::AllUsers);
+        for (const plat::ProcessEntry& entry : all.value_or(std::vector<plat::ProcessEntry>{})) {
+            if (entry.pid == static_cast<plat::ProcessId>(player) &&
+                entry.exeFile == "Zorbiant.exe") {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int i = 0; i < 200 && !seen(); ++i) {
+        usleep(10000);
+    }
+    ASSERT_TRUE(seen());
+
+    EXPECT_EQ(Run("Decksetup.exe"), std::optional<int>(0));
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_FALSE(ReadValue(plat::HKEY_CLASSES_ROOT, "Zorbiant.QMX", ""));
+    // Ending stays limited to the caller's own processes.
+    EXPECT_FALSE(plat::TerminateProcess(static_cast<plat::ProcessId>(player)));
+    EXPECT_EQ(kill(player, 0), 0);
+    kill(player, SIGKILL);
+    waitpid(player, nullptr, 0);
 }
 
 }  // namespace

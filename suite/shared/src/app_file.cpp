@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/codepage.h"
-
-std::string AppFilePath(std::string_view appFolder, std::string_view relative) {
-    std::string path = std::string(appFolder) + "/" + std::string(relative);
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return plat::Utf8ToAnsi(path);
+plat::WString AppFilePath(std::string_view appFolder, std::string_view relative) {
+    plat::WString path = plat::Utf8ToUtf16(std::string(appFolder) + "/" + std::string(relative));
+    std::replace(path.begin(), path.end(), u'/', u'\\');
+    return path;
 }

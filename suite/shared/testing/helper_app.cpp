@@ -38,6 +38,13 @@ void HelperApp::MakeApp(const std::string& name) {
                  fs::copy_options::copy_symlinks);
 }
 
+void HelperApp::RenameApp(const std::string& name) {
+    const fs::path moved = root_ / fs::u8path(name);
+    fs::create_directories(moved.parent_path());
+    fs::rename(app_, moved);
+    app_ = moved;
+}
+
 std::string HelperApp::AppFolder() const {
     std::string folder = plat::ToWindowsPathUtf8(app_.string());
     for (char& c : folder) {
@@ -60,9 +67,9 @@ std::string HelperApp::AppFile(const std::string& relative) const {
 
 plat::ProcessId HelperApp::Start(const std::string& program, const std::string& parameters) {
     plat::StartOptions options;
-    options.program = plat::Utf8ToAnsi((app_ / program).string());
+    options.program = plat::ToNarrowPath((app_ / program).string());
     options.parameters = parameters;
-    options.workingFolder = plat::Utf8ToAnsi(app_.string());
+    options.workingFolder = plat::ToNarrowPath(app_.string());
     const plat::StartResult started = plat::StartProcess(options);
     EXPECT_TRUE(started) << program << ": errno " << started.error;
     return started.pid;
@@ -142,6 +149,46 @@ void WriteValue(plat::HKey root, const std::string& key, const std::string& name
               plat::ERROR_SUCCESS);
     EXPECT_EQ(plat::RegSetValueExA(handle, Local(name), type, bytes.data(),
                                    static_cast<uint32_t>(bytes.size())),
+              plat::ERROR_SUCCESS);
+    plat::RegCloseKey(handle);
+}
+
+void PrintTo(const StoredText& value, std::ostream* out) {
+    *out << "type " << value.type << " text \"" << plat::Utf16ToUtf8(value.text) << "\" ("
+         << value.text.size() << " units)";
+}
+
+std::optional<StoredText> ReadTextW(plat::HKey root, const std::string& key,
+                                    const std::string& name) {
+    plat::HKey handle;
+    if (plat::RegOpenKeyExW(root, plat::Utf8ToUtf16(key), plat::KEY_READ, &handle) !=
+        plat::ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    StoredText value;
+    uint32_t size = 0;
+    std::optional<StoredText> result;
+    const plat::WString wideName = plat::Utf8ToUtf16(name);
+    if (plat::RegQueryValueExW(handle, wideName, &value.type, nullptr, &size) ==
+        plat::ERROR_SUCCESS) {
+        value.text.assign(size / 2, u'\0');
+        if (plat::RegQueryValueExW(handle, wideName, nullptr, value.text.data(), &size) ==
+            plat::ERROR_SUCCESS) {
+            value.text.resize(size / 2);
+            result = value;
+        }
+    }
+    plat::RegCloseKey(handle);
+    return result;
+}
+
+void WriteTextW(plat::HKey root, const std::string& key, const std::string& name, uint32_t type,
+                const std::u16string& text) {
+    plat::HKey handle;
+    ASSERT_EQ(plat::RegCreateKeyExW(root, plat::Utf8ToUtf16(key), plat::KEY_ALL_ACCESS, &handle),
+              plat::ERROR_SUCCESS);
+    EXPECT_EQ(plat::RegSetValueExW(handle, plat::Utf8ToUtf16(name), type, text.data(),
+                                   static_cast<uint32_t>(text.size() * 2)),
               plat::ERROR_SUCCESS);
     plat::RegCloseKey(handle);
 }

@@ -26,6 +26,8 @@ protected:
 
     // Copies the installed application folder to <root>/<name> (UTF-8).
     void MakeApp(const std::string& name = "app");
+    // Moves the application folder made by MakeApp to <root>/<name> (UTF-8).
+    void RenameApp(const std::string& name);
     // The application folder as the programs' path service gives it: Windows
     // form with "/" separators, UTF-8.
     std::string AppFolder() const;
@@ -65,5 +67,32 @@ void WriteValue(plat::HKey root, const std::string& key, const std::string& name
 
 // A UTF-8 text in the local charset.
 std::string Local(const std::string& utf8);
+
+// A text value read through the wide call: its type and exact UTF-16 units.
+struct StoredText {
+    uint32_t type = 0;
+    std::u16string text;
+    friend bool operator==(const StoredText&, const StoredText&) = default;
+};
+void PrintTo(const StoredText& value, std::ostream* out);
+std::optional<StoredText> ReadTextW(plat::HKey root, const std::string& key,
+                                    const std::string& name);
+// Sets a text value through the wide call, without a terminator.
+void WriteTextW(plat::HKey root, const std::string& key, const std::string& name, uint32_t type,
+                const std::u16string& text);
+
+// Application folder names at the edge of the ANSI code page (936): inside
+// GB2312, only in GBK, é (which 936 holds), and ç, Hangul (followed by a
+// backslash) and an emoji, which it lacks.
+struct FolderRow {
+    const char* name;
+    const char* folder;  // UTF-8, below the test's root
+    bool inAnsiCodePage;
+};
+inline constexpr FolderRow kFolderRows[] = {
+    {"GB2312", "Vextora电视", true},   {"GBK only", "Vextora喆", true},
+    {"e acute", "café", true},         {"c cedilla", "françois/Vextora", false},
+    {"Hangul", "한국/Vextora", false}, {"emoji", "Vextora😀", false},
+};
 
 }  // namespace helpers

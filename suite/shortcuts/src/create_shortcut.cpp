@@ -2,31 +2,29 @@
 
 #include <memory>
 
-#include "platform/codepage.h"
 #include "platform/com/apartment.h"
 #include "platform/com/shell_link.h"
 
 namespace {
 
-plat::HResult FillAndSave(plat::ShellLink& link, const std::string& shortcutPath,
-                          const std::string& target, const std::string& folder) {
+plat::HResult FillAndSave(plat::ShellLink& link, plat::WStringView shortcutPath,
+                          plat::WStringView target, plat::WStringView folder) {
     for (const plat::HResult hr :
-         {link.SetDescriptionA(folder), link.SetPathA(target), link.SetWorkingDirectoryA(folder)}) {
+         {link.SetDescriptionW(folder), link.SetPathW(target), link.SetWorkingDirectoryW(folder)}) {
         if (plat::Failed(hr)) {
             return hr;
         }
     }
-    const plat::WString file = plat::AnsiToUtf16(shortcutPath);
-    if (file.size() + 1 > kMaxShortcutPath) {
+    if (shortcutPath.size() + 1 > kMaxShortcutPath) {
         return plat::HResultFromWin32(plat::ERROR_FILENAME_EXCED_RANGE);
     }
-    return link.Save(file, true);
+    return link.Save(shortcutPath, true);
 }
 
 }  // namespace
 
-plat::HResult CreateShortcut(const std::string& shortcutPath, const std::string& target,
-                             const std::string& folder) {
+plat::HResult CreateShortcut(plat::WStringView shortcutPath, plat::WStringView target,
+                             plat::WStringView folder) {
     plat::HResult hr = plat::com::CoInitialize();
     if (plat::Failed(hr)) {
         return hr;

@@ -1,5 +1,7 @@
 #include "shortcut_refresher.h"
 
+#include <optional>
+
 #include "create_shortcut.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -9,11 +11,12 @@
 namespace {
 
 constexpr const char* kHostExe = "VextoraTV.exe";
-// Folder values longer than this, with their terminator, are not used.
-constexpr uint32_t kFolderValueBuffer = 1024;
+// Folder values longer than this many characters, with their terminator, are
+// not used.
+constexpr uint32_t kFolderValueUnits = 1024;
 
 // Where a shortcut lies: a folder named by a registry value, and the
-// shortcut's path below it (UTF-8 here, in the local charset when used).
+// shortcut's path below it (UTF-8 here, UTF-16 when used).
 struct ShortcutPlace {
     plat::HKey root;
     const char* key;
@@ -35,36 +38,42 @@ const ShortcutPlace kPlaces[] = {
     {plat::HKEY_CURRENT_USER, kUserFolders, "Desktop", kDesktopShortcut},
 };
 
-// The folder the place's value names (local charset); false when the key or
-// the value cannot be read.
-bool ReadFolder(const ShortcutPlace& place, std::string* folder) {
+// The folder the place's value names, read through the wide call so a folder
+// outside the ANSI code page arrives whole; nullopt when the key or the value
+// cannot be read, or the value is not text (binary or number data carry no
+// terminator, and are no folder).
+std::optional<plat::WString> ReadFolder(const ShortcutPlace& place) {
     plat::HKey key;
-    if (plat::RegOpenKeyExA(place.root, place.key, plat::KEY_READ, &key) != plat::ERROR_SUCCESS) {
-        return false;
+    if (plat::RegOpenKeyExW(place.root, plat::Utf8ToUtf16(place.key), plat::KEY_READ, &key) !=
+        plat::ERROR_SUCCESS) {
+        return std::nullopt;
     }
-    char buffer[kFolderValueBuffer];
+    char16_t buffer[kFolderValueUnits];
     uint32_t size = sizeof(buffer);
-    const bool read =
-        plat::RegQueryValueExA(key, place.value, nullptr, buffer, &size) == plat::ERROR_SUCCESS;
+    uint32_t type = 0;
+    const bool read = plat::RegQueryValueExW(key, plat::Utf8ToUtf16(place.value), &type, buffer,
+                                             &size) == plat::ERROR_SUCCESS;
     plat::RegCloseKey(key);
-    if (read) {
-        *folder = buffer;  // a terminated text: the query guarantees it
+    if (!read || (type != plat::REG_SZ && type != plat::REG_EXPAND_SZ)) {
+        return std::nullopt;
     }
-    return read;
+    // Exactly the bytes received, up to a terminator stored with them.
+    plat::WStringView text(buffer, size / sizeof(char16_t));
+    return plat::WString(text.substr(0, text.find(u'\0')));
 }
 
 }  // namespace
 
 void RefreshShortcuts(const std::string& appFolder) {
-    const std::string target = AppFilePath(appFolder, kHostExe);
-    const std::string folder = plat::Utf8ToAnsi(appFolder);
+    const plat::WString target = AppFilePath(appFolder, kHostExe);
+    const plat::WString folder = plat::Utf8ToUtf16(appFolder);
     for (const ShortcutPlace& place : kPlaces) {
-        std::string shortcutFolder;
-        if (!ReadFolder(place, &shortcutFolder)) {
+        const std::optional<plat::WString> shortcutFolder = ReadFolder(place);
+        if (!shortcutFolder) {
             continue;
         }
-        const std::string shortcut = shortcutFolder + plat::Utf8ToAnsi(place.shortcut);
-        if (plat::fs::Exists(shortcut)) {
+        const plat::WString shortcut = *shortcutFolder + plat::Utf8ToUtf16(place.shortcut);
+        if (plat::fs::Stat(shortcut)) {
             CreateShortcut(shortcut, target, folder);  // a failure skips this place
         }
     }

@@ -160,4 +160,55 @@ TEST_F(LinksmithTest, AShortcutPathTooLongIsSkippedNeverCut) {
     }
 }
 
+TEST_F(LinksmithTest, OnlyATextShellFoldersValueNamesAFolder) {
+    MakeApp();
+    const Place& desktop = kPlaces[3];
+    const std::string folder = Local(plat::ToWindowsPathUtf8(Folder(desktop).string()));
+    struct Case {
+        const char* name;
+        uint32_t type;
+        std::string bytes;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"text", plat::REG_SZ, folder + '\0', true},
+        {"expandable text without terminator", plat::REG_EXPAND_SZ, folder, true},
+        {"binary", plat::REG_BINARY, folder + '\0', false},
+        {"binary without terminator", plat::REG_BINARY, folder, false},
+        {"binary filling the buffer", plat::REG_BINARY, std::string(2048, 'x'), false},
+        {"number", plat::REG_DWORD, std::string("\x01\0\0\0", 4), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteValue(desktop.root, desktop.key, desktop.value, c.type, c.bytes);
+        WriteLink(Shortcut(desktop), kOldTarget);
+        ASSERT_EQ(Run("Linksmith.exe"), std::optional<int>(0));
+        EXPECT_EQ(ReadLink(Shortcut(desktop)).value_or(LinkTexts{}).path,
+                  c.rewritten ? AppFile("VextoraTV.exe") : kOldTarget);
+    }
+}
+
+TEST_F(LinksmithTest, FoldersOutsideTheAnsiCodePageReachTheShortcutWhole) {
+    MakeApp();
+    const Place& desktop = kPlaces[3];
+    for (const FolderRow& row : kFolderRows) {
+        SCOPED_TRACE(row.name);
+        RenameApp(row.folder);
+        // The shortcut's folder has the same name, written through the wide call.
+        const fs::path folder = root_ / "desktops" / fs::u8path(row.folder);
+        fs::create_directories(folder);
+        WriteTextW(desktop.root, desktop.key, desktop.value, plat::REG_SZ,
+                   plat::Utf8ToUtf16(plat::ToWindowsPathUtf8(folder.string())) + u'\0');
+        WriteLink(folder / "Vextora.lnk", kOldTarget);
+        ASSERT_EQ(Run("Linksmith.exe"), std::optional<int>(0));
+
+        std::unique_ptr<plat::ShellLink> link;
+        ASSERT_EQ(plat::CreateShellLink(&link), plat::S_OK);
+        ASSERT_EQ(link->Load(plat::Utf8ToUtf16((folder / "Vextora.lnk").string())), plat::S_OK);
+        EXPECT_EQ(link->path(), plat::Utf8ToUtf16(AppFile("VextoraTV.exe")));
+        EXPECT_EQ(link->workingDirectory(), plat::Utf8ToUtf16(AppFolder()));
+        EXPECT_EQ(link->description(), plat::Utf8ToUtf16(AppFolder()));
+    }
+}
+
 }  // namespace

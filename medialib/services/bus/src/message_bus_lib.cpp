@@ -2,6 +2,7 @@
 
 #include "mlsv/bus/package_library.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 
 IMessageBus* theMessageBus = nullptr;
 
@@ -10,7 +11,7 @@ std::u16string CMessageBusLib::FindLibraryPath() {
 }
 
 CMessageBusLib::CMessageBusLib() {
-    m_library = plat::LoadLibrary(plat::Utf16ToAnsi(FindLibraryPath()));
+    m_library = plat::LoadLibrary(plat::ToNarrowPath(plat::Utf16ToUtf8(FindLibraryPath())));
     if (m_library == nullptr) {
         return;
     }

@@ -6,6 +6,7 @@
 
 #include "mls/text/rm_file_handler.h"
 #include "platform/folders.h"
+#include "platform/paths.h"
 #include "platform/wmf/metadata_editor.h"
 #include "tag_text.h"
 
@@ -86,7 +87,7 @@ bool CGetMediaInfo::ReadRealMedia() {
         return false;
     }
     CRMFileHandler reader;
-    if (!reader.ParseFile(plat::Utf16ToAnsi(m_strPath).c_str())) {
+    if (!reader.ParseFile(plat::ToNarrowPath(plat::Utf16ToUtf8(m_strPath)).c_str())) {
         return false;
     }
     m_nSeconds = static_cast<int32_t>(reader.GetFileProperties().duration / 1000);

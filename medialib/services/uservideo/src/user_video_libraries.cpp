@@ -2,6 +2,7 @@
 
 #include "mlsv/bus/package_library.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 
 CClipcoreApi theClipcoreApi;
 CUploadDialogApi theUploadDialogApi;
@@ -9,7 +10,7 @@ CUploadDialogApi theUploadDialogApi;
 namespace {
 
 plat::LibraryHandle LoadPackageLibrary(const std::u16string& path) {
-    return plat::LoadLibrary(plat::Utf16ToAnsi(path));
+    return plat::LoadLibrary(plat::ToNarrowPath(plat::Utf16ToUtf8(path)));
 }
 
 template <typename Func>
