@@ -11,7 +11,9 @@ constexpr int32_t kModulation = 3;     // 64-QAM
 constexpr int32_t kSymbolRate = 6875;  // thousands of symbols per second
 
 constexpr uint32_t kIdleDeviceReadMs = 10;
-constexpr uint32_t kIdlePipeFeedMs = 1;
+// The device-read thread wakes the pipe feed after each read; the feed
+// looks by itself only this often.
+constexpr uint32_t kIdlePipeFeedMs = 20;
 constexpr uint32_t kPausedMs = 100;
 
 // What a thread ends with when it finds no state block or no device.
@@ -332,6 +334,8 @@ uint32_t CDVBContext::DeviceReadThread() {
         }
         if (reader.Step(*device, targets) <= 0) {
             plat::Sleep(kIdleDeviceReadMs);
+        } else {
+            m_pipeFeedWake.Set();
         }
     }
 }
@@ -349,7 +353,7 @@ uint32_t CDVBContext::PipeFeedThread() {
             continue;
         }
         if (feeder.Step(*m_rawFilter, *m_pipeFilter) <= 0) {
-            plat::Sleep(kIdlePipeFeedMs);
+            m_pipeFeedWake.Wait(kIdlePipeFeedMs);
         }
     }
     return 0;
