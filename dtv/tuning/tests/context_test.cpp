@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <future>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -163,6 +165,75 @@ TEST(Context, ARecreatedFilterNeverReturnsAPacketOfItsOldPid) {
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(taken, 2 * 1000);  // most configurations had their own packets
+}
+
+// A host that reads slowly keeps the pipe's buffer full. What reaches it of
+// the old channel after a switch has returned is what that buffer held: at
+// most 64 KiB.
+TEST(Context, AfterASwitchAtMost64KiBOfTheOldChannelReachTheHost) {
+    auto config = std::make_shared<fake_tunerfeed::FakeFeedConfig>();
+    dtv_testing::TsStreamOptions options;
+    options.services = 2;
+    options.packets = 20000;
+    config->stream = dtv_testing::GenerateTs(options);
+    config->loop = true;
+    config->bytesPerSecond = 20'000'000;
+    InProcess tuner(config);
+    CDVBContext& dtv = *tuner.context;
+    ASSERT_EQ(dtv.Init(), 0);
+    auto host = plat::NamedPipeClient::Connect("\\\\.\\Pipe\\vxt_dtv_pipe", 2000,
+                                               plat::PipeAccess::Outbound);
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(vxt_test::Eventually([&] { return dtv.PipeOutput()->IsConnected(); }));
+
+    std::mutex pidsLock;
+    std::vector<uint16_t> pids;  // of the packets read, in order
+    std::thread reader([&] {
+        std::vector<uint8_t> buffer(4096 + 188);
+        size_t held = 0;
+        size_t read = 0;
+        while (host->Read(buffer.data() + held, 4096, &read) == plat::PipeStatus::Ok && read > 0) {
+            const size_t total = held + read;
+            size_t at = 0;
+            {
+                std::lock_guard<std::mutex> lock(pidsLock);
+                for (; at + 188 <= total; at += 188) {
+                    pids.push_back(dtv::TsPid(buffer.data() + at));
+                }
+            }
+            held = total - at;
+            std::memmove(buffer.data(), buffer.data() + at, held);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a slow host
+        }
+    });
+    const auto packetsRead = [&] {
+        std::lock_guard<std::mutex> lock(pidsLock);
+        return pids.size();
+    };
+    const auto switchTo = [&](int service) {
+        const auto layout = dtv_testing::ServiceLayout(service);
+        const auto p = layout.SwitchPids();
+        dtv.SwitchChannel(474000000, layout.serviceId, 0, 0, 2, p[0], p[1], p[2], p[3]);
+    };
+    switchTo(0);
+    ASSERT_TRUE(vxt_test::Eventually([&] { return packetsRead() > 2000; }));
+    switchTo(1);
+    const size_t marker = packetsRead();
+    const auto newPids = dtv_testing::ServiceLayout(1).SwitchPids();
+    const auto isNew = [&](uint16_t pid) {
+        return std::find(newPids.begin(), newPids.end(), pid) != newPids.end();
+    };
+    ASSERT_TRUE(vxt_test::Eventually([&] {
+        std::lock_guard<std::mutex> lock(pidsLock);
+        return std::count_if(pids.begin() + static_cast<long>(marker), pids.end(), isNew) > 1000;
+    }));
+    host->Close();
+    reader.join();
+    size_t oldAfter = 0;
+    for (size_t i = marker; i < pids.size(); ++i) {
+        oldAfter += isNew(pids[i]) ? 0 : 1;
+    }
+    EXPECT_LE(oldAfter * 188, 64u * 1024);
 }
 
 // With the host connected but not reading, the pipe feed waits in a write;
