@@ -21,6 +21,36 @@ namespace {
 
 using airtuner_test::InProcess;
 
+// The fake plug-in serving a generated multiplex again and again (as fast
+// as asked when `bytesPerSecond` is 0).
+std::shared_ptr<fake_tunerfeed::FakeFeedConfig> LoopingFeed(int services,
+                                                            uint64_t bytesPerSecond = 0) {
+    auto config = std::make_shared<fake_tunerfeed::FakeFeedConfig>();
+    dtv_testing::TsStreamOptions options;
+    options.services = services;
+    options.packets = 20000;
+    config->stream = dtv_testing::GenerateTs(options);
+    config->loop = true;
+    config->bytesPerSecond = bytesPerSecond;
+    return config;
+}
+
+// The host's end of the pipe, once the output counts it as connected.
+std::unique_ptr<plat::NamedPipeClient> ConnectHost(CDVBContext& dtv) {
+    auto host = plat::NamedPipeClient::Connect("\\\\.\\Pipe\\vxt_dtv_pipe", 2000,
+                                               plat::PipeAccess::Outbound);
+    if (host && !vxt_test::Eventually([&] { return dtv.PipeOutput()->IsConnected(); })) {
+        host.reset();
+    }
+    return host;
+}
+
+void SwitchToService(CDVBContext& dtv, int service) {
+    const auto layout = dtv_testing::ServiceLayout(service);
+    const auto pids = layout.SwitchPids();
+    dtv.SwitchChannel(474000000, layout.serviceId, 0, 0, 2, pids[0], pids[1], pids[2], pids[3]);
+}
+
 TEST(Context, ClientFilterSlotsAreTakenInIndexOrder) {
     InProcess tuner;
     CDVBContext& dtv = *tuner.context;
@@ -129,13 +159,7 @@ TEST(Context, ResetWaitsForASwitchInProgress) {
 // while the device streams: each configuration returns only its own PID,
 // never a packet the device-read thread matched against the one before.
 TEST(Context, ARecreatedFilterNeverReturnsAPacketOfItsOldPid) {
-    auto config = std::make_shared<fake_tunerfeed::FakeFeedConfig>();
-    dtv_testing::TsStreamOptions options;
-    options.services = 2;
-    options.packets = 20000;
-    config->stream = dtv_testing::GenerateTs(options);
-    config->loop = true;
-    InProcess tuner(config);
+    InProcess tuner(LoopingFeed(2));
     CDVBContext& dtv = *tuner.context;
     ASSERT_EQ(dtv.Init(), 0);
     ASSERT_EQ(dtv.SetTuner(474000000), 0);
@@ -171,20 +195,11 @@ TEST(Context, ARecreatedFilterNeverReturnsAPacketOfItsOldPid) {
 // the old channel after a switch has returned is what that buffer held: at
 // most 64 KiB.
 TEST(Context, AfterASwitchAtMost64KiBOfTheOldChannelReachTheHost) {
-    auto config = std::make_shared<fake_tunerfeed::FakeFeedConfig>();
-    dtv_testing::TsStreamOptions options;
-    options.services = 2;
-    options.packets = 20000;
-    config->stream = dtv_testing::GenerateTs(options);
-    config->loop = true;
-    config->bytesPerSecond = 20'000'000;
-    InProcess tuner(config);
+    InProcess tuner(LoopingFeed(2, 20'000'000));
     CDVBContext& dtv = *tuner.context;
     ASSERT_EQ(dtv.Init(), 0);
-    auto host = plat::NamedPipeClient::Connect("\\\\.\\Pipe\\vxt_dtv_pipe", 2000,
-                                               plat::PipeAccess::Outbound);
+    auto host = ConnectHost(dtv);
     ASSERT_TRUE(host);
-    ASSERT_TRUE(vxt_test::Eventually([&] { return dtv.PipeOutput()->IsConnected(); }));
 
     std::mutex pidsLock;
     std::vector<uint16_t> pids;  // of the packets read, in order
@@ -210,14 +225,9 @@ TEST(Context, AfterASwitchAtMost64KiBOfTheOldChannelReachTheHost) {
         std::lock_guard<std::mutex> lock(pidsLock);
         return pids.size();
     };
-    const auto switchTo = [&](int service) {
-        const auto layout = dtv_testing::ServiceLayout(service);
-        const auto p = layout.SwitchPids();
-        dtv.SwitchChannel(474000000, layout.serviceId, 0, 0, 2, p[0], p[1], p[2], p[3]);
-    };
-    switchTo(0);
+    SwitchToService(dtv, 0);
     ASSERT_TRUE(vxt_test::Eventually([&] { return packetsRead() > 2000; }));
-    switchTo(1);
+    SwitchToService(dtv, 1);
     const size_t marker = packetsRead();
     const auto newPids = dtv_testing::ServiceLayout(1).SwitchPids();
     const auto isNew = [&](uint16_t pid) {
@@ -239,21 +249,13 @@ TEST(Context, AfterASwitchAtMost64KiBOfTheOldChannelReachTheHost) {
 // With the host connected but not reading, the pipe feed waits in a write;
 // shutting down still ends every thread before anything is freed.
 TEST(Context, ShutdownEndsTheThreadsEvenWhileAPipeWriteWaits) {
-    auto config = std::make_shared<fake_tunerfeed::FakeFeedConfig>();
-    dtv_testing::TsStreamOptions options;
-    options.packets = 20000;
-    config->stream = dtv_testing::GenerateTs(options);
-    config->loop = true;
-    InProcess tuner(config);
+    InProcess tuner(LoopingFeed(4));
     CDVBContext& dtv = *tuner.context;
     ASSERT_EQ(dtv.Init(), 0);
-    auto host = plat::NamedPipeClient::Connect("\\\\.\\Pipe\\vxt_dtv_pipe", 2000,
-                                               plat::PipeAccess::Outbound);
+    auto host = ConnectHost(dtv);
     ASSERT_TRUE(host);
-    ASSERT_TRUE(vxt_test::Eventually([&] { return dtv.PipeOutput()->IsConnected(); }));
-    const auto pids = dtv_testing::ServiceLayout(0).SwitchPids();
-    dtv.SwitchChannel(474000000, 0x101, 0, 0, 2, pids[0], pids[1], pids[2], pids[3]);
-    // The pipe's small buffer fills; the feed then waits for the host.
+    SwitchToService(dtv, 0);
+    // The pipe's buffer fills; the feed then waits for the host.
     ASSERT_TRUE(vxt_test::Eventually([] { return fake_tunerfeed::Served() > 20'000'000; }));
     EXPECT_TRUE(dtv.Shutdown(5000));
     const uint64_t served = fake_tunerfeed::Served();
