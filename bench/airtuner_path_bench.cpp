@@ -79,7 +79,8 @@ void Road(benchmark::State& state, bool pipeWrites) {
     }
 
     airtuner::DeviceReader reader;
-    airtuner::PipeCollector collector;
+    airtuner::PipeFeeder feeder;
+    const airtuner::PacketTargets targets{table, &raw, &pipe};
     uint64_t piped = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -89,12 +90,12 @@ void Road(benchmark::State& state, bool pipeWrites) {
         for (;;) {
             int got = 0;
             for (int i = 0; i < kReadsPerFeedTurn; ++i) {
-                got = reader.Step(device, table, &raw);
+                got = reader.Step(device, targets);
                 if (got <= 0) {
                     break;
                 }
             }
-            while (collector.Step(raw, pipe) > 0) {
+            while (feeder.Step(raw, pipe) > 0) {
             }
             if (got <= 0) {
                 break;

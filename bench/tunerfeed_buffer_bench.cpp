@@ -1,11 +1,12 @@
-// CShareBuffer at the plug-in's size: 100 MB written as 188-byte packets on
-// one thread while another reads 3,760 bytes at a time, as the tuning
-// library's device reader does (10 ms idle after an empty read), against
-// memcpy of the same bytes through the same two steps (into a ring-sized
-// area packet by packet, out of it 20 packets at a time) on one thread,
-// without locks. The writer runs flat out, far above a tuner's rate, so the
-// reader loses bytes ("lost", per 100 MB); the time is the writer's and the
-// reader's together.
+// CShareBuffer at the plug-in's size: 100 MB written a sample at a time
+// (100 packets, one write as the sink makes it) on one thread while another
+// reads 348 packets (64 KiB) at a time, as the tuning library's device
+// reader does (10 ms idle after an empty read), against memcpy of the same
+// bytes through the same two steps (into a ring-sized area a sample at a
+// time, out of it 348 packets at a time) on one thread, without locks. The
+// writer runs flat out, far above a tuner's rate, so the reader may lose
+// bytes ("lost", per 100 MB); the time is the writer's and the reader's
+// together.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -21,8 +22,14 @@
 namespace {
 
 constexpr uint32_t kPacket = kBenchPacket;
-constexpr uint32_t kChunk = 20 * kPacket;  // what the tuning library asks for
-constexpr size_t kTotal = kBenchTotal;
+constexpr uint32_t kSample = 100 * kPacket;  // what the simulated tuner delivers at once
+constexpr uint32_t kChunk = 348 * kPacket;   // what the tuning library asks for
+constexpr size_t kTotal = kBenchTotal - kBenchTotal % kSample;
+
+// The offset of the sample after the one at `at` in the source.
+size_t NextSample(size_t at) {
+    return at + 2 * kSample > BenchPackets().size() ? 0 : at + kSample;
+}
 
 // The buffer as the plug-in makes it: its own lock, a block of full size.
 struct PluginBuffer {
@@ -57,9 +64,9 @@ void BM_ShareBuffer(benchmark::State& state) {
             }
         });
         size_t at = 0;
-        for (size_t done = 0; done < kTotal; done += kPacket) {
-            buffer.Write(source.data() + at, kPacket);
-            at = NextPacket(at);
+        for (size_t done = 0; done < kTotal; done += kSample) {
+            buffer.Write(source.data() + at, kSample);
+            at = NextSample(at);
         }
         written = true;
         reader.join();
@@ -78,10 +85,11 @@ void BM_ShareBufferOneThread(benchmark::State& state) {
     std::vector<uint8_t> chunk(kChunk);
     for (auto _ : state) {
         size_t at = 0;
-        for (size_t done = 0; done < kTotal; done += kPacket) {
-            buffer.Write(source.data() + at, kPacket);
-            at = NextPacket(at);
-            if ((done / kPacket) % 20 == 19) {
+        size_t pending = 0;
+        for (size_t done = 0; done < kTotal; done += kSample) {
+            buffer.Write(source.data() + at, kSample);
+            at = NextSample(at);
+            for (pending += kSample; pending >= kChunk; pending -= kChunk) {
                 benchmark::DoNotOptimize(buffer.Read(chunk.data(), kChunk));
             }
         }
@@ -97,11 +105,13 @@ void BM_Memcpy(benchmark::State& state) {
         size_t at = 0;
         size_t in = 0;
         size_t out = 0;
-        for (size_t done = 0; done < kTotal; done += kPacket) {
-            std::memcpy(ring.data() + in, source.data() + at, kPacket);
-            at = NextPacket(at);
-            in = in + kPacket == ring.size() ? 0 : in + kPacket;
-            if ((done / kPacket) % 20 == 19) {
+        size_t pending = 0;
+        for (size_t done = 0; done < kTotal; done += kSample) {
+            in = in + kSample > ring.size() ? 0 : in;
+            std::memcpy(ring.data() + in, source.data() + at, kSample);
+            at = NextSample(at);
+            in += kSample;
+            for (pending += kSample; pending >= kChunk; pending -= kChunk) {
                 out = out + kChunk > ring.size() ? 0 : out;
                 std::memcpy(chunk.data(), ring.data() + out, kChunk);
                 out += kChunk;

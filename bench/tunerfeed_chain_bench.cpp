@@ -6,9 +6,11 @@
 //     (pipe bytes over the switched service's share of the stream) against
 //     BM_Memcpy of the same bytes.
 // Then, printed after the table: the highest paced rate at which the reader
-// saw no continuity break (steps of 1.5 s), switch latency p50/p95 (switch
-// call to the first packet of the new service at the reader, alternating
-// two frequencies), and resident memory after 10 s of streaming.
+// saw no continuity break (steps of 1.5 s), the process's processor time
+// while the densest real multiplex (7 MB/s) streams, switch latency p50/p95
+// (switch call to the first packet of the new service at the reader,
+// alternating two frequencies), and resident memory after 10 s of
+// streaming.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "airtuner/airtuner.h"
 #include "bench_rows.h"
 #include "common_bench_ratio.h"
@@ -37,6 +41,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr uint32_t kFirstKhz = 474'000;
+constexpr uint32_t kDensestKhz = 616'000;  // paced at 7 MB/s
 
 // 16 copies of a generated multiplex with the continuity counters numbered
 // through all of them, so the file loops without a counter break.
@@ -180,6 +185,7 @@ struct Chain {
         }
         config += "stream = 600000 | " + path + " | 4000000\n";
         config += "stream = 608000 | " + path + " | 4000000\n";
+        config += "stream = " + std::to_string(kDensestKhz) + " | " + path + " | 7000000\n";
         if (!plat::bda::sim::Configure(config)) {
             return;
         }
@@ -268,6 +274,16 @@ long ResidentKilobytes() {
     return -1;
 }
 
+// User and system time of the whole process so far.
+double ProcessSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void PacedFigures() {
     Chain& chain = TheChain();
     if (!chain.ok) {
@@ -291,8 +307,20 @@ void PacedFigures() {
         }
         clean = Chain::StepRate(step);
     }
-    std::printf("Highest rate without loss: %.0f MB/s (goal 70)\n", clean / 1e6);
-    PrintBenchRow("tunerfeed_chain_lossless_rate", clean / 1e6, 70.0, clean / 70e6, "MB/s");
+    std::printf("Highest rate without loss: %.0f MB/s (goal 140)\n", clean / 1e6);
+    PrintBenchRow("tunerfeed_chain_lossless_rate", clean / 1e6, 140.0, clean / 140e6, "MB/s");
+
+    // Processor time of the whole process (simulated tuner, plug-in,
+    // library, the reader's checks) at 7 MB/s, in per cent of one core.
+    chain.Switch(kDensestKhz, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double cpuBefore = ProcessSeconds();
+    const auto wallBefore = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double cpu = (ProcessSeconds() - cpuBefore) /
+                       std::chrono::duration<double>(Clock::now() - wallBefore).count() * 100.0;
+    std::printf("Processor time at 7 MB/s: %.2f %% of one core (goal below 5)\n", cpu);
+    PrintBenchRow("tunerfeed_chain_cpu_at_7MBps", cpu, 5.0, cpu / 5.0, "%core");
 
     // Switch latency between two frequencies and services.
     std::vector<double> latencies;

@@ -125,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     path->capture.bytes.clear();
 
     airtuner::DeviceReader reader;
-    airtuner::PipeCollector collector;
+    airtuner::PipeFeeder feeder;
+    const airtuner::PacketTargets targets{path->clients, &path->raw, &path->pipe};
     uint32_t state = *seed | 0x100u;
     const uint8_t* stream = input.Rest();
     size_t left = input.Left();
@@ -134,14 +135,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         state ^= state >> 17;
         state ^= state << 5;
         const size_t piece = std::min<size_t>(left, 1 + state % airtuner::kReadSize);
-        reader.Feed(stream, piece, path->clients, &path->raw);
+        reader.Feed(stream, piece, targets);
         stream += piece;
         left -= piece;
         if (state & 1) {
-            collector.Step(path->raw, path->pipe);
+            feeder.Step(path->raw, path->pipe);
         }
     }
-    while (collector.Step(path->raw, path->pipe) > 0) {
+    while (feeder.Step(path->raw, path->pipe) > 0) {
     }
 
     const std::span<const uint8_t> whole(input.Rest(), input.Left());

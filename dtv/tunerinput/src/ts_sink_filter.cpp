@@ -50,6 +50,27 @@ void CTsSinkInputPin::WritePacket(const uint8_t* packet) {
     }
 }
 
+void CTsSinkInputPin::WritePackets(const uint8_t* packets, uint32_t length) {
+    if (m_pBuffer == nullptr) {
+        return;
+    }
+    // Each run of packets with their sync byte goes to the buffer in one
+    // write, so its lock is taken once a run rather than once a packet; a
+    // packet without one is left out.
+    uint32_t runStart = 0;
+    for (uint32_t at = 0; at < length; at += kTsPacketSize) {
+        if (packets[at] != kSyncByte) {
+            if (at > runStart) {
+                m_pBuffer->Write(packets + runStart, at - runStart);
+            }
+            runStart = at + kTsPacketSize;
+        }
+    }
+    if (length > runStart) {
+        m_pBuffer->Write(packets + runStart, length - runStart);
+    }
+}
+
 HResult CTsSinkInputPin::Receive(plat::bda::MediaSample* sample) {
     if (m_bReceiving.load() == 0) {
         return plat::S_OK;
@@ -81,9 +102,7 @@ HResult CTsSinkInputPin::Receive(plat::bda::MediaSample* sample) {
         --left;
     }
     const uint32_t whole = left - left % kTsPacketSize;
-    for (uint32_t at = 0; at < whole; at += kTsPacketSize) {
-        WritePacket(data + at);
-    }
+    WritePackets(data, whole);
     if (left > whole) {
         m_partialLength = left - whole;
         std::memcpy(m_partial, data + whole, m_partialLength);

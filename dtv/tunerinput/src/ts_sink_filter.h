@@ -4,8 +4,9 @@
 // plug-in's transport-stream buffer; it has no output and renders nothing.
 //
 // Threads: Receive runs on the graph's streaming thread under the receive
-// lock the capture graph supplies; the buffer takes its own lock per write,
-// so the tuning library reads it at the same time.
+// lock the capture graph supplies; the buffer takes its own lock once for
+// each run of whole packets of a sample, so the tuning library reads it at
+// the same time.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,8 @@ public:
 
 private:
     void WritePacket(const uint8_t* packet);
+    // Writes the whole packets of packets[0, length) (a multiple of 188).
+    void WritePackets(const uint8_t* packets, uint32_t length);
 
     CTsSinkFilter* m_pFilter;
     plat::CriticalSection* m_pReceiveLock;

@@ -11,7 +11,9 @@ constexpr int32_t kModulation = 3;     // 64-QAM
 constexpr int32_t kSymbolRate = 6875;  // thousands of symbols per second
 
 constexpr uint32_t kIdleDeviceReadMs = 10;
-constexpr uint32_t kIdlePipeFeedMs = 1;
+// The device-read thread wakes the pipe feed after each read; the feed
+// looks by itself only this often.
+constexpr uint32_t kIdlePipeFeedMs = 20;
 constexpr uint32_t kPausedMs = 100;
 
 // What a thread ends with when it finds no state block or no device.
@@ -205,13 +207,10 @@ int CDVBContext::SwitchChannel(int32_t frequency, int serviceId, int caWordA, in
     if (device->Tune(frequency, kModulation, kSymbolRate) == 0) {
         device->SendChannelCA(channel);
         if (FiltersCreated()) {
-            // Flushing the pipe filter waits for a pipe write in progress.
-            m_pipeFilter->ClearPids();
-            m_pipeFilter->Flush();
-            m_rawFilter->Flush();
-            for (const uint16_t pid : channel.pids) {
-                m_pipeFilter->AddPids(1, &pid);
-            }
+            // Waits for a pipe write in progress; afterwards only what the
+            // pipe's buffer holds is left of the old channel.
+            m_pipeFilter->SwitchPids(*m_rawFilter, static_cast<int>(channel.pids.size()),
+                                     channel.pids.data());
         }
     }
     // Whatever the tune did, this is the current channel now.
@@ -321,6 +320,7 @@ uint32_t CDVBContext::DeviceReadThread() {
     }
     m_deviceReadRunning = true;
     airtuner::DeviceReader reader;
+    const airtuner::PacketTargets targets{m_clientFilters, m_rawFilter, m_pipeFilter};
     for (;;) {
         while (m_deviceReadPaused && !m_stopping && m_device.load() != nullptr) {
             plat::Sleep(kPausedMs);
@@ -332,8 +332,10 @@ uint32_t CDVBContext::DeviceReadThread() {
             m_deviceReadRunning = false;
             return 0;
         }
-        if (reader.Step(*device, m_clientFilters, m_rawFilter) <= 0) {
+        if (reader.Step(*device, targets) <= 0) {
             plat::Sleep(kIdleDeviceReadMs);
+        } else {
+            m_pipeFeedWake.Set();
         }
     }
 }
@@ -344,15 +346,14 @@ uint32_t CDVBContext::PipeFeedThread() {
         return kNoDevice;
     }
     m_pipeFeedRunning = true;
-    airtuner::PipeCollector collector;
+    airtuner::PipeFeeder feeder;
     while (!m_stopping) {
         if (m_pipeFeedPaused) {
-            collector.Flush(*m_pipeFilter);
             plat::Sleep(kPausedMs);
             continue;
         }
-        if (collector.Step(*m_rawFilter, *m_pipeFilter) <= 0) {
-            plat::Sleep(kIdlePipeFeedMs);
+        if (feeder.Step(*m_rawFilter, *m_pipeFilter) <= 0) {
+            m_pipeFeedWake.Wait(kIdlePipeFeedMs);
         }
     }
     return 0;

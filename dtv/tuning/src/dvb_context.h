@@ -25,6 +25,7 @@
 #include "dvb_filter.h"
 #include "dvb_ts_out.h"
 #include "packet_path.h"
+#include "platform/sync.h"
 #include "platform/thread.h"
 
 class CDVBContext {
@@ -103,7 +104,8 @@ private:
     std::atomic<bool> m_pipeFeedRunning{false};
     std::atomic<bool> m_deviceReadRunning{false};
     std::atomic<bool> m_stopping{false};
-    bool m_initialised = false;  // under m_lifecycle
+    plat::Event m_pipeFeedWake{plat::EventReset::Auto};  // set after each device read
+    bool m_initialised = false;                          // under m_lifecycle
 
     std::mutex m_channelLock;
     DVBChannelInfo m_currentChannel;          // under m_channelLock

@@ -136,6 +136,47 @@ int CDVBFilterNormal::WritePacket(const uint8_t* packet) {
     return WriteLocked(packet, static_cast<int>(dtv::kTsPacketSize));
 }
 
+int CDVBFilterNormal::WriteAccepted(uint8_t* packets, int length, const CDVBFilterBase& selector) {
+    if (!IsEnabled() || length < 0) {
+        return -1;
+    }
+    Utils::Guard guard(m_lock);
+    // The selector's PIDs change under this lock (SwitchPids): a packet it
+    // accepted before a switch is looked at again here.
+    int kept = 0;
+    for (int at = 0; at + kPacket <= length; at += kPacket) {
+        if (selector.MatchPacket(packets + at)) {
+            if (kept != at) {
+                std::memmove(packets + kept, packets + at, kPacket);
+            }
+            kept += kPacket;
+        }
+    }
+    return kept == 0 ? 0 : WriteLocked(packets, kept);
+}
+
+int CDVBFilterNormal::ForwardFrom(CDVBFilterNormal& source, uint8_t* scratch, int length) {
+    Utils::Guard guard(m_lock);
+    const int n = source.Read(scratch, length);
+    if (n > 0 && IsEnabled()) {
+        WriteLocked(scratch, n);
+    }
+    return n;
+}
+
+void CDVBFilterNormal::SwitchPids(CDVBFilterNormal& source, int count, const uint16_t* pids) {
+    Utils::Guard guard(m_lock);
+    Utils::Guard sourceGuard(source.m_lock);
+    ClearPids();
+    AddPids(count, pids);
+    if (IsEnabled()) {
+        m_ring.read = m_ring.write;
+    }
+    if (source.IsEnabled()) {
+        source.m_ring.read = source.m_ring.write;
+    }
+}
+
 int CDVBFilterNormal::WriteLocked(const uint8_t* buffer, int length) {
     const int mode = GetMode();
     if (mode == 1) {

@@ -90,6 +90,7 @@ class CDVBFilterNormal final : public CDVBFilterBase {
 public:
     static constexpr int kSmallRing = 376000;   // 2,000 packets: types 0 and 1
     static constexpr int kLargeRing = 7520000;  // 40,000 packets: types 2 and 3
+    static constexpr int kPacket = static_cast<int>(dtv::kTsPacketSize);
 
     // `output` receives the bytes of mode-1 writes (none: they are dropped).
     explicit CDVBFilterNormal(CDVBTsOutBase* output = nullptr);
@@ -106,6 +107,25 @@ public:
     // otherwise. A closed filter, or one being configured anew, never
     // stores a packet of its old PIDs.
     int WritePacket(const uint8_t* packet);
+
+    // The pipe's road (lock order: this filter, then `source`, then the
+    // pipe output).
+    //
+    // On the device-read thread, writing to the ring between the two
+    // threads: stores, as Write does, those of the whole packets of
+    // packets[0, length) that `selector` still accepts when looked at
+    // under this filter's lock (they are moved together in place). The
+    // count stored, 0 when none, -1 when not enabled or on overflow.
+    int WriteAccepted(uint8_t* packets, int length, const CDVBFilterBase& selector);
+    // On the pipe-feed thread: under this filter's lock, reads up to
+    // `length` bytes of `source` into `scratch` and writes them here (when
+    // enabled) in one write. The count read from `source`.
+    int ForwardFrom(CDVBFilterNormal& source, uint8_t* scratch, int length);
+    // A channel switch: under both locks, this filter takes `pids` in place
+    // of its own and both rings are emptied (each when enabled). Once it
+    // returns, neither ring nor a forward in progress holds a packet chosen
+    // by the old PIDs.
+    void SwitchPids(CDVBFilterNormal& source, int count, const uint16_t* pids);
 
     // Writes that did not fit and emptied the ring; nothing else reports
     // them. For tests and measurements.

@@ -3,6 +3,16 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 
+namespace {
+
+// The system keeps twice what it is asked for, counting its own bookkeeping,
+// and lets one more piece of a write in: asking for 16 KiB lets at most
+// 48 KiB of packets wait for a host that does not read (about 30 KiB in
+// writes of 20 packets, 8 KiB in writes of one).
+constexpr uint32_t kPipeBufferBytes = 16 * 1024;
+
+}  // namespace
+
 CDVBTsOutPipe::~CDVBTsOutPipe() {
     Close();
 }
@@ -14,7 +24,7 @@ int CDVBTsOutPipe::Create(const std::u16string& name) {
     plat::PipeServerOptions options;
     options.access = plat::PipeAccess::Outbound;
     options.maxInstances = 1;
-    options.outBufferSize = 0;
+    options.outBufferSize = kPipeBufferBytes;
     options.inBufferSize = 0;
     options.defaultTimeoutMs = 1000;
     m_pipe = plat::NamedPipeServer::Create(plat::Utf16ToAnsi(name), options);

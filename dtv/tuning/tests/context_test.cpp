@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <future>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -18,6 +20,36 @@
 namespace {
 
 using airtuner_test::InProcess;
+
+// The fake plug-in serving a generated multiplex again and again (as fast
+// as asked when `bytesPerSecond` is 0).
+std::shared_ptr<fake_tunerfeed::FakeFeedConfig> LoopingFeed(int services,
+                                                            uint64_t bytesPerSecond = 0) {
+    auto config = std::make_shared<fake_tunerfeed::FakeFeedConfig>();
+    dtv_testing::TsStreamOptions options;
+    options.services = services;
+    options.packets = 20000;
+    config->stream = dtv_testing::GenerateTs(options);
+    config->loop = true;
+    config->bytesPerSecond = bytesPerSecond;
+    return config;
+}
+
+// The host's end of the pipe, once the output counts it as connected.
+std::unique_ptr<plat::NamedPipeClient> ConnectHost(CDVBContext& dtv) {
+    auto host = plat::NamedPipeClient::Connect("\\\\.\\Pipe\\vxt_dtv_pipe", 2000,
+                                               plat::PipeAccess::Outbound);
+    if (host && !vxt_test::Eventually([&] { return dtv.PipeOutput()->IsConnected(); })) {
+        host.reset();
+    }
+    return host;
+}
+
+void SwitchToService(CDVBContext& dtv, int service) {
+    const auto layout = dtv_testing::ServiceLayout(service);
+    const auto pids = layout.SwitchPids();
+    dtv.SwitchChannel(474000000, layout.serviceId, 0, 0, 2, pids[0], pids[1], pids[2], pids[3]);
+}
 
 TEST(Context, ClientFilterSlotsAreTakenInIndexOrder) {
     InProcess tuner;
@@ -127,13 +159,7 @@ TEST(Context, ResetWaitsForASwitchInProgress) {
 // while the device streams: each configuration returns only its own PID,
 // never a packet the device-read thread matched against the one before.
 TEST(Context, ARecreatedFilterNeverReturnsAPacketOfItsOldPid) {
-    auto config = std::make_shared<fake_tunerfeed::FakeFeedConfig>();
-    dtv_testing::TsStreamOptions options;
-    options.services = 2;
-    options.packets = 20000;
-    config->stream = dtv_testing::GenerateTs(options);
-    config->loop = true;
-    InProcess tuner(config);
+    InProcess tuner(LoopingFeed(2));
     CDVBContext& dtv = *tuner.context;
     ASSERT_EQ(dtv.Init(), 0);
     ASSERT_EQ(dtv.SetTuner(474000000), 0);
@@ -165,24 +191,71 @@ TEST(Context, ARecreatedFilterNeverReturnsAPacketOfItsOldPid) {
     EXPECT_GT(taken, 2 * 1000);  // most configurations had their own packets
 }
 
+// A host that reads slowly keeps the pipe's buffer full. What reaches it of
+// the old channel after a switch has returned is what that buffer held: at
+// most 64 KiB.
+TEST(Context, AfterASwitchAtMost64KiBOfTheOldChannelReachTheHost) {
+    InProcess tuner(LoopingFeed(2, 20'000'000));
+    CDVBContext& dtv = *tuner.context;
+    ASSERT_EQ(dtv.Init(), 0);
+    auto host = ConnectHost(dtv);
+    ASSERT_TRUE(host);
+
+    std::mutex pidsLock;
+    std::vector<uint16_t> pids;  // of the packets read, in order
+    std::thread reader([&] {
+        std::vector<uint8_t> buffer(4096 + 188);
+        size_t held = 0;
+        size_t read = 0;
+        while (host->Read(buffer.data() + held, 4096, &read) == plat::PipeStatus::Ok && read > 0) {
+            const size_t total = held + read;
+            size_t at = 0;
+            {
+                std::lock_guard<std::mutex> lock(pidsLock);
+                for (; at + 188 <= total; at += 188) {
+                    pids.push_back(dtv::TsPid(buffer.data() + at));
+                }
+            }
+            held = total - at;
+            std::memmove(buffer.data(), buffer.data() + at, held);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a slow host
+        }
+    });
+    const auto packetsRead = [&] {
+        std::lock_guard<std::mutex> lock(pidsLock);
+        return pids.size();
+    };
+    SwitchToService(dtv, 0);
+    ASSERT_TRUE(vxt_test::Eventually([&] { return packetsRead() > 2000; }));
+    SwitchToService(dtv, 1);
+    const size_t marker = packetsRead();
+    const auto newPids = dtv_testing::ServiceLayout(1).SwitchPids();
+    const auto isNew = [&](uint16_t pid) {
+        return std::find(newPids.begin(), newPids.end(), pid) != newPids.end();
+    };
+    ASSERT_TRUE(vxt_test::Eventually([&] {
+        std::lock_guard<std::mutex> lock(pidsLock);
+        return std::count_if(pids.begin() + static_cast<long>(marker), pids.end(), isNew) > 1000;
+    }));
+    host->Close();
+    reader.join();
+    size_t oldAfter = 0;
+    for (size_t i = marker; i < pids.size(); ++i) {
+        oldAfter += isNew(pids[i]) ? 0 : 1;
+    }
+    EXPECT_LE(oldAfter * 188, 64u * 1024);
+}
+
 // With the host connected but not reading, the pipe feed waits in a write;
 // shutting down still ends every thread before anything is freed.
 TEST(Context, ShutdownEndsTheThreadsEvenWhileAPipeWriteWaits) {
-    auto config = std::make_shared<fake_tunerfeed::FakeFeedConfig>();
-    dtv_testing::TsStreamOptions options;
-    options.packets = 20000;
-    config->stream = dtv_testing::GenerateTs(options);
-    config->loop = true;
-    InProcess tuner(config);
+    InProcess tuner(LoopingFeed(4));
     CDVBContext& dtv = *tuner.context;
     ASSERT_EQ(dtv.Init(), 0);
-    auto host = plat::NamedPipeClient::Connect("\\\\.\\Pipe\\vxt_dtv_pipe", 2000,
-                                               plat::PipeAccess::Outbound);
+    auto host = ConnectHost(dtv);
     ASSERT_TRUE(host);
-    ASSERT_TRUE(vxt_test::Eventually([&] { return dtv.PipeOutput()->IsConnected(); }));
-    const auto pids = dtv_testing::ServiceLayout(0).SwitchPids();
-    dtv.SwitchChannel(474000000, 0x101, 0, 0, 2, pids[0], pids[1], pids[2], pids[3]);
-    // The pipe's small buffer fills; the feed then waits for the host.
+    SwitchToService(dtv, 0);
+    // The pipe's buffer fills; the feed then waits for the host.
     ASSERT_TRUE(vxt_test::Eventually([] { return fake_tunerfeed::Served() > 20'000'000; }));
     EXPECT_TRUE(dtv.Shutdown(5000));
     const uint64_t served = fake_tunerfeed::Served();

@@ -1,8 +1,11 @@
 // The pipe output as the host sees it: writes without a host are dropped, a
 // host that leaves is replaced by the next one, a second host is refused,
-// an empty batch changes nothing, and closing ends a write that waits.
+// an empty batch changes nothing, a host that stops reading stops the
+// writer after at most 64 KiB, and closing ends a write that waits.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -73,6 +76,33 @@ TEST(PipeOutput, WritesReachOnlyAConnectedHostAndTheNextAfterOneLeaves) {
     EXPECT_EQ(Write(output, "three"), 5);
     EXPECT_EQ(ReadSome(*second), "three");
     EXPECT_EQ(output.Read(nullptr, 0), -1);
+}
+
+// What the system holds for a host that does not read is what may still
+// reach it of a channel after a switch: at most 64 KiB, and enough for one
+// 64-KiB write of the feed to complete without the host.
+TEST(PipeOutput, AHostThatStopsReadingStopsTheWriterAfterAtMost64KiB) {
+    CDVBTsOutPipe output;
+    ASSERT_EQ(output.Create(CDVBContext::kPipeName), 0);
+    auto host = Host();
+    ASSERT_TRUE(host);
+    ASSERT_TRUE(vxt_test::Eventually([&] { return output.IsConnected(); }));
+    const std::string batch(3760, 'p');  // 20 packets
+    std::atomic<int> accepted{0};
+    std::thread feed([&] {
+        while (Write(output, batch) == 3760) {
+            accepted += 3760;
+        }
+    });
+    int settled = -1;
+    while (settled != accepted) {  // until the writer waits for the host
+        settled = accepted;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_LE(settled, 64 * 1024);
+    EXPECT_GE(settled, 16 * 1024);  // more than the system's smallest buffer
+    output.Close();
+    feed.join();
 }
 
 TEST(PipeOutput, CloseEndsAWriteThatWaitsForAHostThatDoesNotRead) {
