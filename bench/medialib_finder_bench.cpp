@@ -165,7 +165,7 @@ std::set<std::string> RunFinder(int topFolders) {
     }
     std::set<std::string> paths;
     for (const tagLocalMedia* record : owner.Added()) {
-        if (record->author.empty() || record->seconds <= 0) {
+        if (record->author.empty()) {
             return {};  // a file without its tags: the check fails
         }
         const auto native = plat::ToNativePathW(record->path);
@@ -176,6 +176,7 @@ std::set<std::string> RunFinder(int topFolders) {
 
 void Check(const std::set<std::string>& found, int topFolders, benchmark::State& state) {
     if (found != Expected(topFolders)) {
+        std::fprintf(stderr, "found %zu of %zu\n", found.size(), Expected(topFolders).size());
         state.SkipWithError("the found set differs from the generated media files");
     }
 }

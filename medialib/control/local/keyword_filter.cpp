@@ -41,29 +41,6 @@ void KeepExpandState(ITreeNodes& tree, MediaTreeItem item, bool hasKeyword) {
 
 namespace {
 
-// How far ahead of the row being matched its successors' node data, record
-// and texts are fetched: each is a separate allocation, and fetched one
-// after the other the rows would wait on memory at every step.
-constexpr size_t kDataAhead = 12;
-constexpr size_t kRecordAhead = 8;
-constexpr size_t kTextAhead = 4;
-
-template <typename Record>
-void FetchAhead(const std::vector<tagMediaItemData*>& rows, size_t i) {
-    if (i + kDataAhead < rows.size()) {
-        __builtin_prefetch(rows[i + kDataAhead]);
-    }
-    if (i + kRecordAhead < rows.size() && rows[i + kRecordAhead] != nullptr) {
-        __builtin_prefetch(rows[i + kRecordAhead]->record);
-    }
-    if (i + kTextAhead < rows.size() && rows[i + kTextAhead] != nullptr &&
-        rows[i + kTextAhead]->record != nullptr) {
-        const auto* record = static_cast<const Record*>(rows[i + kTextAhead]->record);
-        __builtin_prefetch(record->name.data());
-        __builtin_prefetch(record->namePinYin.data());
-    }
-}
-
 // Shows or hides the record rows of type `rowType` under `group`; returns
 // whether the group is shown (a group without rows only without keyword).
 template <typename Record>
@@ -72,21 +49,16 @@ bool FilterGroup(ITreeNodes& tree, MediaTreeItem group, int32_t rowType,
     KeepExpandState(tree, group, filter.Active());
     bool anyRow = false;
     bool anyShown = false;
-    tree.ShowChildren(group, [&](const std::vector<tagMediaItemData*>& rows,
-                                 std::vector<ITreeNodes::ChildView>& views) {
-        for (size_t i = 0; i < rows.size(); ++i) {
-            FetchAhead<Record>(rows, i);
-            const tagMediaItemData* data = rows[i];
-            if (data == nullptr || data->type != rowType) {
-                continue;  // kept as it is
-            }
-            anyRow = true;
-            const auto* record = static_cast<const Record*>(data->record);
-            const bool shown = record == nullptr ? !filter.Active()
-                                                 : filter.Matches(record->name, record->namePinYin);
-            anyShown = anyShown || shown;
-            views[i] = shown ? ITreeNodes::ChildView::Show : ITreeNodes::ChildView::Hide;
+    tree.ShowChildren(group, [&](tagMediaItemData* data) {
+        if (data == nullptr || data->type != rowType) {
+            return ITreeNodes::ChildView::Keep;
         }
+        anyRow = true;
+        const auto* record = static_cast<const Record*>(data->record);
+        const bool shown =
+            record == nullptr ? !filter.Active() : filter.Matches(record->name, record->namePinYin);
+        anyShown = anyShown || shown;
+        return shown ? ITreeNodes::ChildView::Show : ITreeNodes::ChildView::Hide;
     });
     const bool shown = anyRow ? anyShown : !filter.Active();
     tree.ShowNode(group, shown);

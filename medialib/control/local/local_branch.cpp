@@ -65,23 +65,19 @@ void CLocalMediaBranch::ShowNode(MediaTreeItem item, bool shown) {
     m_pList->SetItemVisible(T(item), shown ? TRUE : FALSE, FALSE);
 }
 
-void CLocalMediaBranch::ShowChildren(MediaTreeItem parent, const ChildViewsOf& views) {
+void CLocalMediaBranch::ShowChildren(MediaTreeItem parent, const ChildViewOf& view) {
     // One pass under the list's lock: a category of thousands of files is
     // not looked up item by item.
-    m_pList->SetChildrenVisible(
-        T(parent), [&views](const std::vector<void*>& itemData, std::vector<int>& visible) {
-            std::vector<tagMediaItemData*> data(itemData.size());
-            for (size_t i = 0; i < itemData.size(); ++i) {
-                data[i] = static_cast<tagMediaItemData*>(itemData[i]);
-            }
-            std::vector<ChildView> answers(data.size(), ChildView::Keep);
-            views(data, answers);
-            for (size_t i = 0; i < answers.size(); ++i) {
-                visible[i] = answers[i] == ChildView::Show   ? TRUE
-                             : answers[i] == ChildView::Hide ? FALSE
-                                                             : -1;
-            }
-        });
+    m_pList->SetChildrenVisible(T(parent), [&view](void* data) {
+        switch (view(static_cast<tagMediaItemData*>(data))) {
+            case ChildView::Show:
+                return TRUE;
+            case ChildView::Hide:
+                return FALSE;
+            default:
+                return -1;
+        }
+    });
 }
 
 void CLocalMediaBranch::Refresh() {

@@ -31,7 +31,7 @@ public:
     bool IsExpanded(MediaTreeItem item) override;
     void ExpandNode(MediaTreeItem item, bool expand) override;
     void ShowNode(MediaTreeItem item, bool shown) override;
-    void ShowChildren(MediaTreeItem parent, const ChildViewsOf& views) override;
+    void ShowChildren(MediaTreeItem parent, const ChildViewOf& view) override;
     void Refresh() override;
 
     // ILocalMediaTree

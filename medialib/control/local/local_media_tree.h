@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 #include "mlr/node_data.h"
 #include "mlr/store_records.h"
@@ -34,25 +33,16 @@ public:
     virtual void ExpandNode(MediaTreeItem item, bool expand) = 0;
     // Hides a node from the list (the keyword filter) or shows it again.
     virtual void ShowNode(MediaTreeItem item, bool shown) = 0;
-    // Shows or hides the children of `parent`: `views` gets the data of
-    // every child in order and answers for each (a tree may do it in one
-    // pass; one call for all lets the answers fetch the next data ahead).
+    // Shows or hides each child of `parent` by what `view` answers for its
+    // data (a tree may do it in one pass).
     enum class ChildView { Keep, Show, Hide };
-    using ChildViewsOf = std::function<void(const std::vector<tagMediaItemData*>& data,
-                                            std::vector<ChildView>& views)>;
-    virtual void ShowChildren(MediaTreeItem parent, const ChildViewsOf& views) {
-        std::vector<MediaTreeItem> items;
-        std::vector<tagMediaItemData*> data;
+    using ChildViewOf = std::function<ChildView(tagMediaItemData* data)>;
+    virtual void ShowChildren(MediaTreeItem parent, const ChildViewOf& view) {
         for (MediaTreeItem item = FirstChildOf(parent); item != nullptr;
              item = NextSiblingOf(item)) {
-            items.push_back(item);
-            data.push_back(DataOf(item));
-        }
-        std::vector<ChildView> answers(items.size(), ChildView::Keep);
-        views(data, answers);
-        for (size_t i = 0; i < items.size(); ++i) {
-            if (answers[i] != ChildView::Keep) {
-                ShowNode(items[i], answers[i] == ChildView::Show);
+            const ChildView answer = view(DataOf(item));
+            if (answer != ChildView::Keep) {
+                ShowNode(item, answer == ChildView::Show);
             }
         }
     }

@@ -216,24 +216,18 @@ BOOL CTreeListCtrl::SetItemVisible(tagTreeListItem* item, BOOL visible, BOOL ref
     return Finish(this, refresh, TRUE);
 }
 
-BOOL CTreeListCtrl::SetChildrenVisible(tagTreeListItem* item, const ChildrenVisibility& visible) {
+BOOL CTreeListCtrl::SetChildrenVisible(tagTreeListItem* item,
+                                       const std::function<int(void* itemData)>& visible) {
     CSingleLock lock(&m_lock, TRUE);
     if (!IsValidItem(item)) {
         return FALSE;
     }
     // The children of a live item are live while the lock is held.
-    std::vector<tagTreeListItem*> children;
-    std::vector<void*> data;
     for (tagTreeListItem* child = item->pFirstChild; child != nullptr;
          child = child->pNextSibling) {
-        children.push_back(child);
-        data.push_back(child->pItemData);
-    }
-    std::vector<int> answers(children.size(), -1);
-    visible(data, answers);
-    for (size_t i = 0; i < children.size(); ++i) {
-        if (answers[i] == TRUE || answers[i] == FALSE) {
-            children[i]->bVisible = answers[i];
+        const int answer = visible(child->pItemData);
+        if (answer == TRUE || answer == FALSE) {
+            child->bVisible = answer;
         }
     }
     return TRUE;

@@ -114,15 +114,11 @@ TEST(TreeListStore, ChildrenAreShownOrHiddenByTheAnswerForTheirData) {
     list.SetItemVisible(shown, FALSE, FALSE);
     list.SetItemVisible(kept, FALSE, FALSE);
     std::vector<void*> asked;
-    EXPECT_TRUE(list.SetChildrenVisible(
-        root, [&](const std::vector<void*>& itemData, std::vector<int>& visible) {
-            asked = itemData;
-            for (size_t i = 0; i < itemData.size(); ++i) {
-                visible[i] = itemData[i] == &data[0] ? TRUE : itemData[i] == &data[1] ? FALSE : -1;
-            }
-        }));
-    EXPECT_EQ(asked, (std::vector<void*>{&data[0], &data[1], &data[2]}))
-        << "children only, in order";
+    EXPECT_TRUE(list.SetChildrenVisible(root, [&](void* itemData) {
+        asked.push_back(itemData);
+        return itemData == &data[0] ? TRUE : itemData == &data[1] ? FALSE : -1;
+    }));
+    EXPECT_EQ(asked, (std::vector<void*>{&data[0], &data[1], &data[2]})) << "children only, in order";
     EXPECT_TRUE(shown->bVisible);
     EXPECT_FALSE(hidden->bVisible);
     EXPECT_FALSE(kept->bVisible) << "another answer leaves the child as it was";
@@ -141,8 +137,9 @@ TEST(TreeListStore, CallsOnDeletedPointersChangeNothing) {
     EXPECT_FALSE(list.SetItemText(gone, u"x", TRUE));
     EXPECT_FALSE(list.SetItemHeight(gone, 5, TRUE));
     EXPECT_FALSE(list.SetItemVisible(gone, FALSE, TRUE));
-    EXPECT_FALSE(list.SetChildrenVisible(gone, [](const std::vector<void*>&, std::vector<int>&) {
+    EXPECT_FALSE(list.SetChildrenVisible(gone, [](void*) {
         ADD_FAILURE() << "no child of a deleted item is offered";
+        return FALSE;
     }));
     EXPECT_FALSE(list.SetItemData(gone, &data, TRUE));
     EXPECT_FALSE(list.SetItemButtons(gone, nullptr));

@@ -109,13 +109,11 @@ public:
     BOOL SetItemText(tagTreeListItem* item, LPCWSTR text, BOOL refresh);
     BOOL SetItemHeight(tagTreeListItem* item, int height, BOOL refresh);
     BOOL SetItemVisible(tagTreeListItem* item, BOOL visible, BOOL refresh);
-    // The children of `item`, under one hold of the lock: `visible` gets the
-    // data of every child in order and answers for each (TRUE or FALSE sets
-    // its visibility; any other answer leaves it). One call for all lets a
-    // caller fetch the next children's data ahead. FALSE for no live item.
-    using ChildrenVisibility =
-        std::function<void(const std::vector<void*>& itemData, std::vector<int>& visible)>;
-    BOOL SetChildrenVisible(tagTreeListItem* item, const ChildrenVisibility& visible);
+    // The children of `item` in order, under one hold of the lock: each
+    // one's visibility becomes what `visible` answers for its data (TRUE or
+    // FALSE; any other answer leaves it). FALSE for no live item.
+    BOOL SetChildrenVisible(tagTreeListItem* item,
+                            const std::function<int(void* itemData)>& visible);
     BOOL SetItemData(tagTreeListItem* item, void* data, BOOL refresh);
     // The item owns the list from now on; a list it held before is not
     // freed, so give a list only to an item that has none.
