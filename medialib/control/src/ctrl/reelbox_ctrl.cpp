@@ -263,12 +263,11 @@ void CReelboxCtrl::OnKeywordChanged() {
         KillTimer(reelbox::kKeywordTimer);
     }
     if (m_Keyword.size() > reelbox::kMaxKeywordChars) {
-        m_Keyword.clear();
-        return;
-    }
-    if (m_hWnd) {
+        m_Keyword.clear();  // the tree keeps its current search
+    } else if (m_hWnd) {
         SetTimer(reelbox::kKeywordTimer, reelbox::kKeywordDelayMs);
     }
+    SetModifiedFlag();
 }
 
 void CReelboxCtrl::SetKeyword(const WString& keyword) {

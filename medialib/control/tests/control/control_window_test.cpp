@@ -102,7 +102,9 @@ TEST_F(ControlWindow, TheWindowHasItsFixedNodesColumnsAndIniLines) {
 
 TEST_F(ControlWindow, KeywordsSearchOnce500MsAfterTheLastChange) {
     SetClockMode(ClockMode::Manual);
+    EXPECT_FALSE(control_->IsModified());
     control_->SetKeyword(u"a");
+    EXPECT_TRUE(control_->IsModified()) << "a keyword write marks the control modified";
     Advance(300);
     control_->SetKeyword(u"ab");
     Advance(490);
@@ -117,9 +119,12 @@ TEST_F(ControlWindow, KeywordsSearchOnce500MsAfterTheLastChange) {
     Advance(600);
     EXPECT_EQ(Tree().m_KeywordPinYin, u"marker");
 
-    // Too long a keyword empties the property and starts no timer.
+    // Too long a keyword empties the property and starts no timer; the
+    // write still counts as a change.
+    control_->SetModifiedFlag(FALSE);
     control_->SetKeyword(WString(261, u'k'));
     EXPECT_EQ(control_->GetKeyword(), u"");
+    EXPECT_TRUE(control_->IsModified());
     Advance(600);
     EXPECT_EQ(Tree().m_Keyword, u"ab") << "the tree keeps its search";
 }

@@ -4,9 +4,11 @@
 #include <vector>
 #include "mls/treelist/mem_dc.h"
 #include "mls/treelist/tree_list_ctrl.h"
+#include "mls/widgets/shown_text.h"
 
 #include "platform/ui/automation.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/gdi.h"
 #include "platform/ui/metrics.h"
 #include "platform/ui/shell_drop.h"
 
@@ -282,11 +284,16 @@ void CTreeListCtrl::OnPaint() {
     int first = -1;
     int last = -1;
     GetViewRange(&first, &last);
+    // No row is drawn wider than the largest bitmap: the rest of a longer
+    // text would only be converted and laid out to be cut off.
+    const auto rowText = [](const tagTreeListItem* item) {
+        return TextShownIn(item->strText, ui::kMaxBitmapSide);
+    };
     // The rows' texts go through a memory DC: automation hears them here.
     std::vector<std::string> shown;
     if (first != -1 && last != -1) {
         for (int row = first; row <= last && row < static_cast<int>(m_visibleRows.size()); ++row) {
-            shown.push_back(plat::Utf16ToUtf8(m_visibleRows[row]->strText.GetString()));
+            shown.push_back(plat::Utf16ToUtf8(rowText(m_visibleRows[row]).GetString()));
         }
     }
     ui::SetAutomationTexts(m_hWnd, std::move(shown));
@@ -306,7 +313,7 @@ void CTreeListCtrl::OnPaint() {
         draw.pDC = &buffer;
         draw.rcItem = RECT{m_rcList.left - hpos, y, m_rcList.right - hpos, y + item->nHeight};
         draw.pItemData = item->pItemData;
-        draw.strText = item->strText;
+        draw.strText = rowText(item);
         item->rcPaint = draw.rcItem;
         DrawItem(&draw);
         y = draw.rcItem.bottom;

@@ -21,6 +21,7 @@ public:
     void DrawItem(tagTreeListDrawItem* draw) override {
         painted.push_back(draw->nRow);
         paintedRects.push_back(draw->rcItem);
+        paintedTexts.push_back(draw->strText);
         if (draw->pDC != nullptr) {
             draw->pDC->FillSolidRect(&draw->rcItem, ui::Rgb(200, 40, 40));
         }
@@ -51,6 +52,7 @@ public:
 
     std::vector<int> painted;
     std::vector<RECT> paintedRects;
+    std::vector<CString> paintedTexts;
     std::vector<int> scrollCodes;
     int backgrounds = 0;
     int hotChanges = 0;
@@ -105,6 +107,7 @@ protected:
     void Paint() {
         list_.painted.clear();
         list_.paintedRects.clear();
+        list_.paintedTexts.clear();
         list_.RedrawWindow(nullptr, ui::RDW_INVALIDATE | ui::RDW_UPDATENOW);
         Pump();
     }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/gdi.h"
 #include "platform/ui/input.h"
 #include "platform/ui/metrics.h"
 #include "tree_list_fixture.h"
@@ -91,6 +92,21 @@ TEST_F(TreeListWindow, PaintsTheRowsInViewAndOneMorePartlyShown) {
     ASSERT_FALSE(list_.painted.empty());
     EXPECT_EQ(list_.painted.front(), 2);
     EXPECT_EQ(items[2]->rcPaint.top, list.top);
+}
+
+TEST_F(TreeListWindow, ARowOfMillionsOfCharactersReachesItsDrawerCut) {
+    const auto items = Children(2);
+    const std::u16string huge(4000000, u'w');
+    list_.SetItemText(items[0], u"short", FALSE);
+    list_.SetItemText(items[1], huge.c_str(), TRUE);
+    Paint();
+    ASSERT_EQ(list_.paintedTexts.size(), 2u);
+    EXPECT_EQ(list_.paintedTexts[0], u"short");
+    // Still far wider than any window, and a prefix of the row's text.
+    const CString& cut = list_.paintedTexts[1];
+    EXPECT_GT(cut.GetLength(), ui::kMaxBitmapSide);
+    EXPECT_LT(cut.GetLength(), 3 * ui::kMaxBitmapSide);
+    EXPECT_EQ(huge.compare(0, cut.GetLength(), cut.GetString()), 0);
 }
 
 TEST_F(TreeListWindow, ClicksSelectToggleAndClear) {

@@ -29,11 +29,19 @@ class COleControl : public com::ControlBase, public CWnd {
 public:
     explicit COleControl(const com::ControlOptions& options);
 
+    // Whether the control's state changed since it was made or last marked
+    // unchanged; a control marks it when a property is written.
+    void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
+    BOOL IsModified() const { return m_bModified; }
+
 protected:
     ~COleControl() override;
 
     // Binds the control's window as this CWnd.
     void OnWindowCreating(ui::Hwnd window) override;
+
+private:
+    BOOL m_bModified = FALSE;
 };
 
 class COleControlModule : public CObject {
