@@ -49,7 +49,6 @@ function(suite_add_gtest target)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE vxt_test_main GTest::gtest GTest::gmock ${ARG_LIBS})
-  target_precompile_headers(${target} REUSE_FROM vxt_test_main)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
