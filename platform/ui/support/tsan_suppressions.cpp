@@ -2,7 +2,7 @@
 // of its own and synchronises with glib's futex locks, which the sanitizer
 // cannot see; its reports inside those libraries are not ours. The sanitizer
 // reads this hook from the program itself, so every program that links the
-// window system compiles this file in (an interface source of vxt_ui).
+// window system links this file's object in (an interface link item of vxt_ui).
 // Also the loader's freeing of a finished thread's block of thread-local
 // variables of a library loaded at run time (a control module): the
 // sanitizer does not see the loader's own ordering of it.
