@@ -104,8 +104,16 @@ ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t s
     if (!m_window) {
         return ui::kNoWindow;
     }
-    ui::SetProp(m_window, kViewProperty, reinterpret_cast<uintptr_t>(this));
+    // A window whose control could not be made (its class is not registered)
+    // would only ever show the loading animation: refuse the view so the host
+    // learns of it.
     m_control = com::GetHostedControl<com::IDispatch>(m_window);
+    if (!m_control) {
+        ui::DestroyWindow(m_window);
+        m_window = ui::kNoWindow;
+        return ui::kNoWindow;
+    }
+    ui::SetProp(m_window, kViewProperty, reinterpret_cast<uintptr_t>(this));
     m_parent = parent;
     OnControlCreated();
     ui::SetTimer(m_window, kPointerHideTimer, 3000);

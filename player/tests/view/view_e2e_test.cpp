@@ -240,21 +240,21 @@ bool RegisterFromGoneLibrary(const std::filesystem::path& folder) {
     return registerServer != nullptr;
 }
 
-TEST_F(SeenWindows, AMissingControlLibraryRefusesTheViewAndAnUnknownClassPlaysNothing) {
+TEST_F(SeenWindows, AViewWithoutItsControlIsRefused) {
+    // A class whose library is gone, then no class at all (the vendor's
+    // package missing): no window, -1, no player thread, nothing played.
     ASSERT_TRUE(RegisterFromGoneLibrary(root_ / "gone"));
     const size_t idle = SettledThreads();
     Expect("TunedeckShow main news http://vod.example/v?dur=100", -1);
-    EXPECT_EQ(Threads(), idle);  // no player thread was started
+    EXPECT_EQ(Threads(), idle);
     Expect("isTunedeckPlaying", 0);
 
-    // Without any registration the view runs with no control at all.
     ASSERT_EQ(plat::RegDeleteTreeA(plat::HKEY_CLASSES_ROOT, "VIREON.VireonCtrl.1"),
               plat::ERROR_SUCCESS);
     ClearVireonLog();
-    Tell("call TunedeckShow main news http://vod.example/v?dur=100");
-    Expect("isTunedeckPlaying", 1);
-    Tell("press key 27");
-    EXPECT_TRUE(WaitLogged("result TunedeckShow 0")) << HostLog();
+    Expect("TunedeckShow main news http://vod.example/v?dur=100", -1);
+    EXPECT_EQ(Threads(), idle);
+    Expect("isTunedeckPlaying", 0);
     EXPECT_TRUE(VireonLog().empty());
 }
 
