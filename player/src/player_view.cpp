@@ -12,6 +12,7 @@
 #include "platform/ui/window.h"
 #include "player_messages.h"
 #include "pointer_rule.h"
+#include "view_call.h"
 #include "window_moves.h"
 
 namespace ui = plat::ui;
@@ -250,6 +251,21 @@ ui::LResult CTunedeckView::HandleMessage(ui::MessageId message, ui::WParam wPara
         case WM_PLAYER_CLOSE:
             Close(true);
             return 0;
+        case WM_PLAYER_CALL: {
+            // A view that has begun to close takes no more work from other
+            // threads: to them it is already gone.
+            ViewCall& call = *reinterpret_cast<ViewCall*>(lParam);
+            if (m_closed) {
+                return 0;
+            }
+            try {
+                call.result = call.body(*this);
+                call.ran = true;
+            } catch (...) {
+                call.ran = false;  // answered as without a view
+            }
+            return 0;
+        }
         case ui::WM_DESTROY: {
             // Destroyed by other means (the host destroyed its window): no
             // thread or playing control outlives the view.
