@@ -65,6 +65,12 @@ int32_t WithView(int32_t noView, std::function<int32_t(CTunedeckView&)> body) no
     });
 }
 
+// The host's texts (channel names, guide texts) come in the ANSI code page;
+// inside the library every text is UTF-8. Null is taken as empty.
+std::string FromHost(const char* text) {
+    return text != nullptr ? plat::AnsiToUtf8(text) : std::string();
+}
+
 ui::Hwnd WindowOf(const CTunedeckView& view) {
     return ui::IsWindow(view.window()) ? view.window() : ui::kNoWindow;
 }
@@ -104,7 +110,7 @@ int32_t RunShow(DeckWindow parentValue, const char* channel, const char* url) {
     CTunedeckView& view = *made;
     CurrentViewScope scope(&view);
     const uintptr_t id = static_cast<uintptr_t>(ui::GetDlgCtrlID(parent));
-    Module().SetChannel(channel != nullptr ? channel : "");
+    Module().SetChannel(FromHost(channel));
     Module().callbacks.playerSetMute = PlayerSetMute;
     Module().callbacks.playerSetVolume = PlayerSetVolume;
     view.SetChannelName(Module().Channel());
@@ -190,7 +196,7 @@ DECK_API DeckWindow DECK_EXPORT(GetParentHandle)() {
 
 DECK_API int32_t DECK_EXPORT(SetChannel)(const char* name) {
     return Guarded<int32_t>(0, [&] {
-        Module().SetChannel(name != nullptr ? name : "");
+        Module().SetChannel(FromHost(name));
         return 0;
     });
 }
@@ -210,13 +216,18 @@ CVEMKEPGWindow* Guide(CTunedeckView& view) {
 // The channel guide is the view's (it grows with the on-screen windows);
 // without a view every one of these answers -1.
 DECK_API int32_t DECK_EXPORT(EPGInit)(const char* text, int32_t seconds) {
-    return WithView(-1, [&](CTunedeckView& view) { return view.guide().Init(text, seconds); });
+    const std::string utf8 = FromHost(text);
+    return WithView(-1, [&](CTunedeckView& view) {
+        return view.guide().Init(text != nullptr ? utf8.c_str() : nullptr, seconds);
+    });
 }
 
 DECK_API int32_t DECK_EXPORT(EPGShow)(const char* text, int32_t seconds) {
+    const std::string utf8 = FromHost(text);
     return WithView(-1, [&](CTunedeckView& view) {
         CVEMKEPGWindow* guide = Guide(view);
-        return guide != nullptr ? guide->Show(text, seconds) : -1;
+        return guide != nullptr ? guide->Show(text != nullptr ? utf8.c_str() : nullptr, seconds)
+                                : -1;
     });
 }
 
