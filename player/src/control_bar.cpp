@@ -10,6 +10,7 @@
 #include "deck_module.h"
 #include "message_window.h"
 #include "osd_placement.h"
+#include "platform/codepage.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message.h"
 #include "player_messages.h"
@@ -223,15 +224,17 @@ void CVEMKContrlWindow::RefreshGuide() {
     }
     // The host gets copies: whatever it writes, the bar's own texts stay
     // whole, and its answers are read to the first terminator within bounds.
+    // Its texts are in the ANSI code page both ways.
+    const std::string channelName = plat::Utf8ToAnsi(m_guide.channelName);
     GuideBuffer channel;
-    std::memcpy(channel.bytes.data(), m_guide.channelName.data(),
-                std::min<size_t>(m_guide.channelName.size(), kGuideBufferSize - 1));
+    std::memcpy(channel.bytes.data(), channelName.data(),
+                std::min<size_t>(channelName.size(), kGuideBufferSize - 1));
     GuideBuffer current;
     GuideBuffer next;
     if (getEpg(channel.bytes.data(), current.bytes.data(), next.bytes.data(), kGuideBufferSize) >=
         0) {
-        m_guide.currentProgramme = current.Text();
-        m_guide.nextProgramme = next.Text();
+        m_guide.currentProgramme = plat::AnsiToUtf8(current.Text());
+        m_guide.nextProgramme = plat::AnsiToUtf8(next.Text());
     }
 }
 

@@ -21,12 +21,15 @@ public:
     CPlayerMessageTable messageTable;
 
     // The view that Show is running, or null. Set and cleared on the show
-    // thread; the exports other than Destroy read it there.
-    CTunedeckView* currentView = nullptr;
+    // thread and used only there; other threads may only test it for null.
+    std::atomic<CTunedeckView*> currentView{nullptr};
+    // The thread running Show (GetCurrentThreadId form), 0 when none.
+    std::atomic<uint32_t> showThread{0};
     // 1 while Show runs; taken by an atomic exchange.
     std::atomic<int> busy{0};
-    // The current view's window, published for Destroy, which may come from
-    // any thread and must never touch a view being freed.
+    // The current view's window once it is made, published for the exports
+    // called from other threads: they reach the view only through messages
+    // to this window, never through a view that may be going.
     std::atomic<uint32_t> viewWindow{0};
     // Copied into the on-screen windows by the next Show.
     std::atomic<int> osdSwitch{1};

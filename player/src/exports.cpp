@@ -1,6 +1,7 @@
 // The 24 exports, compiled once per build with DECK_WORD naming it
 // (Tunedeck, Castdeck): the version script of each build lists exactly its
 // names. No exception leaves an export.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "player/deck_exports.h"
 #include "player_messages.h"
 #include "player_view.h"
+#include "view_call.h"
 
 namespace ui = plat::ui;
 
@@ -29,14 +31,6 @@ CDeckModule& Module() {
     return CDeckModule::Get();
 }
 
-CTunedeckView* View() {
-    return Module().currentView;
-}
-
-ui::Hwnd WindowOf(const CTunedeckView* view) {
-    return view != nullptr && ui::IsWindow(view->window()) ? view->window() : ui::kNoWindow;
-}
-
 // Runs an export's body; anything thrown inside becomes `failure`.
 template <typename Result, typename Body>
 Result Guarded(Result failure, Body body) noexcept {
@@ -47,26 +41,66 @@ Result Guarded(Result failure, Body body) noexcept {
     }
 }
 
+// Runs `body` with the current view on the view's own thread and gives its
+// result, or `noView` when there is no view (or it went meanwhile). Called
+// on the show thread (from the host's window procedures or a player
+// callback) the body runs at once; from any other thread it is sent to the
+// view window and runs when the view's loop serves it, so a view that is
+// closing or freed is never touched from outside. The send waits for the
+// answer, so the caller's texts stay valid meanwhile.
+int32_t WithView(int32_t noView, std::function<int32_t(CTunedeckView&)> body) noexcept {
+    return Guarded<int32_t>(noView, [&] {
+        if (Module().showThread.load() == ui::GetCurrentThreadId()) {
+            CTunedeckView* view = Module().currentView.load();
+            return view != nullptr ? body(*view) : noView;
+        }
+        const ui::Hwnd window{Module().viewWindow.load()};
+        if (!window) {
+            return noView;
+        }
+        ViewCall call;
+        call.body = std::move(body);
+        ui::SendMessage(window, WM_PLAYER_CALL, 0, reinterpret_cast<ui::LParam>(&call));
+        return call.ran ? call.result : noView;
+    });
+}
+
+// The host's texts (channel names, guide texts) come in the ANSI code page;
+// inside the library every text is UTF-8. Null is taken as empty.
+std::string FromHost(const char* text) {
+    return text != nullptr ? plat::AnsiToUtf8(text) : std::string();
+}
+
+ui::Hwnd WindowOf(const CTunedeckView& view) {
+    return ui::IsWindow(view.window()) ? view.window() : ui::kNoWindow;
+}
+
 int32_t PlayerSetMute(int32_t on) {
-    if (CTunedeckView* view = View()) {
-        view->SetMute(on);
-    }
+    WithView(0, [&](CTunedeckView& view) {
+        view.SetMute(on);
+        return 0;
+    });
     return 0;
 }
 
 int32_t PlayerSetVolume(int32_t volume) {
-    if (CTunedeckView* view = View()) {
-        view->SetVolume(volume);
-    }
+    WithView(0, [&](CTunedeckView& view) {
+        view.SetVolume(volume);
+        return 0;
+    });
     return 0;
 }
 
 // Clears the current view and its published window whatever way Show ends.
 struct CurrentViewScope {
-    explicit CurrentViewScope(CTunedeckView* view) { Module().currentView = view; }
+    explicit CurrentViewScope(CTunedeckView* view) {
+        Module().showThread = ui::GetCurrentThreadId();
+        Module().currentView = view;
+    }
     ~CurrentViewScope() {
         Module().viewWindow = 0;
         Module().currentView = nullptr;
+        Module().showThread = 0;
     }
 };
 
@@ -76,7 +110,7 @@ int32_t RunShow(DeckWindow parentValue, const char* channel, const char* url) {
     CTunedeckView& view = *made;
     CurrentViewScope scope(&view);
     const uintptr_t id = static_cast<uintptr_t>(ui::GetDlgCtrlID(parent));
-    Module().SetChannel(channel != nullptr ? channel : "");
+    Module().SetChannel(FromHost(channel));
     Module().callbacks.playerSetMute = PlayerSetMute;
     Module().callbacks.playerSetVolume = PlayerSetVolume;
     view.SetChannelName(Module().Channel());
@@ -118,105 +152,95 @@ DECK_API int32_t DECK_EXPORT(Destroy)() {
 }
 
 DECK_API int32_t DECK_EXPORT(Stop)() {
-    return Guarded<int32_t>(-1, [] {
-        CTunedeckView* view = View();
-        if (view == nullptr) {
-            return -1;
-        }
-        view->StopPlay();
+    return WithView(-1, [](CTunedeckView& view) {
+        view.StopPlay();
         return 0;
     });
 }
 
 DECK_API int32_t DECK_EXPORT(Play)(const char* url) {
-    return Guarded<int32_t>(-1, [&] {
-        CTunedeckView* view = View();
-        if (view == nullptr) {
-            return -1;
-        }
-        view->PlayUrl(url);
+    return WithView(-1, [&](CTunedeckView& view) {
+        view.PlayUrl(url);
         return 0;
     });
 }
 
 DECK_API int32_t DECK_EXPORT(ShowWindow)(int32_t command) {
-    CTunedeckView* view = View();
-    if (view == nullptr) {
-        return -1;
-    }
-    ui::ShowWindow(view->window(), static_cast<ui::ShowCmd>(command));
-    return 0;
-}
-
-DECK_API int32_t DECK_EXPORT(SetPos)(int32_t /*unused*/, const DeckRect* rect) {
-    return Guarded<int32_t>(-1, [&] {
-        CTunedeckView* view = View();
-        if (!WindowOf(view)) {
-            return -1;
-        }
-        if (rect == nullptr) {
-            return view->FitToParent();
-        }
-        return view->SetPos(ui::Rect{rect->left, rect->top, rect->right, rect->bottom});
-    });
-}
-
-DECK_API DeckWindow DECK_EXPORT(GetWndHandle)() {
-    const CTunedeckView* view = View();
-    return view != nullptr ? view->window().value : 0;
-}
-
-DECK_API DeckWindow DECK_EXPORT(GetParentHandle)() {
-    const CTunedeckView* view = View();
-    return view != nullptr ? view->parent().value : 0;
-}
-
-DECK_API int32_t DECK_EXPORT(SetChannel)(const char* name) {
-    return Guarded<int32_t>(0, [&] {
-        Module().SetChannel(name != nullptr ? name : "");
+    return WithView(-1, [&](CTunedeckView& view) {
+        ui::ShowWindow(view.window(), static_cast<ui::ShowCmd>(command));
         return 0;
     });
 }
 
-// The channel guide is the view's (it grows with the on-screen windows);
-// without a view every one of these answers -1.
-DECK_API int32_t DECK_EXPORT(EPGInit)(const char* text, int32_t seconds) {
-    return Guarded<int32_t>(-1, [&] {
-        CTunedeckView* view = View();
-        return view != nullptr ? view->guide().Init(text, seconds) : -1;
+DECK_API int32_t DECK_EXPORT(SetPos)(int32_t /*unused*/, const DeckRect* rect) {
+    return WithView(-1, [&](CTunedeckView& view) {
+        if (!WindowOf(view)) {
+            return -1;
+        }
+        if (rect == nullptr) {
+            return view.FitToParent();
+        }
+        return view.SetPos(ui::Rect{rect->left, rect->top, rect->right, rect->bottom});
+    });
+}
+
+DECK_API DeckWindow DECK_EXPORT(GetWndHandle)() {
+    return static_cast<DeckWindow>(
+        WithView(0, [](CTunedeckView& view) { return static_cast<int32_t>(view.window().value); }));
+}
+
+DECK_API DeckWindow DECK_EXPORT(GetParentHandle)() {
+    return static_cast<DeckWindow>(
+        WithView(0, [](CTunedeckView& view) { return static_cast<int32_t>(view.parent().value); }));
+}
+
+DECK_API int32_t DECK_EXPORT(SetChannel)(const char* name) {
+    return Guarded<int32_t>(0, [&] {
+        Module().SetChannel(FromHost(name));
+        return 0;
     });
 }
 
 namespace {
 
 // The channel guide of a view whose window exists; null otherwise.
-CVEMKEPGWindow* Guide() {
-    CTunedeckView* view = View();
-    if (WindowOf(view) == ui::kNoWindow || !ui::IsWindow(view->guide().m_hWnd)) {
+CVEMKEPGWindow* Guide(CTunedeckView& view) {
+    if (!WindowOf(view) || !ui::IsWindow(view.guide().m_hWnd)) {
         return nullptr;
     }
-    return &view->guide();
+    return &view.guide();
 }
 
 }  // namespace
 
+// The channel guide is the view's (it grows with the on-screen windows);
+// without a view every one of these answers -1.
+DECK_API int32_t DECK_EXPORT(EPGInit)(const char* text, int32_t seconds) {
+    const std::string utf8 = FromHost(text);
+    return WithView(-1, [&](CTunedeckView& view) {
+        return view.guide().Init(text != nullptr ? utf8.c_str() : nullptr, seconds);
+    });
+}
+
 DECK_API int32_t DECK_EXPORT(EPGShow)(const char* text, int32_t seconds) {
-    return Guarded<int32_t>(-1, [&] {
-        CVEMKEPGWindow* guide = Guide();
-        return guide != nullptr ? guide->Show(text, seconds) : -1;
+    const std::string utf8 = FromHost(text);
+    return WithView(-1, [&](CTunedeckView& view) {
+        CVEMKEPGWindow* guide = Guide(view);
+        return guide != nullptr ? guide->Show(text != nullptr ? utf8.c_str() : nullptr, seconds)
+                                : -1;
     });
 }
 
 DECK_API int32_t DECK_EXPORT(EPGReSetPos)() {
-    return Guarded<int32_t>(-1, [] {
-        CVEMKEPGWindow* guide = Guide();
+    return WithView(-1, [](CTunedeckView& view) {
+        CVEMKEPGWindow* guide = Guide(view);
         return guide != nullptr ? guide->Place() : -1;
     });
 }
 
 DECK_API int32_t DECK_EXPORT(EPGHide)() {
-    return Guarded<int32_t>(-1, [] {
-        CVEMKEPGWindow* guide = Guide();
+    return WithView(-1, [](CTunedeckView& view) {
+        CVEMKEPGWindow* guide = Guide(view);
         return guide != nullptr ? guide->Hide() : -1;
     });
 }
@@ -268,10 +292,12 @@ DECK_API int32_t DECK_IS_EXPORT(Msg)(int32_t /*unused*/, uint32_t message, uintp
 }
 
 DECK_API int32_t DECK_IS_EXPORT(Playing)() {
-    return View() != nullptr ? 1 : 0;
+    return Module().currentView.load() != nullptr ? 1 : 0;
 }
 
 DECK_API int32_t DECK_IS_EXPORT(Visible)() {
-    const ui::Hwnd window = WindowOf(View());
-    return window && ui::IsWindowVisible(window) ? 1 : 0;
+    return WithView(0, [](CTunedeckView& view) {
+        const ui::Hwnd window = WindowOf(view);
+        return window && ui::IsWindowVisible(window) ? 1 : 0;
+    });
 }

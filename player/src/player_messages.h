@@ -15,6 +15,10 @@ inline constexpr plat::ui::MessageId WM_PLAYER_SKIP_FORWARD = 1129;
 inline constexpr plat::ui::MessageId WM_PLAYER_UPDATE_DURATION = 1130;
 inline constexpr plat::ui::MessageId WM_PLAYER_UPDATE_POSITION = 1131;
 inline constexpr plat::ui::MessageId WM_PLAYER_SEEK = 1132;
+// Sent (never posted) to the view window by an export called on another
+// thread: lParam is a ViewCall (view_call.h) that the view runs on its own
+// thread.
+inline constexpr plat::ui::MessageId WM_PLAYER_CALL = 1133;
 
 // The queue every view creates anew, and its one event: close the player.
 // The event's value is the reason (0, 1 or 2); nobody reads it.

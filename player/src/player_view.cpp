@@ -12,6 +12,7 @@
 #include "platform/ui/window.h"
 #include "player_messages.h"
 #include "pointer_rule.h"
+#include "view_call.h"
 #include "window_moves.h"
 
 namespace ui = plat::ui;
@@ -104,8 +105,16 @@ ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t s
     if (!m_window) {
         return ui::kNoWindow;
     }
-    ui::SetProp(m_window, kViewProperty, reinterpret_cast<uintptr_t>(this));
+    // A window whose control could not be made (its class is not registered)
+    // would only ever show the loading animation: refuse the view so the host
+    // learns of it.
     m_control = com::GetHostedControl<com::IDispatch>(m_window);
+    if (!m_control) {
+        ui::DestroyWindow(m_window);
+        m_window = ui::kNoWindow;
+        return ui::kNoWindow;
+    }
+    ui::SetProp(m_window, kViewProperty, reinterpret_cast<uintptr_t>(this));
     m_parent = parent;
     OnControlCreated();
     ui::SetTimer(m_window, kPointerHideTimer, 3000);
@@ -242,6 +251,21 @@ ui::LResult CTunedeckView::HandleMessage(ui::MessageId message, ui::WParam wPara
         case WM_PLAYER_CLOSE:
             Close(true);
             return 0;
+        case WM_PLAYER_CALL: {
+            // A view that has begun to close takes no more work from other
+            // threads: to them it is already gone.
+            ViewCall& call = *reinterpret_cast<ViewCall*>(lParam);
+            if (m_closed) {
+                return 0;
+            }
+            try {
+                call.result = call.body(*this);
+                call.ran = true;
+            } catch (...) {
+                call.ran = false;  // answered as without a view
+            }
+            return 0;
+        }
         case ui::WM_DESTROY: {
             // Destroyed by other means (the host destroyed its window): no
             // thread or playing control outlives the view.

@@ -60,7 +60,8 @@ public:
 
     // Creates the view window hosting the control (its programmatic id as
     // the window text), takes the control's dispatch interface, makes a new
-    // player queue and starts the player thread. The window or null.
+    // player queue and starts the player thread. The window, or null (also
+    // when no control could be made in it).
     plat::ui::Hwnd Create(plat::ui::Hwnd parent, const plat::ui::Rect& rect, uint32_t style,
                           uint32_t exStyle, uintptr_t id);
     plat::ui::Hwnd window() const { return m_window; }

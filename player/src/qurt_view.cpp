@@ -36,9 +36,6 @@ const char* CqurtPlayerView::ControlProgId() const {
 }
 
 void CqurtPlayerView::OnControlCreated() {
-    if (!m_control) {
-        return;  // a view without a control plays nothing and hears nothing
-    }
     for (const com::DispId member : {qurt::kStartFlag1, qurt::kStartFlag5, qurt::kStartFlag3}) {
         Put(member, com::ComVariant::Bool(false));
     }

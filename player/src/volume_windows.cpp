@@ -1,5 +1,7 @@
 #include "volume_windows.h"
 
+#include <algorithm>
+
 #include "osd_placement.h"
 #include "platform/clock.h"
 #include "platform/ui/input.h"
@@ -222,13 +224,15 @@ void CVEMKVolumeWindow::Step(int direction) {
         return;
     }
     const CallBackGetState getState = m_callbacks.getState.load();
-    int32_t volume = getState != nullptr ? getState(3) : 100;
+    // The host's answer is brought into range first: a step added to a huge
+    // answer must not wrap round to silence.
+    int32_t volume = getState != nullptr ? std::clamp(getState(3), 0, 100) : 100;
     if (direction > 0) {
         volume += 2;
-        volume = volume >= 99 ? 100 : volume < 0 ? 0 : volume;
+        volume = volume >= 99 ? 100 : volume;
     } else {
         volume -= 2;
-        volume = volume > 100 ? 100 : volume <= 1 ? 0 : volume;
+        volume = volume <= 1 ? 0 : volume;
     }
     Apply(volume);
 }

@@ -184,4 +184,56 @@ TEST_F(HostScenario, ShowRunsUntilClosedFromAnotherThreadOrProcess) {
     Expect("isTunedeckPlaying", 0);
 }
 
+TEST_F(HostScenario, OtherThreadsReachTheViewAndGetTheNoViewAnswerWhileItCloses) {
+    // From another thread the exports act on the running view as on its own.
+    Tell("call TunedeckShow main news http://vod.example/v?dur=100");
+    Expect("isTunedeckPlaying", 1);
+    for (const auto& [call, result] :
+         std::vector<std::pair<std::string, int>>{{"TunedeckGetWndHandle", 1},
+                                                  {"TunedeckGetParentHandle", -2},
+                                                  {"TunedeckSetPos", 0},
+                                                  {"TunedeckEPGShow - 5", 0},
+                                                  {"TunedeckEPGHide", 0}}) {
+        const std::string name = call.substr(0, call.find(' '));
+        const std::string event = "result " + name + " " + std::to_string(result);
+        const size_t before = CountLogged(event);
+        Tell("call-thread " + call);
+        EXPECT_TRUE(WaitLogged(event, before + 1)) << call << "\n" << HostLog();
+    }
+    Tell("call-thread TunedeckDestroy");
+    ASSERT_TRUE(WaitLogged("result TunedeckShow 0")) << HostLog();
+
+    // Host threads keep calling while a view closes, twice: the host lives
+    // on and every caller finishes.
+    const char* calls[] = {"TunedeckStop",
+                           "TunedeckSetPos",
+                           "TunedeckSetPos 0 0 320 200",
+                           "TunedeckPlay http://vod.example/w?dur=50",
+                           "TunedeckEPGShow - 5",
+                           "TunedeckEPGHide",
+                           "TunedeckShowWindow 5",
+                           "isTunedeckVisible",
+                           "TunedeckGetParentHandle"};
+    size_t round = 1;
+    for (int pass = 0; pass < 2; ++pass) {
+        ++round;
+        Tell("call TunedeckShow main news http://vod.example/v?dur=100");
+        Expect("isTunedeckPlaying", 1);
+        for (const char* call : calls) {
+            Tell(std::string("call-repeat 30 ") + call);
+        }
+        Tell("call-repeat 5 TunedeckDestroy");
+        ASSERT_TRUE(WaitLogged("result TunedeckShow 0", round)) << HostLog();
+        for (const char* call : calls) {
+            const std::string name = std::string(call).substr(0, std::string(call).find(' '));
+            EXPECT_TRUE(WaitLogged("repeated " + name + " 30",
+                                   (name == "TunedeckSetPos" ? 2 : 1) * (round - 1)))
+                << call << "\n"
+                << HostLog();
+        }
+    }
+    Expect("isTunedeckPlaying", 0);
+    Expect("TunedeckStop", -1);
+}
+
 }  // namespace

@@ -47,14 +47,12 @@ protected:
         plat::com::CoUninitialize();
     }
 
-    void MakeView(bool withControl) {
-        if (withControl) {
-            ASSERT_TRUE(RegisterFakeVireon());
-        }
+    void MakeView() {
+        ASSERT_TRUE(RegisterFakeVireon());
         view_ = std::make_unique<CTunedeckView>(callbacks_);
         ASSERT_TRUE(
             view_->Create(parent_, ui::Rect{0, 0, 640, 360}, ui::WS_CHILD | ui::WS_VISIBLE, 0, 0));
-        ASSERT_EQ(view_->control() != nullptr, withControl);
+        ASSERT_NE(view_->control(), nullptr);
         ClearVireonLog();
     }
 
@@ -74,7 +72,7 @@ protected:
 };
 
 TEST_F(ViewCommandsTest, PlayStopsSetsTheFivePropertiesThenPlaysAndMarksLiveAddresses) {
-    MakeView(true);
+    MakeView();
     struct Case {
         std::string address;
         bool live;
@@ -103,7 +101,7 @@ TEST_F(ViewCommandsTest, PlayStopsSetsTheFivePropertiesThenPlaysAndMarksLiveAddr
 }
 
 TEST_F(ViewCommandsTest, SkipsTwoPerCentAtLeastTenWithinTheTitle) {
-    MakeView(true);
+    MakeView();
     struct Case {
         const char* address;
         int32_t position;
@@ -132,7 +130,7 @@ TEST_F(ViewCommandsTest, SkipsTwoPerCentAtLeastTenWithinTheTitle) {
 }
 
 TEST_F(ViewCommandsTest, SeeksCloserThanOneSecondAreDroppedOnThePlatformClock) {
-    MakeView(true);
+    MakeView();
     PlayPausedAt("v?dur=3600", 100);
     view_->Skip(true);
     view_->Skip(true);  // within the second: dropped
@@ -146,7 +144,7 @@ TEST_F(ViewCommandsTest, SeeksCloserThanOneSecondAreDroppedOnThePlatformClock) {
 }
 
 TEST_F(ViewCommandsTest, LiveAddressesRefusePauseSeekAndSkip) {
-    MakeView(true);
+    MakeView();
     view_->PlayUrl("zorbiant://channel/7?dur=3600");
     ClearVireonLog();
     view_->TogglePause();
@@ -167,7 +165,7 @@ TEST_F(ViewCommandsTest, LiveAddressesRefusePauseSeekAndSkip) {
 }
 
 TEST_F(ViewCommandsTest, VolumeAndMuteAreCutTo16Bits) {
-    MakeView(true);
+    MakeView();
     view_->SetVolume(0x10028);
     view_->SetVolume(-1);
     view_->SetMute(0x10000);
@@ -176,21 +174,17 @@ TEST_F(ViewCommandsTest, VolumeAndMuteAreCutTo16Bits) {
               (Lines{"23 put I2:40", "23 put I2:-1", "28 put BOOL:0", "28 put BOOL:5"}));
 }
 
-TEST_F(ViewCommandsTest, WithoutControlNothingIsCalledAndReadingsAreZero) {
-    MakeView(false);
-    view_->PlayUrl("v?dur=100");
-    view_->Skip(true);
-    view_->TogglePause();
-    view_->SetVolume(40);
-    view_->StopPlay();
-    EXPECT_EQ(view_->GetDuration(), 0);
-    EXPECT_EQ(view_->GetPosition(), 0);
-    EXPECT_TRUE(VireonLog().empty());
+TEST_F(ViewCommandsTest, WithoutItsControlNoViewWindowIsMade) {
+    view_ = std::make_unique<CTunedeckView>(callbacks_);
+    EXPECT_FALSE(
+        view_->Create(parent_, ui::Rect{0, 0, 640, 360}, ui::WS_CHILD | ui::WS_VISIBLE, 0, 0));
+    EXPECT_FALSE(view_->window());
+    EXPECT_EQ(ui::GetWindow(parent_, ui::GW_CHILD), ui::kNoWindow) << "the window was not left";
 }
 
 TEST_F(ViewCommandsTest, FailingMembersAreIgnored) {
     setenv("VXT_VIREON_FAIL", "6,13,22", 1);
-    MakeView(true);
+    MakeView();
     view_->PlayUrl("v?dur=100");
     EXPECT_EQ(VireonLog(), kPlayCalls("v?dur=100"));  // the failed play ends nothing
     EXPECT_EQ(view_->GetDuration(), 0);

@@ -87,19 +87,14 @@ TEST_F(CastdeckRegistration, RegistersOnDemandFromTheHostFolderOnly) {
     EXPECT_EQ(CountContaining(QurtLog(), "registered"), 0u) << Dump(QurtLog());
     Expect("CastdeckIsOCXRegisted", 0);
 
-    // The companion writes the AppID key: the view is made, without a
-    // control while the control file is missing.
+    // The companion writes the AppID key, but the control file is missing:
+    // no control can be made, so still no view.
     Place(app_, "Quba_Qurt.dll");
-    Tell("call CastdeckShow main news qurt://a?hold=0");
-    Expect("isCastdeckPlaying", 1);
-    Expect("CastdeckGetWndHandle", 1);
-    EXPECT_TRUE(OnScreenWindowsExist());
+    Expect("CastdeckShow main news qurt://a?hold=0", -1);
+    EXPECT_FALSE(OnScreenWindowsExist());
     Lines log = QurtLog();
     EXPECT_EQ(CountContaining(log, "registered " + (app_ / "system").string()), 1u) << Dump(log);
     EXPECT_EQ(CountContaining(log, "registered"), 1u) << Dump(log);
-    EXPECT_EQ(CountContaining(log, " put "), 0u) << "no control, no calls\n" << Dump(log);
-    Tell("call-thread CastdeckDestroy");
-    EXPECT_TRUE(WaitLogged("result CastdeckShow 0")) << HostLog();
 
     // The control file registers the control the next time: now it plays.
     Place(app_, "QurtPlayer.ocx");
@@ -110,7 +105,7 @@ TEST_F(CastdeckRegistration, RegistersOnDemandFromTheHostFolderOnly) {
     EXPECT_EQ(CountContaining(log, "QurtPlayer.ocx"), 1u) << Dump(log);
     Expect("CastdeckIsOCXRegisted", 1);
     Tell("call-thread CastdeckDestroy");
-    EXPECT_TRUE(WaitLogged("result CastdeckShow 0", 2)) << HostLog();
+    EXPECT_TRUE(WaitLogged("result CastdeckShow 0")) << HostLog();
     EXPECT_EQ(CountContaining(QurtLog(), "Quba_Qurt.dll"), 1u) << "the key stayed; no second run";
 }
 

@@ -220,6 +220,50 @@ TEST_F(SeenWindows, EachViewHasANewQueueAndItsOwnThread) {
     EXPECT_TRUE(PumpUntil([&] { return Threads() == idle; }, kWaitMs));
 }
 
+TEST_F(SeenWindows, ChannelAndProgrammeNamesInTheAnsiCodePageAreDrawnWhole) {
+    // The host speaks the ANSI code page (936): the bar shows the names in
+    // their characters, and the host's guide call gets the name back in 936
+    // (the stand-in answers "Now on <name>" with the bytes it was given).
+    struct Case {
+        const char* ansi;
+        const char* utf8;
+    } const cases[] = {
+        {"\xD6\xD0\xD1\xEB\xCE\xE5\xCC\xA8", "\u4E2D\u592E\u4E94\u53F0"},  // GB2312
+        {"\x86\xB4\xE9\x46", "\u5586\u9555"},  // only in the GBK extension
+        {"Channel-5", "Channel-5"},
+    };
+    int shown = 0;
+    for (const Case& c : cases) {
+        Tell(std::string("call TunedeckShow main ") + c.ansi + " zorbiant:live/5");
+        Expect("isTunedeckPlaying", 1);
+        const std::optional<ui::WindowInfo> view = ViewWindow();
+        ASSERT_TRUE(view) << HostLog();
+        ui::SetForegroundWindow(HostWindow());
+        MovePointer(view->rect.left + 300, view->rect.top + view->rect.Height() / 2);
+        MovePointer(view->rect.left + 310, view->rect.bottom - 20);
+        const std::string now = std::string("Now on ") + c.utf8;
+        const auto drawn = [&] {
+            const std::optional<ui::WindowInfo> bar = Bar(view->rect);
+            if (!bar || !bar->visible) {
+                return false;
+            }
+            const auto has = [&](const std::string& part) {
+                return std::any_of(bar->texts.begin(), bar->texts.end(), [&](const std::string& t) {
+                    return t.find(part) != std::string::npos;
+                });
+            };
+            return has(c.utf8) && has(now);
+        };
+        EXPECT_TRUE(PumpUntil(drawn, kWaitMs)) << c.utf8 << "\n" << HostLog();
+        EXPECT_GT(CountLogged(std::string("getepg ") + c.ansi), 0u) << c.utf8 << "\n" << HostLog();
+        const std::string picture =
+            (root_ / ("guide-" + std::to_string(++shown) + ".png")).string();
+        EXPECT_TRUE(automation_->SaveWindowPng(Bar(view->rect)->hwnd, picture));
+        Tell("call-thread TunedeckDestroy");
+        ASSERT_TRUE(WaitLogged("result TunedeckShow 0", static_cast<size_t>(shown))) << HostLog();
+    }
+}
+
 // Registers the fake control from a copy of its library that is then
 // deleted: the class stays registered, its library is gone.
 bool RegisterFromGoneLibrary(const std::filesystem::path& folder) {
@@ -240,21 +284,21 @@ bool RegisterFromGoneLibrary(const std::filesystem::path& folder) {
     return registerServer != nullptr;
 }
 
-TEST_F(SeenWindows, AMissingControlLibraryRefusesTheViewAndAnUnknownClassPlaysNothing) {
+TEST_F(SeenWindows, AViewWithoutItsControlIsRefused) {
+    // A class whose library is gone, then no class at all (the vendor's
+    // package missing): no window, -1, no player thread, nothing played.
     ASSERT_TRUE(RegisterFromGoneLibrary(root_ / "gone"));
     const size_t idle = SettledThreads();
     Expect("TunedeckShow main news http://vod.example/v?dur=100", -1);
-    EXPECT_EQ(Threads(), idle);  // no player thread was started
+    EXPECT_EQ(Threads(), idle);
     Expect("isTunedeckPlaying", 0);
 
-    // Without any registration the view runs with no control at all.
     ASSERT_EQ(plat::RegDeleteTreeA(plat::HKEY_CLASSES_ROOT, "VIREON.VireonCtrl.1"),
               plat::ERROR_SUCCESS);
     ClearVireonLog();
-    Tell("call TunedeckShow main news http://vod.example/v?dur=100");
-    Expect("isTunedeckPlaying", 1);
-    Tell("press key 27");
-    EXPECT_TRUE(WaitLogged("result TunedeckShow 0")) << HostLog();
+    Expect("TunedeckShow main news http://vod.example/v?dur=100", -1);
+    EXPECT_EQ(Threads(), idle);
+    Expect("isTunedeckPlaying", 0);
     EXPECT_TRUE(VireonLog().empty());
 }
 

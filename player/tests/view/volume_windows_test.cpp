@@ -31,9 +31,15 @@ TEST_F(VolumeTest, StepsMoveByTwoAndMuteAtZero) {
         int direction;
         std::vector<std::string> calls;
     } const cases[] = {
-        {true, 97, +1, {"mute 0", "set 3 100"}}, {true, 96, +1, {"mute 0", "set 3 98"}},
+        {true, 97, +1, {"mute 0", "set 3 100"}},
+        {true, 96, +1, {"mute 0", "set 3 98"}},
         {true, 3, -1, {"set 3 0", "mute 1"}},  // 1 counts as silence
-        {true, 4, -1, {"mute 0", "set 3 2"}},    {true, 120, -1, {"mute 0", "set 3 100"}},
+        {true, 4, -1, {"mute 0", "set 3 2"}},
+        // An answer out of range is brought into it before the step.
+        {true, 120, -1, {"mute 0", "set 3 98"}},
+        {true, INT32_MAX, +1, {"mute 0", "set 3 100"}},
+        {true, INT32_MIN, -1, {"set 3 0", "mute 1"}},
+        {true, -5, +1, {"mute 0", "set 3 2"}},
         {false, 0, +1, {"mute 0", "set 3 100"}},  // without the host's query: from 100
         {false, 0, -1, {"mute 0", "set 3 98"}},
     };

@@ -163,6 +163,7 @@ const Verb kVerbs[] = {
     {"load", LoadPlayer},
     {"call", CallPlayerExport},
     {"call-thread", CallPlayerExportOnThread},
+    {"call-repeat", CallPlayerExportRepeatedly},
     {"volume", SetHostVolume},
     {"press", PressKey},
     {"sleep",

@@ -11,7 +11,8 @@
 //   crash          die at once, without a word
 //   exit [CODE]    close the window and end with CODE (default 0)
 //   sleep MS       (scripts) wait before the next command
-//   load, call, call-thread, volume   the player libraries (host_player.h)
+//   load, call, call-thread, call-repeat, volume   the player libraries
+//                  (host_player.h)
 //
 // Commands come from the test as WM_COPYDATA texts sent to the main window,
 // or from a script in the environment: VXT_HOST_SCRIPT_<n> for the host's

@@ -238,6 +238,29 @@ bool CallPlayerExportOnThread(std::string_view line) {
     return true;
 }
 
+bool CallPlayerExportRepeatedly(std::string_view line) {
+    std::istringstream words{std::string(line)};
+    unsigned times = 0;
+    if (!(words >> times)) {
+        return false;
+    }
+    std::string rest;
+    std::getline(words, rest);
+    std::thread([times, rest] {
+        std::vector<std::string> tokens = Tokens(rest);
+        if (tokens.empty()) {
+            return;
+        }
+        const std::string name = tokens.front();
+        tokens.erase(tokens.begin());
+        for (unsigned i = 0; i < times; ++i) {
+            RunExport(name, tokens);
+        }
+        LogEvent("repeated " + name + " " + std::to_string(times));
+    }).detach();
+    return true;
+}
+
 bool SetHostVolume(std::string_view value) {
     State().volume = std::atoi(std::string(value).c_str());
     return true;

@@ -8,6 +8,8 @@
 //                        returns when its view closes, and commands sent
 //                        meanwhile run inside the player's loop)
 //   call-thread EXPORT [ARGS]  the same on a new thread
+//   call-repeat N EXPORT [ARGS]  run it N times in a row on a new thread,
+//                        logging only "repeated EXPORT N" at the end
 //   volume N             the volume the host answers (0 mutes)
 //   press key|syskey VK [N]  a key press (virtual-key code) posted to the
 //                        main window, so a running show's loop takes it; N
@@ -31,6 +33,7 @@ namespace host {
 bool LoadPlayer(std::string_view path);
 bool CallPlayerExport(std::string_view line);
 bool CallPlayerExportOnThread(std::string_view line);
+bool CallPlayerExportRepeatedly(std::string_view line);
 bool SetHostVolume(std::string_view value);
 bool PressKey(std::string_view line);
 
