@@ -276,6 +276,10 @@ int main(int argc, char** argv) {
     for (const char16_t* name : categories) {
         cats.push_back(add(name, kCategory, local));
     }
+    // Names with an emoji and a CJK Extension B character, and one written
+    // right to left: every glyph drawn, every name at the left.
+    add(u"夜曲 \U0001F3B5 \U00020BB7野家.mp3", kFile, cats[0], u"3.2MB");
+    add(u"\u05E9\u05DC\u05D5\u05DD.mp3", kFile, cats[0], u"4.1MB");
     auto* lists = add(u"播放列表", kPlaylists, root);
     auto* favourite = add(u"我喜欢的", kPlaylist, lists);
     auto* travel = add(u"旅途", kPlaylist, lists);

@@ -1,4 +1,5 @@
 #include "platform/resources.h"
+#include "platform/text_cut.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,7 +42,7 @@ int LoadStringW(uint32_t id, char16_t* buffer, int size) {
         return 0;
     }
     const WString text = Utf8ToUtf16(it->second);
-    const int n = std::min<int>(static_cast<int>(text.size()), size - 1);
+    const auto n = static_cast<int>(Utf16CutLength(text, static_cast<size_t>(size - 1)));
     std::copy_n(text.data(), n, buffer);
     buffer[n] = 0;
     return n;

@@ -1,5 +1,7 @@
 #include "mlc/uservideo/tag_wrap.h"
 
+#include "platform/text_cut.h"
+
 std::u16string JoinUploadTags(const std::u16string& tags) {
     std::u16string joined;
     size_t start = 0;
@@ -47,8 +49,13 @@ bool WrapTextToWidth(const std::u16string& text, int width, const TextMeasurer& 
                 lines->clear();
                 return false;
             }
-            --length;
+            // One unit less, or two where that would split a surrogate pair.
+            length = plat::Utf16CutLength(rest, length - 1);
             ++drops;
+            if (length == 0) {
+                lines->clear();
+                return false;  // the first character alone is wider
+            }
             extent = measure(rest.substr(0, length));
         }
         if (extent.height <= 0) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/text_cut.h"
 #include "platform/ui/gdi/font_families.h"
 #include "platform/ui/gdi/handles.h"
 #include "platform/ui/pictures/decode.h"
@@ -170,7 +171,7 @@ Status FontFamily::GetFamilyName(char16_t name[32]) const {
         return last_ = InvalidParameter;
     }
     const WString wide = Utf8ToUtf16(family_.requestedName());
-    const size_t n = std::min<size_t>(wide.size(), 31);
+    const size_t n = Utf16CutLength(wide, 31);
     std::copy_n(wide.data(), n, name);
     name[n] = 0;
     return Ok;

@@ -17,6 +17,7 @@
 
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "platform/text_cut.h"
 
 namespace plat::ui::detail {
 namespace {
@@ -81,7 +82,7 @@ std::string ReadBounded(const char* data, uint16_t length, size_t capacity) {
 }
 
 void WriteBounded(char* data, uint16_t* length, size_t capacity, const std::string& text) {
-    const size_t n = std::min(text.size(), capacity);
+    const size_t n = Utf8CutLength(text, capacity);
     std::memset(data, 0, capacity);
     std::memcpy(data, text.data(), n);
     *length = static_cast<uint16_t>(n);

@@ -2,6 +2,7 @@
 // loading failures and snapshots of the composited screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -195,6 +196,107 @@ TEST(Drawing, FontFamiliesResolveAliasesAndReportUnknownOnesMissing) {
     g.DrawString(u"中文", Font(FontFamily(u"微软雅黑"), 12.0f), RectF{0, 0, 50, 20}, StringFormat{},
                  Color::FromRgb(255, 255, 255));
     EXPECT_NE(bitmap->CopyPixels(), std::vector<uint32_t>(50 * 20, 0u));
+}
+
+// The pixels `text` leaves when drawn black on white in `face`, cropped to
+// its ink; `colour` tells whether any inked pixel is not grey.
+struct Ink {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    bool colour = false;
+};
+
+Ink InkOf(const std::string& face, const std::string& text, BitmapPtr* drawn = nullptr) {
+    constexpr int kWidth = 240;
+    constexpr int kHeight = 40;
+    BitmapPtr bitmap = Bitmap::Create(kWidth, kHeight);
+    bitmap->Fill(0xFFFFFFFFu);
+    Dc dc = CreateCompatibleDC(nullptr);
+    dc.SelectBitmap(bitmap);
+    LogFont font;
+    font.face = face;
+    font.height = 28;
+    dc.SelectFont(font);
+    dc.SetBkMode(TRANSPARENT);
+    Rect rect{4, 4, kWidth, kHeight};
+    DrawText(dc, text, &rect, DT_SINGLELINE | DT_NOPREFIX);
+    const std::vector<uint32_t> all = bitmap->CopyPixels();
+    int left = kWidth, top = kHeight, right = 0, bottom = 0;
+    Ink ink;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t p = all[static_cast<size_t>(y) * kWidth + x];
+            if (p != 0xFFFFFFFFu) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+                ink.colour = ink.colour || R(p) != G(p) || G(p) != B(p);
+            }
+        }
+    }
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            ink.pixels.push_back(all[static_cast<size_t>(y) * kWidth + x]);
+        }
+    }
+    ink.width = std::max(0, right - left);
+    ink.height = std::max(0, bottom - top);
+    if (drawn != nullptr) {
+        *drawn = bitmap;
+    }
+    return ink;
+}
+
+TEST(Drawing, CharactersTheFontLacksComeFromTheFallbackFonts) {
+    // An item name with an emoji and a CJK Extension B character, in a face
+    // that has neither: the picture is kept for looking at.
+    BitmapPtr picture;
+    InkOf("Tahoma", "名字 \U0001F3B5 \U00020BB7 Road", &picture);
+    EXPECT_TRUE(picture->SavePng(Root() + "/fallback_glyphs.png"));
+
+    // The emoji comes from the colour emoji font (a box would be grey).
+    EXPECT_TRUE(InkOf("Tahoma", "\U0001F3B5").colour);
+    // The Extension B character is the Extension B font's own glyph: the
+    // same ink as when that font is asked for, and not the size of the box
+    // drawn for a character no font has.
+    const Ink fallback = InkOf("Tahoma", "\U00020BB7");
+    const Ink own = InkOf("HanaMinB", "\U00020BB7");
+    const Ink box = InkOf("Tahoma", "\U0002FFFD");
+    EXPECT_TRUE(fallback.width != box.width || fallback.height != box.height);
+    EXPECT_EQ(fallback.width, own.width);
+    EXPECT_EQ(fallback.height, own.height);
+    EXPECT_EQ(fallback.pixels, own.pixels);
+}
+
+TEST(Drawing, RightToLeftTextKeepsTheAlignmentAskedFor) {
+    // Hebrew and Latin names in a row cut with an ellipsis: both start at
+    // the left edge, and a right-aligned one ends at the right edge.
+    const auto inkEdges = [](const char* text, uint32_t align) {
+        BitmapPtr bitmap = Bitmap::Create(300, 24);
+        Dc dc = CreateCompatibleDC(nullptr);
+        dc.SelectBitmap(bitmap);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(Rgb(255, 255, 255));
+        Rect rect{10, 0, 290, 24};
+        DrawText(dc, text, &rect, DT_SINGLELINE | DT_END_ELLIPSIS | align);
+        const std::vector<uint32_t> pixels = bitmap->CopyPixels();
+        int left = 300;
+        int right = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            if (pixels[i] != 0) {
+                left = std::min(left, static_cast<int>(i % 300));
+                right = std::max(right, static_cast<int>(i % 300));
+            }
+        }
+        return std::pair<int, int>(left, right);
+    };
+    for (const char* name : {"\u05E9\u05DC\u05D5\u05DD.mp3", "Road.mp3"}) {
+        SCOPED_TRACE(name);
+        EXPECT_LT(inkEdges(name, DT_LEFT).first, 14);
+        EXPECT_GT(inkEdges(name, DT_RIGHT).second, 280);
+    }
 }
 
 TEST(Drawing, MalformedAndHugePngFilesFailCleanlyToAnEmptyImage) {

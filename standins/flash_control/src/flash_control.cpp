@@ -245,12 +245,18 @@ public:
             return DV_E_DVASPECT;
         }
         const Options options = CurrentOptions();
+        // The movie writes its own alpha, opaque parts included, as a
+        // windowless movie does; plain GDI fills would leave alpha 0 in
+        // the host's DIB section.
+        const auto fillOpaque = [&dc](const ui::Rect& rect, ui::ColorRef color) {
+            ui::FillRectAlpha(dc, rect, ui::Color{0xFF000000u | ui::ColorFromRef(color).argb});
+        };
         if (options.columnWidth != 0) {
             if (options.columnWidth > 0) {
                 const ui::Rect column{bounds.left + options.columnX, bounds.top,
                                       bounds.left + options.columnX + options.columnWidth,
                                       bounds.bottom};
-                ui::FillRect(dc, column, ui::Brush{kColumnColor});
+                fillOpaque(column, kColumnColor);
             }
             return S_OK;
         }
@@ -275,11 +281,11 @@ public:
                                      ui::Rect{inner.left, half.bottom, inner.right, inner.bottom},
                                      ui::Rect{inner.left, half.top, half.left, half.bottom},
                                      ui::Rect{half.right, half.top, inner.right, half.bottom}}) {
-            ui::FillRect(dc, part, ui::Brush{kPanelColor});
+            fillOpaque(part, kPanelColor);
         }
         ui::FillRectAlpha(dc, half,
                           ui::Color{0x80000000u | (ui::ColorFromRef(kHalfColor).argb & 0xFFFFFF)});
-        ui::FillRect(dc, PatternDark(bounds), ui::Brush{kDarkColor});
+        fillOpaque(PatternDark(bounds), kDarkColor);
         return S_OK;
     }
     HResult GetViewStatus(uint32_t* status) override {

@@ -7,6 +7,7 @@
 #include "mlc/reelbox_ctrl.h"
 #include "mlr/item_names.h"
 #include "platform/process_heap.h"
+#include "platform/text_cut.h"
 #include "platform/ui/input.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/metrics.h"
@@ -379,7 +380,8 @@ void CMediaTreeList::RunContextMenu(HTREELISTITEM item, int32_t type) {
     if (command >= mlc::kFirstPlaylistCommand && command <= mlc::kLastPlaylistCommand) {
         CString text;
         menu.GetMenuString(command, text, ui::MF_BYCOMMAND);
-        chosenName = WString(text.GetString()).substr(0, 260);
+        const WString whole(text.GetString());
+        chosenName = whole.substr(0, plat::Utf16CutLength(whole, 260));
     }
     menu.DestroyMenu();
     if (command >= mlc::kFirstPlaylistCommand && command <= mlc::kLastPlaylistCommand &&

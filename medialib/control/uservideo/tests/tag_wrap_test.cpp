@@ -44,6 +44,9 @@ TEST(TagWrap, LinesByWidth) {
         {u"aWb", 20, false, {}},  // one character wider than the label
         {u"abc", 0, false, {}},
         {u"abc", -5, false, {}},
+        // A surrogate pair (two units, 20 pixels) stays whole on one line.
+        {u"ab\U0001F3B5c", 30, true, {"ab", "\U0001F3B5c"}},
+        {u"\U0001F3B5", 10, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(plat::Utf16ToUtf8(c.text) + " at " + std::to_string(c.width));

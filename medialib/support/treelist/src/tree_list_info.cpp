@@ -9,6 +9,7 @@
 #include "mls/skin/skin_image.h"
 #include "mls/treelist/media_tree_services.h"
 #include "mls/treelist/mem_dc.h"
+#include "platform/text_cut.h"
 
 using namespace plat::fw;
 namespace ui = plat::ui;
@@ -105,7 +106,10 @@ LRESULT CTreeListInfo::OnInfoText(WPARAM wParam, LPARAM) {
     const BOOL wasShown = m_bShown;
     m_bShown = text.IsEmpty() ? FALSE : TRUE;
     std::fill(std::begin(m_szText), std::end(m_szText), u'\0');
-    const int length = std::min(text.GetLength(), kMaxText);
+    // The room holds kMaxText units; a character that does not fit whole is
+    // left out rather than shown as half a surrogate pair.
+    const size_t length = plat::Utf16CutLength(
+        plat::WStringView(text.GetString(), static_cast<size_t>(text.GetLength())), kMaxText);
     std::copy_n(text.GetString(), length, m_szText);
     if (m_bShown != wasShown) {
         if (m_pList != nullptr) {

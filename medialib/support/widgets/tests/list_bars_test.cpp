@@ -66,6 +66,10 @@ TEST_F(InfoBarTest, KeepsNinetyNineCharactersAndTheButtonStopsTheSearch) {
     const std::u16string longText(150, u'字');
     Post(longText.c_str());
     EXPECT_EQ(std::u16string(bar_.GetText()), longText.substr(0, 99));
+    // A surrogate pair across the 99th unit is left out whole.
+    const std::u16string paired = std::u16string(98, u'字') + u"\U00020BB7" + u"尾";
+    Post(paired.c_str());
+    EXPECT_EQ(std::u16string(bar_.GetText()), paired.substr(0, 98));
 
     const CRect button = bar_.GetButtonRect();
     CRect client;

@@ -7,6 +7,7 @@
 
 #include "control_common.h"
 #include "platform/codepage.h"
+#include "platform/text_cut.h"
 #include "platform/ui/input.h"
 
 namespace plat::ui::detail {
@@ -143,7 +144,7 @@ void FillRecord(const HeaderState& s, int index, HdItemW* out) {
             static_cast<int>(std::find(s.order.begin(), s.order.end(), index) - s.order.begin());
     }
     if ((out->mask & HDI_TEXT) != 0 && out->pszText != nullptr && out->cchTextMax > 0) {
-        const size_t n = std::min(it.text.size(), static_cast<size_t>(out->cchTextMax - 1));
+        const size_t n = Utf16CutLength(it.text, static_cast<size_t>(out->cchTextMax - 1));
         std::copy_n(it.text.data(), n, out->pszText);
         out->pszText[n] = u'\0';
     }

@@ -10,6 +10,7 @@
 #include "dialog_state.h"
 #include "folder_list.h"
 #include "platform/paths.h"
+#include "platform/text_cut.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/modal_hook.h"
@@ -428,7 +429,7 @@ ItemIdList SHBrowseForFolder(BrowseInfo* info) {
     const WString path = Utf8ToUtf16(ToWindowsPathUtf8(s.chosen[0]));
     if (info->displayName != nullptr) {
         const WString name = Utf8ToUtf16(std::filesystem::path(s.chosen[0]).filename().string());
-        const size_t n = std::min(name.size(), kMaxPath - 1);
+        const size_t n = Utf16CutLength(name, kMaxPath - 1);
         std::copy_n(name.data(), n, info->displayName);
         info->displayName[n] = u'\0';
     }

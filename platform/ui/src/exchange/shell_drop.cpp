@@ -111,17 +111,20 @@ void DragFinish(Hdrop drop) {
     Table().live.erase(drop);
 }
 
-bool DropFiles(Point screen, const std::vector<std::string>& paths) {
-    Hwnd target;
+Hwnd FileDropTargetAt(Point screen) {
     for (Hwnd w = WindowFromPoint(screen); w; w = GetParent(w)) {
         if ((GetWindowLongPtr(w, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0) {
-            target = w;
-            break;
+            return w;
         }
         if ((GetWindowLongPtr(w, GWL_STYLE) & WS_CHILD) == 0) {
             break;
         }
     }
+    return kNoWindow;
+}
+
+bool DropFiles(Point screen, const std::vector<std::string>& paths) {
+    const Hwnd target = FileDropTargetAt(screen);
     if (!target || paths.empty()) {
         return false;
     }

@@ -35,10 +35,16 @@ bool Blit(Dc& dst, const Rect& dstRect, const Dc& src, const Rect& srcRect, cons
     }
     const Point so = SourceOrigin(src);
     BitmapPtr target = ds->target;
+    // A DIB section's alpha is the Windows form (0 where GDI drew), which
+    // only a DIB section or an alpha blend reads; elsewhere its pixels are
+    // opaque colour, as on a screen that ignores the alpha byte.
+    const bool opaqueSource =
+        spec.ignoreSourceAlpha || (GdiLeavesAlphaZero(*source) && !GdiLeavesAlphaZero(*target) &&
+                                   spec.op == CAIRO_OPERATOR_SOURCE);
     std::scoped_lock lock(MutexOf(*target), MutexOf(*source));
     cairo_surface_t* srcSurface = SurfaceOf(*source);
     cairo_surface_t* opaque = nullptr;
-    if (spec.ignoreSourceAlpha) {
+    if (opaqueSource) {
         opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24,
                                             cairo_image_surface_get_width(srcSurface),
                                             cairo_image_surface_get_height(srcSurface));

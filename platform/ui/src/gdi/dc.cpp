@@ -370,12 +370,15 @@ bool FillRect(Dc& dc, const Rect& rect, const Brush& brush) {
 }
 
 bool FillRectAlpha(Dc& dc, const Rect& rect, Color color) {
-    return WithCairo(dc, [&](cairo_t* cr, Bitmap&) {
-        cairo_set_source_rgba(cr, color.R() / 255.0, color.G() / 255.0, color.B() / 255.0,
-                              color.A() / 255.0);
-        cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
-        cairo_fill(cr);
-    });
+    return WithCairo(
+        dc,
+        [&](cairo_t* cr, Bitmap&) {
+            cairo_set_source_rgba(cr, color.R() / 255.0, color.G() / 255.0, color.B() / 255.0,
+                                  color.A() / 255.0);
+            cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
+            cairo_fill(cr);
+        },
+        DrawAlpha::Kept);
 }
 
 namespace {
@@ -500,7 +503,7 @@ ColorRef SetPixel(Dc& dc, int x, int y, ColorRef color) {
         return 0xFFFFFFFFu;
     }
     const Color c = ColorFromRef(color);
-    s->target->SetPixel(p.x, p.y, c.argb);
+    s->target->SetPixel(p.x, p.y, GdiLeavesAlphaZero(*s->target) ? c.argb & 0xFFFFFFu : c.argb);
     return color;
 }
 

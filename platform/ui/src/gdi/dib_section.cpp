@@ -14,6 +14,7 @@ BitmapPtr CreateDibSection32(int width, int height, uint32_t** bits) {
     if (!bitmap) {
         return nullptr;
     }
+    bitmap->impl().dibSection = true;
     cairo_surface_t* surface = bitmap->impl().surface;
     cairo_surface_flush(surface);
     // ARGB32 rows are exactly width x 4 bytes, so the memory is the DIB's.

@@ -16,7 +16,12 @@ std::string ResolveFontFamily(std::string_view utf8Name);
 // for a given font set).
 std::vector<std::string> InstalledFamilyNames();
 
-// Families tried after the requested one for characters it lacks.
-inline constexpr const char* kFallbackFamilies = "WenQuanYi Micro Hei,Liberation Sans";
+// Families tried after the requested one for characters it lacks: Chinese
+// and Latin, then CJK Extension A and B (names carry rare characters). A
+// family that is not installed is skipped. Emoji come from the colour emoji
+// font through the font library's own fallback: named here, it would also
+// take the digits and marks that have an emoji form.
+inline constexpr const char* kFallbackFamilies =
+    "WenQuanYi Micro Hei,Liberation Sans,HanaMinA,HanaMinB";
 
 }  // namespace plat::ui::detail

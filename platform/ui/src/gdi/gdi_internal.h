@@ -20,6 +20,9 @@ struct Bitmap::Impl {
     std::vector<std::string> texts;
     // 1 for a monochrome bitmap (pixels opaque black or white), else 32.
     int bitsPixel = 32;
+    // A DIB section: its memory is the caller's, in the Windows form, so
+    // GDI drawing leaves alpha 0 on the pixels it touches (dib_alpha.cpp).
+    bool dibSection = false;
     ~Impl();
 };
 
@@ -86,10 +89,22 @@ void ApplyLogicalTransform(cairo_t* cr, const Dc::State& s);
 // Clips a cairo context to a region (device coordinates).
 void ClipToRegion(cairo_t* cr, const Region& region);
 
+// Whether a drawing call writes alpha as GDI does (0 into a DIB section) or
+// keeps the alpha it draws with (the layer's alpha-aware calls).
+enum class DrawAlpha { Gdi, Kept };
+
+// True when GDI drawing into the bitmap leaves alpha 0.
+bool GdiLeavesAlphaZero(const Bitmap& bitmap);
+// Opens a layer on `cr` for a GDI drawing into a DIB section; the drawing
+// goes into the layer, and MergeGdiLayer puts it onto the bitmap: colour
+// over the old colour by the drawing's coverage, alpha 0 wherever it drew.
+void BeginGdiLayer(cairo_t* cr);
+void MergeGdiLayer(cairo_t* cr, Bitmap& target);
+
 // Runs `draw` with a cairo context on the DC's bitmap (clip and origin set),
 // under the bitmap's lock.
 template <typename F>
-bool WithCairo(Dc& dc, F&& draw) {
+bool WithCairo(Dc& dc, F&& draw, DrawAlpha alpha = DrawAlpha::Gdi) {
     Dc::State* s = dc.state();
     if (s == nullptr || !s->target || s->kind == DcKind::Screen || s->kind == DcKind::None) {
         return false;
@@ -101,7 +116,14 @@ bool WithCairo(Dc& dc, F&& draw) {
         ClipToRegion(cr, *s->clip);
     }
     ApplyLogicalTransform(cr, *s);
+    const bool layered = alpha == DrawAlpha::Gdi && GdiLeavesAlphaZero(*target);
+    if (layered) {
+        BeginGdiLayer(cr);
+    }
     draw(cr, *target);
+    if (layered) {
+        MergeGdiLayer(cr, *target);
+    }
     cairo_destroy(cr);
     return true;
 }

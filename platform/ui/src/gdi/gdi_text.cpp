@@ -4,6 +4,7 @@
 
 #include "fonts.h"
 #include "gdi_internal.h"
+#include "platform/text_cut.h"
 #include "platform/ui/display.h"
 #include "text.h"
 
@@ -60,12 +61,18 @@ std::string PathEllipsis(const Dc::State& s, const std::string& text, double wid
     const WString head = sep == WString::npos ? WString() : wide.substr(0, sep);
     const WString tail = sep == WString::npos ? wide : wide.substr(sep);
     for (size_t keep = head.size(); keep-- > 0;) {
+        if (Utf16CutLength(head, keep) != keep) {
+            continue;  // between the halves of a surrogate pair
+        }
         const std::string candidate = Utf16ToUtf8(head.substr(0, keep) + u"..." + tail);
         if (WidthOf(s, candidate) <= width) {
             return candidate;
         }
     }
     for (size_t keep = tail.size(); keep-- > 0;) {
+        if (Utf16CutLength(tail, keep) != keep) {
+            continue;
+        }
         const std::string candidate = Utf16ToUtf8(u"..." + tail.substr(0, keep) + u"...");
         if (WidthOf(s, candidate) <= width) {
             return candidate;

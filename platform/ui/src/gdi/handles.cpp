@@ -10,6 +10,7 @@
 #include "gdi/handle_table.h"
 #include "gdi_internal.h"
 #include "platform/codepage.h"
+#include "platform/text_cut.h"
 #include "platform/ui/window_region.h"
 
 namespace plat::ui {
@@ -204,7 +205,7 @@ LOGFONTW ToLogFontW(const LogFont& font) {
     out.lfStrikeOut = font.strikeOut ? 1 : 0;
     out.lfCharSet = font.charSet;
     const WString face = Utf8ToUtf16(font.face);
-    const size_t n = std::min<size_t>(face.size(), LF_FACESIZE - 1);
+    const size_t n = Utf16CutLength(face, LF_FACESIZE - 1);
     std::copy_n(face.data(), n, out.lfFaceName);
     return out;
 }

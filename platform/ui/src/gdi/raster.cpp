@@ -6,7 +6,7 @@
 //   mono -> colour: black (0) becomes the destination DC's text colour,
 //                   white (1) its background colour.
 // The operations work on the colour channels; results are opaque, as GDI
-// colours are.
+// colours are (alpha 0 in a DIB section, as GDI leaves it there).
 #include "gdi/raster.h"
 
 #include <algorithm>
@@ -71,6 +71,7 @@ bool RasterBlt(Dc& dst, const Rect& dstRect, const Dc& src, Point srcOrigin, uin
     BitmapPtr target = ds->target;
     const bool monoDst = BitsPixelOf(target.get()) == 1;
     const bool monoSrc = BitsPixelOf(source.get()) == 1;
+    const bool alphaZero = GdiLeavesAlphaZero(*target);
     // Read the source first (it may be the target).
     const std::vector<uint32_t> sp = source->CopyPixels();
     const int sw = source->Width();
@@ -123,6 +124,8 @@ bool RasterBlt(Dc& dst, const Rect& dstRect, const Dc& src, Point srcOrigin, uin
                 uint32_t out = Apply(rop, row[x], s);
                 if (monoDst) {
                     out = MonoBit(out) ? 0xFFFFFFFFu : kOpaque;
+                } else if (alphaZero) {
+                    out &= 0xFFFFFFu;
                 }
                 row[x] = out;
             }

@@ -31,6 +31,7 @@ ThreadContext& Thread() {
     if (t.context == nullptr) {
         t.context = pango_font_map_create_context(pango_cairo_font_map_get_default());
         pango_cairo_context_set_resolution(t.context, 96.0);
+        pango_context_set_base_dir(t.context, PANGO_DIRECTION_LTR);
         t.scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     }
     return t;
@@ -63,6 +64,10 @@ TextResult LayoutText(cairo_t* cr, const TextSpec& s, const Color* color) {
     cairo_font_options_destroy(options);
 
     PangoLayout* layout = pango_layout_new(t.context);
+    // Paragraphs read left to right whatever their first strong character,
+    // so a right-to-left name keeps the alignment asked for (as DrawText
+    // without DT_RTLREADING); its own runs are still ordered right to left.
+    pango_layout_set_auto_dir(layout, FALSE);
     PangoFontDescription* desc = pango_font_description_new();
     const std::string families = s.family + "," + kFallbackFamilies;
     pango_font_description_set_family(desc, families.c_str());

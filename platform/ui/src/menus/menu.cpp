@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "menu_store.h"
+#include "platform/text_cut.h"
 
 namespace plat::ui {
 
@@ -242,7 +243,7 @@ int GetMenuStringW(Hmenu menu, uint32_t item, char16_t* buffer, int max, uint32_
     if (max <= 0) {
         return 0;
     }
-    const size_t n = std::min(found->text.size(), static_cast<size_t>(max - 1));
+    const size_t n = Utf16CutLength(found->text, static_cast<size_t>(max - 1));
     std::copy_n(found->text.data(), n, buffer);
     buffer[n] = u'\0';
     return static_cast<int>(n);

@@ -17,7 +17,12 @@ namespace plat::ui {
 // once; after writing through the pointer, call DibPixelsWritten before
 // drawing into the bitmap again (the drawing engine keeps state about the
 // pixels, such as "all clear"). The layer treats the values as
-// premultiplied. nullptr (and *bits nullptr) over the size limits.
+// premultiplied. As on Windows, GDI drawing (fills, frames, lines, text,
+// SetPixel, raster operations) leaves alpha 0 on every pixel it touches;
+// blits into it copy the source's pixels, and AlphaBlend and FillRectAlpha
+// write alpha. Blitting it into any other bitmap takes its pixels as opaque
+// colour (the alpha byte is read only by alpha blending and layered
+// windows). nullptr (and *bits nullptr) over the size limits.
 BitmapPtr CreateDibSection32(int width, int height, uint32_t** bits);
 void DibPixelsWritten(Bitmap& bitmap);
 

@@ -257,7 +257,8 @@ struct PaintStruct {
 Dc BeginPaint(Hwnd hwnd, PaintStruct* ps);
 bool EndPaint(Hwnd hwnd, const PaintStruct& ps, Dc& dc);
 
-// Fills and frames. GDI colours are opaque: they write alpha 255.
+// Fills and frames. GDI colours are opaque: they write alpha 255 (0 into a
+// DIB section, as GDI leaves it there; see dib_section.h).
 bool FillRect(Dc& dc, const Rect& rect, const Brush& brush);
 // Fills with a colour that has its own alpha (source-over).
 bool FillRectAlpha(Dc& dc, const Rect& rect, Color color);

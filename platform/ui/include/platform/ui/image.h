@@ -4,6 +4,8 @@
 //
 // Fonts come from the fixed font set the setup script installs (Liberation,
 // WenQuanYi Micro Hei); "Arial", "Tahoma", "微软雅黑" and friends map to it.
+// Characters a font lacks come from the set's other fonts, CJK Extension A
+// and B (HanaMin) and colour emoji (Noto Color Emoji) included.
 // Sizes in points are at 96 DPI. Text is drawn with grey anti-aliasing and
 // no hinting, so pixels are the same on every machine.
 #pragma once

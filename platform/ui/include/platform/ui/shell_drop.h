@@ -2,8 +2,9 @@
 // window that accepts files (WS_EX_ACCEPTFILES, set by DragAcceptFiles) gets
 // WM_DROPFILES with a drop handle (wParam) that lists the paths and the
 // point; DragQueryFile reads them and DragFinish frees the handle. Handles
-// are checked: a finished or unknown one fails cleanly. Only automation
-// drops files here (no desktop drops reach the X11 display).
+// are checked: a finished or unknown one fails cleanly. Automation drops
+// files here, and so does the X11 display for files dragged from the
+// desktop's file manager.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,10 @@ uint32_t DragQueryFile(Hdrop drop, uint32_t index, char* buffer, uint32_t size);
 // Where the drop happened, in the window's client coordinates.
 bool DragQueryPoint(Hdrop drop, Point* point);
 void DragFinish(Hdrop drop);
+
+// The window that takes files dropped at a screen point: the window there
+// or its nearest ancestor that accepts files; none when there is none.
+Hwnd FileDropTargetAt(Point screen);
 
 // Drops files at a screen point: the window there (or its nearest ancestor)
 // that accepts files gets WM_DROPFILES. False when no window takes them.

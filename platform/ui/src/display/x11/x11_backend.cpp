@@ -285,6 +285,10 @@ Backend::XWindowPtr Backend::CreateLocked(const TopLevelState& state, bool argb)
                     static_cast<uint32_t>(std::strlen(host)), host);
     }
     SetProperty(c, w->id, a.wmProtocols, XCB_ATOM_ATOM, 32, 1, &a.wmDeleteWindow);
+    // Files may be dragged onto it (XDND version 5); each position is
+    // answered by whether the window there accepts files.
+    const uint32_t xdndVersion = kXdndVersion;
+    SetProperty(c, w->id, a.xdndAware, XCB_ATOM_ATOM, 32, 1, &xdndVersion);
     // WM_HINTS: input and initial state.
     const uint32_t hints[9] = {1 | 2, role.acceptsFocus ? 1u : 0u, 1, 0, 0, 0, 0, 0, 0};
     SetProperty(c, w->id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);

@@ -1,7 +1,8 @@
 // The X11 display backend (see platform/ui/display_x11.h): a mirror of this
 // process's visible top-level windows as X windows, kept in step with the
 // window manager on every change it reports, and an event thread that turns
-// the server's events into window-system input.
+// the server's events into window-system input; files dragged from other
+// programs arrive as dropped files.
 //
 // Locks: `mutex_` guards the mirror; each mirrored window's `present` lock
 // guards its way to the server. Neither is held while the window-system
@@ -104,6 +105,12 @@ private:
     void OnLost();
     void Wake();
 
+    // Files dragged from other programs (drop.cpp), on the event thread.
+    void OnXdnd(const xcb_client_message_event_t& e);
+    void OnSelectionNotify(const xcb_selection_notify_event_t& e);
+    void SendXdnd(xcb_window_t to, xcb_atom_t type, std::array<uint32_t, 5> data);
+    void FinishDrop(bool accepted);
+
     // Input (input.cpp).
     void OnKey(const xcb_key_press_event_t& e, bool down);
     void OnButton(const xcb_button_press_event_t& e, bool down);
@@ -150,7 +157,21 @@ private:
     bool cursorApplied_ = false;  // XFixes hides it now
     int pointerInside_ = 0;       // our windows the pointer is in
 
+    // The drag in progress over one of our windows (event thread only).
+    struct IncomingDrag {
+        xcb_window_t source = 0;  // the dragging program's window
+        xcb_window_t window = 0;  // ours, under the pointer
+        bool uriList = false;     // the source offers text/uri-list
+        Point point;              // last position, screen coordinates
+        bool accepted = false;    // a window there takes files
+        bool dropping = false;    // the list was asked for
+    };
+    IncomingDrag drag_;
+
     std::thread thread_;
 };
+
+// The XDND protocol version the backend speaks.
+inline constexpr uint32_t kXdndVersion = 5;
 
 }  // namespace plat::ui::x11

@@ -143,6 +143,18 @@ bool Connection::Init(bool useSharedMemory, std::string* error) {
         {&atoms_.netWmCmS, compositorSelection.c_str()},
         {&atoms_.motifWmHints, "_MOTIF_WM_HINTS"},
         {&atoms_.wake, "_VXT_WAKE"},
+        {&atoms_.xdndAware, "XdndAware"},
+        {&atoms_.xdndEnter, "XdndEnter"},
+        {&atoms_.xdndPosition, "XdndPosition"},
+        {&atoms_.xdndStatus, "XdndStatus"},
+        {&atoms_.xdndLeave, "XdndLeave"},
+        {&atoms_.xdndDrop, "XdndDrop"},
+        {&atoms_.xdndFinished, "XdndFinished"},
+        {&atoms_.xdndSelection, "XdndSelection"},
+        {&atoms_.xdndTypeList, "XdndTypeList"},
+        {&atoms_.xdndActionCopy, "XdndActionCopy"},
+        {&atoms_.uriList, "text/uri-list"},
+        {&atoms_.dropData, "_VXT_DROP_DATA"},
     };
     std::vector<xcb_intern_atom_cookie_t> cookies;
     for (const auto& [atom, name] : names) {

@@ -33,6 +33,19 @@ struct Atoms {
     xcb_atom_t netWmCmS = 0;  // compositor selection of the screen
     xcb_atom_t motifWmHints = 0;
     xcb_atom_t wake = 0;  // the backend's own message that ends its event thread
+    // Files dragged from other programs (the XDND protocol).
+    xcb_atom_t xdndAware = 0;
+    xcb_atom_t xdndEnter = 0;
+    xcb_atom_t xdndPosition = 0;
+    xcb_atom_t xdndStatus = 0;
+    xcb_atom_t xdndLeave = 0;
+    xcb_atom_t xdndDrop = 0;
+    xcb_atom_t xdndFinished = 0;
+    xcb_atom_t xdndSelection = 0;
+    xcb_atom_t xdndTypeList = 0;
+    xcb_atom_t xdndActionCopy = 0;
+    xcb_atom_t uriList = 0;   // text/uri-list
+    xcb_atom_t dropData = 0;  // the backend's property the dropped list arrives in
 };
 
 class Connection {

@@ -80,6 +80,9 @@ void Backend::Handle(xcb_generic_event_t* event) {
         case XCB_CLIENT_MESSAGE:
             OnClientMessage(*reinterpret_cast<xcb_client_message_event_t*>(event));
             return;
+        case XCB_SELECTION_NOTIFY:
+            OnSelectionNotify(*reinterpret_cast<xcb_selection_notify_event_t*>(event));
+            return;
         case XCB_FOCUS_IN:
         case XCB_FOCUS_OUT: {
             const auto* e = reinterpret_cast<xcb_focus_in_event_t*>(event);
@@ -255,6 +258,11 @@ void Backend::OnProperty(const xcb_property_notify_event_t& e) {
 
 void Backend::OnClientMessage(const xcb_client_message_event_t& e) {
     const Atoms& a = connection_->atoms();
+    if (e.type == a.xdndEnter || e.type == a.xdndPosition || e.type == a.xdndLeave ||
+        e.type == a.xdndDrop) {
+        OnXdnd(e);
+        return;
+    }
     if (e.type != a.wmProtocols || e.data.data32[0] != a.wmDeleteWindow) {
         return;
     }
