@@ -10,6 +10,7 @@
 
 #include "platform/paths.h"
 #include "platform/ui/shell_drop.h"
+#include "platform/ui/window.h"
 #include "x11_backend.h"
 #include "x11_uri_list.h"
 
@@ -50,7 +51,8 @@ void Backend::OnXdnd(const xcb_client_message_event_t& e) {
     const Atoms& a = connection_->atoms();
     xcb_connection_t* c = connection_->get();
     const uint32_t* d = e.data.data32;
-    if (!FindId(e.window)) {
+    const XWindowPtr over = FindId(e.window);
+    if (!over) {
         return;
     }
     if (e.type == a.xdndEnter) {
@@ -89,7 +91,9 @@ void Backend::OnXdnd(const xcb_client_message_event_t& e) {
             point = Point{point.x - o.x, point.y - o.y};
         }
         drag_.point = point;
-        drag_.accepted = drag_.uriList && FileDropTargetAt(point);
+        // Only a window inside the one the pointer is over takes the files.
+        const Hwnd target = FileDropTargetAt(point);
+        drag_.accepted = drag_.uriList && target && GetAncestor(target, GA_ROOT) == over->hwnd;
         // No rectangle: every move is asked about again.
         SendXdnd(drag_.source, a.xdndStatus,
                  {e.window, drag_.accepted ? 1u : 0u, 0, 0,
