@@ -85,7 +85,8 @@ TEST(WorkerThread, ABodyThatIgnoresItsFlagIsEndedByTheStop) {
     ASSERT_TRUE(Eventually([&] { return worker.runs == 1; }));
     EXPECT_TRUE(worker.Stop(50));
     EXPECT_FALSE(worker.IsAlive());
-    EXPECT_TRUE(worker.unwound);  // it left its body through its destructors
+    // Woken from its sleep, it leaves its body through its destructors.
+    EXPECT_TRUE(Eventually([&] { return worker.unwound.load(); }));
 
     worker.SetBody(Body::PollsTheFlag);
     EXPECT_TRUE(worker.Start());

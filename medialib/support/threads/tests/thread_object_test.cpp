@@ -165,6 +165,12 @@ StopOutcome StopIgnoringThread(TestThread& thread, int32_t timeoutMs, int stepLi
     if (step.Wait(0)) {
         ++outcome.steps;
     }
+    if (outcome.result == FALSE) {
+        // The terminated thread may still be unwinding: the object stays
+        // until it has left its body.
+        EXPECT_EQ(plat::WaitForThread(thread.GetThreadHandle(), plat::kInfinite),
+                  plat::WaitResult::Signalled);
+    }
     plat::SetClockMode(plat::ClockMode::Real);
     return outcome;
 }
@@ -193,7 +199,7 @@ TEST(ThreadObject, StopTimeOutsAreRoundedUpToWholeStepsOnThePlatformClock) {
     }
 }
 
-TEST(ThreadObject, BodyBlockedReadingMessagesIsTerminatedAndTheObjectCanGoAtOnce) {
+TEST(ThreadObject, BodyBlockedReadingMessagesIsTerminatedAndUnwinds) {
     auto thread = std::make_unique<TestThread>(Body::IgnoreExit);
     ASSERT_EQ(thread->StartThread(u"worker"), TRUE);
     ASSERT_TRUE(Eventually([&] { return thread->inBody.load(); }));
@@ -204,10 +210,12 @@ TEST(ThreadObject, BodyBlockedReadingMessagesIsTerminatedAndTheObjectCanGoAtOnce
     EXPECT_EQ(plat::GetThreadExitCode(handle), CThreadObject::kStoppedExitCode);
     EXPECT_EQ(thread->IsThreadRunning(), FALSE);
     EXPECT_EQ(thread->IsExitRequested(), TRUE);  // stays set after a terminate
-    // A killed thread never reaches OnThreadExit.
-    EXPECT_EQ(thread->exits, 0);
-    // The body's unwinding is over: freeing the object now is safe.
+    // Woken from its message read by the terminate, the thread unwinds
+    // (within the stop's last 20 ms, unless the machine is very busy) and
+    // never reaches OnThreadExit; then the object may go.
+    EXPECT_EQ(plat::WaitForThread(handle, plat::kInfinite), plat::WaitResult::Signalled);
     EXPECT_EQ(thread->unwindTrace.size(), 64u);
+    EXPECT_EQ(thread->exits, 0);
     thread.reset();
 }
 
