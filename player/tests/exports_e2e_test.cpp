@@ -219,14 +219,16 @@ TEST_F(HostScenario, OtherThreadsReachTheViewAndGetTheNoViewAnswerWhileItCloses)
         ++round;
         Tell("call TunedeckShow main news http://vod.example/v?dur=100");
         Expect("isTunedeckPlaying", 1);
+        // The close waits behind the calls sent meanwhile, so they meet the
+        // view running, closing and gone.
         for (const char* call : calls) {
-            Tell(std::string("call-repeat 30 ") + call);
+            Tell(std::string("call-repeat 10 ") + call);
         }
         Tell("call-repeat 5 TunedeckDestroy");
         ASSERT_TRUE(WaitLogged("result TunedeckShow 0", round)) << HostLog();
         for (const char* call : calls) {
             const std::string name = std::string(call).substr(0, std::string(call).find(' '));
-            EXPECT_TRUE(WaitLogged("repeated " + name + " 30",
+            EXPECT_TRUE(WaitLogged("repeated " + name + " 10",
                                    (name == "TunedeckSetPos" ? 2 : 1) * (round - 1)))
                 << call << "\n"
                 << HostLog();

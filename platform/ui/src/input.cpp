@@ -5,9 +5,9 @@
 #include <optional>
 #include <utility>
 
+#include "automation/ipc.h"
 #include "directory.h"
 #include "input_internal.h"
-#include "automation/ipc.h"
 #include "platform/ui/display.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
@@ -159,10 +159,13 @@ std::optional<HotKey> RemoveHotKey(Hwnd hwnd, int id) {
 namespace detail {
 
 uint32_t CharacterOfKey(VirtualKey key) {
+    // As the key message being translated left the keys.
     std::lock_guard<std::mutex> lock(Wm().mutex);
-    const bool shift = DownLocked(VK_SHIFT);
-    const bool caps = (Wm().keyState[VK_CAPITAL] & 1) != 0;
-    const bool control = DownLocked(VK_CONTROL) && !DownLocked(VK_MENU);
+    const KeyStates& keys = ThreadKeyStatesLocked();
+    const auto down = [&](VirtualKey k) { return (keys[k & 0xFF] & 0x80) != 0; };
+    const bool shift = down(VK_SHIFT);
+    const bool caps = (keys[VK_CAPITAL] & 1) != 0;
+    const bool control = down(VK_CONTROL) && !down(VK_MENU);
     if (key >= 'A' && key <= 'Z') {
         if (control) {
             return key - 'A' + 1;
@@ -235,10 +238,12 @@ bool InjectKey(VirtualKey key, bool down, uint32_t scanCode) {
     MessageId message = 0;
     LParam lParam = 0;
     std::optional<HotKey> hot;
+    std::shared_ptr<const KeyStates> keys;
     {
         std::lock_guard<std::mutex> lock(Wm().mutex);
         const bool wasDown = DownLocked(key);
         UpdateKeyStateLocked(key, down);
+        keys = std::make_shared<const KeyStates>(Wm().keyState);
         if (down && !IsModifier(key)) {
             const uint32_t mods = ModifiersLocked();
             for (const HotKey& k : Wm().hotKeys) {
@@ -302,7 +307,7 @@ bool InjectKey(VirtualKey key, bool down, uint32_t scanCode) {
     if (!target) {
         return !down;
     }
-    return PostMessage(target, message, MessageKeyOf(key), lParam) || !down;
+    return PostInputMessage(target, message, MessageKeyOf(key), lParam, std::move(keys)) || !down;
 }
 
 namespace {
@@ -440,11 +445,13 @@ bool InjectMouse(const MouseInput& original) {
     MessageId message = WM_MOUSEMOVE;
     bool activate = false;
     WParam flags = 0;
+    std::shared_ptr<const KeyStates> keys;  // a press or release carries it
     {
         std::lock_guard<std::mutex> lock(Wm().mutex);
         WindowManager& wm = Wm();
         if (input.action == MouseAction::Down || input.action == MouseAction::Up) {
             SetKeyLocked(buttonKey, input.action == MouseAction::Down);
+            keys = std::make_shared<const KeyStates>(wm.keyState);
         }
         flags = MouseKeyFlagsLocked();
         const MessageId downs[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
@@ -487,13 +494,13 @@ bool InjectMouse(const MouseInput& original) {
         PostWork(root, [root] { ActivateWindow(root, true, true); });
     }
     if (nonClient) {
-        return PostMessage(target, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE,
-                           static_cast<WParam>(hit), PackPoint(input.screen));
+        return PostInputMessage(target, message - WM_MOUSEMOVE + WM_NCMOUSEMOVE,
+                                static_cast<WParam>(hit), PackPoint(input.screen), keys);
     }
     if (input.action == MouseAction::Down && message != WM_MOUSEMOVE) {
         NotifyParentsOfPress(target, message, input.screen);
     }
-    return PostMessage(target, message, flags, PackPoint(client));
+    return PostInputMessage(target, message, flags, PackPoint(client), keys);
 }
 
 }  // namespace detail
@@ -502,7 +509,7 @@ bool InjectMouse(const MouseInput& original) {
 
 int16_t GetKeyState(VirtualKey key) {
     std::lock_guard<std::mutex> lock(Wm().mutex);
-    const uint8_t state = Wm().keyState[key & 0xFF];
+    const uint8_t state = ThreadKeyStatesLocked()[key & 0xFF];
     return static_cast<int16_t>(((state & 0x80) != 0 ? 0x8000 : 0) | (state & 1));
 }
 

@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "automation/ipc.h"
+#include "automation/remote.h"
 #include "directory.h"
 #include "input_internal.h"
-#include "automation/ipc.h"
 #include "messages/get_message_hook.h"
 #include "platform/clock.h"
 #include "platform/kill_point.h"
 #include "platform/ui/input.h"
 #include "platform/ui/window.h"
-#include "automation/remote.h"
 #include "wm.h"
 
 namespace plat::ui {
@@ -49,6 +49,17 @@ Msg MakeMsg(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
     return m;
 }
 
+// A thread sees the key state as of the input message it takes; once none
+// of its input waits any more, it sees the state now again.
+void TakeKeyStateLocked(ThreadQueue& q, const QueuedMsg* taken) {
+    if (taken != nullptr && taken->keys) {
+        q.keyState = taken->keys;
+    } else if (q.keyState && std::none_of(q.posted.begin(), q.posted.end(),
+                                          [](const QueuedMsg& m) { return m.keys != nullptr; })) {
+        q.keyState.reset();
+    }
+}
+
 // Takes the next message of the thread by the priorities of message.h.
 bool PickLocked(ThreadQueue& q, Msg* out, Hwnd filter, MessageId min, MessageId max, bool remove) {
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
@@ -56,6 +67,7 @@ bool PickLocked(ThreadQueue& q, Msg* out, Hwnd filter, MessageId min, MessageId 
             (!it->hwnd || WindowMatchesLocked(it->hwnd, filter)) && (!filter || it->hwnd)) {
             *out = *it;
             if (remove) {
+                TakeKeyStateLocked(q, &*it);
                 q.posted.erase(it);
             }
             return true;
@@ -65,6 +77,7 @@ bool PickLocked(ThreadQueue& q, Msg* out, Hwnd filter, MessageId min, MessageId 
         *out = MakeMsg(kNoWindow, WM_QUIT, static_cast<WParam>(q.quitCode), 0);
         if (remove) {
             q.quit = false;
+            TakeKeyStateLocked(q, nullptr);
         }
         return true;
     }
@@ -78,6 +91,9 @@ bool PickLocked(ThreadQueue& q, Msg* out, Hwnd filter, MessageId min, MessageId 
                 continue;
             }
             *out = MakeMsg(w->handle, WM_PAINT, 0, 0);
+            if (remove) {
+                TakeKeyStateLocked(q, nullptr);
+            }
             return true;
         }
     }
@@ -89,6 +105,7 @@ bool PickLocked(ThreadQueue& q, Msg* out, Hwnd filter, MessageId min, MessageId 
                 *out = MakeMsg(t.hwnd, WM_TIMER, t.id, reinterpret_cast<LParam>(t.proc));
                 if (remove) {
                     t.due = now + t.elapse;
+                    TakeKeyStateLocked(q, nullptr);
                 }
                 return true;
             }

@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <climits>
 
-#include "directory.h"
 #include "automation/ipc.h"
+#include "directory.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 
@@ -320,13 +320,41 @@ void BringToTopLocked(Window& w) {
     }
 }
 
-bool PostToQueueLocked(ThreadQueue& queue, const Msg& msg) {
+bool PostToQueueLocked(ThreadQueue& queue, const QueuedMsg& msg) {
     if (!queue.alive) {
         return false;
     }
     queue.posted.push_back(msg);
     queue.Wake();
     return true;
+}
+
+bool PostInputMessage(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam,
+                      std::shared_ptr<const KeyStates> keys) {
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        if (Window* w = FindLocked(hwnd)) {
+            QueuePtr q = QueueOfThreadLocked(w->threadId);
+            if (!q) {
+                return false;
+            }
+            QueuedMsg msg;
+            msg.hwnd = hwnd;
+            msg.message = message;
+            msg.wParam = wParam;
+            msg.lParam = lParam;
+            msg.time = GetTickCount();
+            msg.pt = Wm().cursor;
+            msg.keys = std::move(keys);
+            return PostToQueueLocked(*q, msg);
+        }
+    }
+    return PostMessage(hwnd, message, wParam, lParam);
+}
+
+const KeyStates& ThreadKeyStatesLocked() {
+    const ThreadQueue* q = t_queue.queue.get();
+    return q != nullptr && q->keyState ? *q->keyState : Wm().keyState;
 }
 
 void PurgeWindowLocked(Hwnd hwnd, ThreadQueue* queue) {

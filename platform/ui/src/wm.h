@@ -127,6 +127,18 @@ struct Timer {
 
 class IpcServer;
 
+// The state of every virtual key: bit 0x80 down, bit 1 toggled.
+using KeyStates = std::array<uint8_t, 256>;
+
+// A posted message as queued. Input (a key or mouse button pressed or
+// released by the user) carries the key state just after it, which the
+// thread that takes the message answers GetKeyState from.
+struct QueuedMsg : Msg {
+    QueuedMsg() = default;
+    QueuedMsg(const Msg& msg) : Msg(msg) {}  // a plain post carries no state
+    std::shared_ptr<const KeyStates> keys;
+};
+
 // One thread's queue and input state. Guarded by the window-system lock,
 // except the wake descriptor, which is written without it.
 struct ThreadQueue {
@@ -134,12 +146,16 @@ struct ThreadQueue {
     int wakeFd = -1;
     bool alive = true;
 
-    std::deque<Msg> posted;
+    std::deque<QueuedMsg> posted;
     std::deque<SentPtr> sent;
     bool quit = false;
     int quitCode = 0;
     std::vector<Timer> timers;
     uintptr_t nextThreadTimerId = 0x7FFF0000;
+
+    // The key state as of the input message this thread took last, while
+    // more of its input waits; null: the state now.
+    std::shared_ptr<const KeyStates> keyState;
 
     Hwnd active;
     Hwnd focus;
@@ -183,7 +199,7 @@ struct WindowManager {
     Hwnd lastActive;
     std::vector<HotKey> hotKeys;
 
-    std::array<uint8_t, 256> keyState{};
+    KeyStates keyState{};  // the state now (GetAsyncKeyState)
     Point cursor;
     std::optional<Rect> cursorClip;  // ClipCursor
     Hwnd leaveTracked;               // TME_LEAVE request waiting
@@ -239,7 +255,14 @@ bool PostWork(Hwnd hwnd, std::function<void()> work);
 LResult CallProcedure(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam);
 
 // Puts a posted message on a thread's queue and wakes it.
-bool PostToQueueLocked(ThreadQueue& queue, const Msg& msg);
+bool PostToQueueLocked(ThreadQueue& queue, const QueuedMsg& msg);
+// Posts user input to a window of this process with the key state it left
+// (see QueuedMsg); to another process's window as a plain post.
+bool PostInputMessage(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam,
+                      std::shared_ptr<const KeyStates> keys);
+// The key state the calling thread sees (GetKeyState): as of the input
+// message it took last, or the state now. Under the window-system lock.
+const KeyStates& ThreadKeyStatesLocked();
 // Drops posted messages, timers and paint state of a window.
 void PurgeWindowLocked(Hwnd hwnd, ThreadQueue* queue);
 

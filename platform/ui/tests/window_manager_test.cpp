@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -392,6 +393,83 @@ TEST_F(WindowManager, HotKeysConflictAndReachTheirWindow) {
     EXPECT_TRUE(RegisterHotKey(second, 6, MOD_SHIFT | MOD_ALT, VK_F3));
     DestroyWindow(first);
     DestroyWindow(second);
+}
+
+TEST_F(WindowManager, GetKeyStateAnswersAsOfTheKeyMessageTaken) {
+    // A burst of keys pressed before the thread reads any of them: each key
+    // message is handled with Shift and Alt as they were at that key, and a
+    // character is translated with that Shift; the state now is the last.
+    struct Step {
+        VirtualKey key;
+        bool down;
+    };
+    struct Case {
+        std::vector<Step> burst;
+        std::vector<std::string> seen;  // per key press: key, shift, alt; per character
+    } const cases[] = {
+        {{{'A', true},
+          {'A', false},
+          {VK_SHIFT, true},
+          {'B', true},
+          {'B', false},
+          {VK_SHIFT, false},
+          {'C', true},
+          {'C', false}},
+         {"A - -", "a", "B shift -", "B", "C - -", "c"}},
+        {{{VK_MENU, true},
+          {VK_SHIFT, true},
+          {'W', true},
+          {'W', false},
+          {VK_SHIFT, false},
+          {VK_MENU, false},
+          {'W', true},
+          {'W', false}},
+         {"W shift alt", "W - -", "w"}},
+        {{{VK_LSHIFT, true},
+          {'D', true},
+          {VK_LSHIFT, false},
+          {VK_RSHIFT, true},
+          {'E', true},
+          {VK_RSHIFT, false},
+          {'F', true}},
+         {"D shift -", "D", "E shift -", "E", "F - -", "f"}},
+    };
+    const Hwnd h = Make("keys");
+    ShowWindow(h, SW_SHOW);
+    SetForegroundWindow(h);
+    SetFocus(h);
+    for (const Case& c : cases) {
+        for (const Step& step : c.burst) {
+            KeybdEvent(step.key, step.down ? 0 : KEYEVENTF_KEYUP);
+        }
+        std::vector<std::string> seen;
+        bool asyncShiftUp = true;
+        Msg msg;
+        while (PeekMessage(&msg, h)) {
+            if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+                if (msg.wParam >= 'A' && msg.wParam <= 'Z') {
+                    seen.push_back(std::string(1, static_cast<char>(msg.wParam)) +
+                                   (GetKeyState(VK_SHIFT) < 0 ? " shift" : " -") +
+                                   (GetKeyState(VK_MENU) < 0 ? " alt" : " -"));
+                    asyncShiftUp = asyncShiftUp && GetAsyncKeyState(VK_SHIFT) >= 0;
+                }
+                TranslateMessage(msg);
+            } else if (msg.message == WM_CHAR) {
+                seen.push_back(std::string(1, static_cast<char>(msg.wParam)));
+            }
+            DispatchMessage(msg);
+        }
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_TRUE(asyncShiftUp) << "GetAsyncKeyState is the state now";
+        KeybdEvent('F', KEYEVENTF_KEYUP);
+        while (PeekMessage(&msg, h)) {
+            DispatchMessage(msg);
+        }
+        for (const VirtualKey key : {VK_SHIFT, VK_MENU, VK_LSHIFT, VK_RSHIFT}) {
+            EXPECT_EQ(GetKeyState(key) < 0, GetAsyncKeyState(key) < 0) << "all read: the state now";
+        }
+    }
+    DestroyWindow(h);
 }
 
 TEST_F(WindowManager, InvalidationsCoalesceIntoOnePaint) {

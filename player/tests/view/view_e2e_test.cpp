@@ -48,6 +48,33 @@ TEST_F(ViewScenario, EscapeAndF7CloseTheViewAndTheHostRunsOn) {
     Expect("isTunedeckVisible", 0);
 }
 
+TEST_F(ViewScenario, KeyBurstsReadShiftAndAltAsOfEachKey) {
+    // Each burst is pressed and released whole before the player's loop reads
+    // any of it: every key is still judged with the modifiers it was pressed
+    // with. A key the player does not know shows the "not available" notice
+    // (the host is asked with 256) only when pressed without modifiers;
+    // Alt+Shift+F3 and Alt+Shift+R close the view, Alt alone does nothing.
+    struct Case {
+        const char* burst;
+        size_t notices;
+    } const cases[] = {
+        {"g shift+g g alt+shift+f3", 2},
+        {"shift+g shift+h alt+shift+f3", 0},
+        {"alt+f3 alt+r g alt+shift+f3", 1},
+        {"alt+shift+r", 0},
+    };
+    size_t shows = 0;
+    for (const Case& c : cases) {
+        Tell("call TunedeckShow main news http://vod.example/v?dur=100");
+        Expect("isTunedeckPlaying", 1);
+        plat::ui::SetForegroundWindow(HostWindow());
+        const size_t before = CountLogged("getstate 256");
+        Tell(std::string("keys ") + c.burst);
+        ASSERT_TRUE(WaitLogged("result TunedeckShow 0", ++shows)) << c.burst << "\n" << HostLog();
+        EXPECT_EQ(CountLogged("getstate 256") - before, c.notices) << c.burst << "\n" << HostLog();
+    }
+}
+
 TEST_F(ViewScenario, AltF4AndAltWithoutShiftNeverCloseTheView) {
     Tell("call TunedeckShow main news http://vod.example/v?dur=100");
     Expect("isTunedeckPlaying", 1);

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -83,7 +84,7 @@ std::optional<ui::VirtualKey> KeyNamed(std::string_view name) {
 }
 
 // "shift+alt+f3": modifiers, then one key.
-bool PressKeys(std::string_view combo) {
+bool PressCombo(std::string_view combo) {
     ui::KeyModifiers modifiers = ui::KeyModifiers::None;
     for (;;) {
         const size_t plus = combo.find('+');
@@ -103,6 +104,23 @@ bool PressKeys(std::string_view combo) {
         }
         combo.remove_prefix(plus + 1);
     }
+}
+
+// "g shift+g alt+shift+f3": every combo pressed before any is read, a burst
+// the loop then takes in one go.
+bool PressKeys(std::string_view combos) {
+    bool pressed = false;
+    for (size_t at = 0; at < combos.size();) {
+        const size_t blank = std::min(combos.find(' ', at), combos.size());
+        if (blank > at) {
+            if (!PressCombo(combos.substr(at, blank - at))) {
+                return false;
+            }
+            pressed = true;
+        }
+        at = blank + 1;
+    }
+    return pressed;
 }
 
 struct Verb {

@@ -6,7 +6,8 @@
 //   close-window   destroy the main window and live on
 //   minimise       minimise the main window; restore: show it again
 //   other-window   open a second window and bring it to the front
-//   keys COMBO     press keys into the window system ("shift+alt+f3")
+//   keys COMBO...  press keys into the window system ("shift+alt+f3"); several
+//                  combos ("g shift+g") are all pressed before any is read
 //   hang [MS]      stop reading messages (for ever, or MS milliseconds)
 //   crash          die at once, without a word
 //   exit [CODE]    close the window and end with CODE (default 0)

@@ -95,6 +95,11 @@ inline constexpr VirtualKey VK_PACKET = 0xE7;   // a key that types a character 
 // Key state as the original query answers it: bit 15 (the value is then
 // negative) while the key is down, bit 0 toggled by each press. The generic
 // VK_SHIFT / VK_CONTROL / VK_MENU are down while either side is.
+// GetKeyState answers for the calling thread as of the key or mouse-button
+// message it took from its queue last (so a handler sees the keys as they
+// were when that input happened, however much came since), and the state
+// now once none of its input waits any more. GetAsyncKeyState is always the
+// state now.
 int16_t GetKeyState(VirtualKey key);
 int16_t GetAsyncKeyState(VirtualKey key);
 
