@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/paths.h"
+#include "private_modes.h"
 
 namespace plat::fs {
 namespace {
@@ -59,7 +60,7 @@ FileHandle OpenNative(const std::optional<std::string>& native, const FileOpenOp
         errno = ENOENT;
         return kInvalidFileHandle;
     }
-    const int fd = open(native->c_str(), OpenFlags(options), 0666);
+    const int fd = open(native->c_str(), OpenFlags(options), detail::NewFileMode(*native, 0666));
     if (fd < 0) {
         return kInvalidFileHandle;
     }

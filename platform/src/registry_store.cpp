@@ -119,7 +119,8 @@ LStatus HiveStore::Load() {
     damaged_ = false;
     root_ = std::make_unique<HiveKey>();
     stamp_ = FileStamp{};
-    const int fd = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO in the hive's place is refused, not waited on.
+    const int fd = open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) {
             return ERROR_SUCCESS;  // no file yet: an empty hive
@@ -129,7 +130,8 @@ LStatus HiveStore::Load() {
     }
     struct stat st {};
     std::string content;
-    const bool read = fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) <= kMaxHiveFileBytes &&
+    const bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                      static_cast<size_t>(st.st_size) <= kMaxHiveFileBytes &&
                       ReadWhole(fd, static_cast<size_t>(st.st_size), &content);
     if (!read) {
         close(fd);

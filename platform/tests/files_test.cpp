@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/file_handle.h"
+#include "platform/folders.h"
 #include "platform/resources.h"
 
 namespace {
@@ -79,6 +81,30 @@ TEST(Files, AtomicWriteThroughLinksReplacesTheRealFile) {
     EXPECT_FALSE(plat::fs::WriteNativeFileAtomic(loopA, "x", 0644, &error));
     EXPECT_EQ(error, std::errc::too_many_symbolic_link_levels);
     EXPECT_EQ(plat::fs::List(Root()).size(), 4u);  // disk, outer and the two loop links
+}
+
+// What the file calls make in the user's profile is the user's only; the
+// same calls elsewhere keep the usual modes.
+TEST(Files, WhatIsMadeInTheProfileIsPrivate) {
+    const mode_t mask = umask(022);
+    const std::string profile = plat::NativeUserProfileFolder();
+    for (const std::string& base : {profile + "/AppData/Vendor", Root() + "/shared"}) {
+        const bool inProfile = base.rfind(profile, 0) == 0;
+        ASSERT_TRUE(plat::fs::CreateDirectories(base + "/a/b"));
+        ASSERT_TRUE(plat::fs::WriteNativeFileAtomic(base + "/a/atomic.xml", "x", 0644));
+        std::fclose(plat::fs::Open(base + "/a/opened.log", "wb"));
+        plat::fs::CloseFileHandle(plat::fs::OpenFileHandle(
+            base + "/a/handle.dat", {.access = plat::fs::FileAccess::ReadWrite,
+                                     .creation = plat::fs::FileCreation::CreateAlways}));
+        for (const char* folder : {"/a", "/a/b"}) {
+            EXPECT_EQ(plat::fs::Stat(base + folder)->mode, inProfile ? 0700u : 0755u) << base;
+        }
+        for (const char* file : {"/a/atomic.xml", "/a/opened.log", "/a/handle.dat"}) {
+            EXPECT_EQ(plat::fs::Stat(base + file)->mode, inProfile ? 0600u : 0644u) << base << file;
+        }
+    }
+    EXPECT_EQ(plat::fs::Stat(profile)->mode, 0700u);
+    umask(mask);
 }
 
 // A whole-file read takes a regular file and nothing else, without waiting:

@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -395,6 +396,11 @@ TEST(Registry, ADamagedHiveFailsCleanlyAndIsNeverOverwritten) {
         // The user's hive is another file and still works.
         EXPECT_EQ(RegSetValueExA(HKEY_CURRENT_USER, "v", REG_SZ, "x", 1), ERROR_SUCCESS);
     }
+    // A FIFO in the hive's place (no writer) is refused at once, not waited on.
+    fs::remove(MachineHive());
+    ASSERT_EQ(mkfifo(MachineHive().c_str(), 0600), 0);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kept", KEY_READ, &key), ERROR_BADDB);
+    fs::remove(MachineHive());
     // Mended, it is read again.
     ReplaceFile(MachineHive(), good);
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kept", KEY_READ, &key), ERROR_SUCCESS);

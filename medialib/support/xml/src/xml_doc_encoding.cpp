@@ -1,5 +1,6 @@
 #include "xml_doc_encoding.h"
 
+#include <cstring>
 #include <unordered_map>
 
 #include "mls/xml/xml_doc.h"
@@ -369,6 +370,80 @@ int Utf16ToUtf8Buffer(plat::WStringView text, char* out, int size) {
         out[written] = '\0';
     }
     return written;
+}
+
+plat::WString Utf8FileText(std::string_view bytes, size_t* nulls) {
+    // Never more units than bytes: sized once, trimmed at the end.
+    plat::WString text(bytes.size(), u'\0');
+    char16_t* out = text.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = in + bytes.size();
+    size_t skipped = 0;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    while (in < end) {
+        // Eight ASCII bytes, none of them NUL, at a time.
+        if (end - in >= 8) {
+            uint64_t word;
+            std::memcpy(&word, in, 8);
+            if (((word | ((word - kOnes) & ~word)) & kHigh) == 0) {
+                for (int k = 0; k < 8; ++k) {
+                    out[k] = in[k];
+                }
+                out += 8;
+                in += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = *in++;
+        if (lead == 0) {
+            ++skipped;
+            continue;
+        }
+        if (lead < 0x80) {
+            *out++ = lead;
+            continue;
+        }
+        const size_t need = (lead >> 5) == 0x6    ? 2
+                            : (lead >> 4) == 0xE  ? 3
+                            : (lead >> 3) == 0x1E ? 4
+                                                  : 1;
+        // The continuation bytes, NULs between them left out as the whole
+        // text leaves them out.
+        const unsigned char* at = in;
+        uint32_t code = lead & (0x7F >> need);
+        size_t got = 1;
+        size_t nullsInside = 0;
+        for (; got < need && at < end; ++at) {
+            if (*at == 0) {
+                ++nullsInside;
+                continue;
+            }
+            if ((*at & 0xC0) != 0x80) {
+                break;
+            }
+            code = (code << 6) | (*at & 0x3F);
+            ++got;
+        }
+        if (need == 1 || got < need) {
+            *out++ = 0xFFFD;  // the following bytes are read again on their own
+            continue;
+        }
+        in = at;
+        skipped += nullsInside;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            *out++ = static_cast<char16_t>(0xD800 + (code >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            *out++ = static_cast<char16_t>(code);
+        }
+    }
+    text.resize(static_cast<size_t>(out - text.data()));
+    if (nulls != nullptr) {
+        *nulls = skipped;
+    }
+    return text;
 }
 
 plat::WString Utf8ToUtf16Text(std::string_view bytes) {

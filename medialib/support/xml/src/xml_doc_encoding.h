@@ -59,6 +59,11 @@ std::optional<std::string> ConvertText(int target, int source, std::string_view 
 // not fit, writes a terminating zero when there is room; undecodable units
 // become "?". Returns the bytes written, the zero not counted.
 int Utf16ToUtf8Buffer(plat::WStringView text, char* out, int size);
+// A file's UTF-8 bytes as UTF-16 in one pass, NUL bytes left out (and
+// counted): the same text as the platform's conversion of the bytes without
+// their NULs, a byte that starts no whole sequence giving U+FFFD.
+plat::WString Utf8FileText(std::string_view bytes, size_t* nulls);
+
 // UTF-8 up to the first zero or the end; undecodable sequences become "?".
 plat::WString Utf8ToUtf16Text(std::string_view bytes);
 

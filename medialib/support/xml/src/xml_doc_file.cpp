@@ -203,6 +203,12 @@ bool CXmlDoc::ReadTextFile(const char16_t* path, plat::WString& text, plat::WStr
         if (bigEndian) {
             readNote += u"endian swap ";
         }
+    } else if (mls::xml::CodePageOfName(encoding) == mls::xml::kCodePageUtf8) {
+        // The common case, a store file: decoded straight from the bytes read.
+        size_t nulls = 0;
+        text = mls::xml::Utf8FileText(body, &nulls);
+        readNote = Length(body.size()) + NullsRemoved(nulls) + u"to " +
+                   mls::xml::Decimal(static_cast<int64_t>(text.size())) + u" wide chars ";
     } else {
         readNote = Length(body.size());
         std::string clean;

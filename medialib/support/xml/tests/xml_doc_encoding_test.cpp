@@ -67,6 +67,32 @@ TEST(XmlDocEncoding, CodePageOfName) {
 
 // Code pages of the table that this system cannot convert; each behaves as a
 // code page that is not installed.
+// The one-pass decoding of a file's bytes gives what the platform's
+// conversion gives for the same bytes without their NULs.
+TEST(XmlDocEncoding, FileTextMatchesThePlatformConversion) {
+    const std::string cases[] = {
+        "plain ASCII, longer than one word of eight",
+        std::string("a\0b\0\0c\0d\0e\0f\0g\0h\0", 16),
+        "\xE4\xB8\xAD\xE6\x96\x87 <r a=\"\xF0\x9F\x98\x80\"/>",
+        std::string("\xE4\0\xB8\0\xAD", 5),  // NULs inside a sequence
+        "\xE4\xB8",                          // cut at the end
+        "\xE4\x41\xB8\xAD\x80\xFF tail",     // bad lead and continuation bytes
+        std::string("\xE4\0\x41", 3),
+        "\xF7\xBF\xBF\xBF and \xC0\xAF",  // beyond the range, overlong
+    };
+    for (const std::string& bytes : cases) {
+        std::string clean;
+        for (char c : bytes) {
+            if (c != '\0') {
+                clean.push_back(c);
+            }
+        }
+        size_t nulls = 99;
+        EXPECT_EQ(mls::xml::Utf8FileText(bytes, &nulls), plat::Utf8ToUtf16(clean)) << bytes;
+        EXPECT_EQ(nulls, bytes.size() - clean.size()) << bytes;
+    }
+}
+
 TEST(XmlDocEncoding, CodePagesWithoutConverter) {
     std::vector<int> missing;
     for (const auto& entry : mls::xml::EncodingNames()) {
