@@ -58,13 +58,13 @@ TEST_F(ClickMapTest, AClickOnABarButtonLeavesTheBarUpUnlessItStops) {
         bool barUp;
         bool volumeUp;
     } const cases[] = {
-        {CVEMKContrlWindow::kSkipBack, {{WM_PLAYER_SKIP_BACK, 0}}, true},
-        {CVEMKContrlWindow::kSkipForward, {{WM_PLAYER_SKIP_FORWARD, 0}}, true},
-        {CVEMKContrlWindow::kPause, {{WM_PLAYER_PAUSE, 0}}, true},
-        {CVEMKContrlWindow::kPlay, {{WM_PLAYER_PLAY, 0}}, true},
-        {CVEMKContrlWindow::kProgress, {}, true},  // nothing to seek in yet
-        {CVEMKContrlWindow::kVolume, {}, true},
-        {CVEMKContrlWindow::kStop, {{WM_PLAYER_CLOSE, 0}}, false},
+        {CVEMKContrlWindow::kSkipBack, {{WM_PLAYER_SKIP_BACK, 0}}, true, false},
+        {CVEMKContrlWindow::kSkipForward, {{WM_PLAYER_SKIP_FORWARD, 0}}, true, false},
+        {CVEMKContrlWindow::kPause, {{WM_PLAYER_PAUSE, 0}}, true, false},
+        {CVEMKContrlWindow::kPlay, {{WM_PLAYER_PLAY, 0}}, true, false},
+        {CVEMKContrlWindow::kProgress, {}, true, false},  // nothing to seek in yet
+        {CVEMKContrlWindow::kVolume, {}, true, true},
+        {CVEMKContrlWindow::kStop, {{WM_PLAYER_CLOSE, 0}}, false, false},
     };
     for (const Case& c : cases) {
         volume_.Hide();
