@@ -61,6 +61,7 @@ CVEMKContrlWindow::CVEMKContrlWindow(const PlayerCallBackTable& callbacks) {
     m_guide.nextProgramme = LanguageText(kProgrammePlaceholder);
     m_guide.clockText = LanguageText(kClockPlaceholder);
     m_guide.callbacks = &callbacks;
+    m_map.release = Release::kClickOnly;  // the bar stays up under a click
 }
 
 void CVEMKContrlWindow::Link(CVEMKVolumeWindow* volume, CVEMKTopMessageWindow* message,

@@ -9,6 +9,8 @@ class CVEMKLoadingWindow : public COSDWindow {
 public:
     static constexpr uintptr_t kAnimationTimer = 258;  // every 100 ms
 
+    CVEMKLoadingWindow() { m_map = ShowOnlyMap(0); }
+
     plat::ui::Hwnd Create(plat::ui::Hwnd owner, const plat::ui::Rect& rect, uint32_t style,
                           uint32_t exStyle, plat::ui::ShowCmd show);
     // Shows the frame after the visible one (the first after the last).

@@ -11,6 +11,8 @@ class CVEMKTopMessageWindow : public COSDWindow {
 public:
     static constexpr int32_t kTextId = 257;
 
+    CVEMKTopMessageWindow() { m_map = ShowOnlyMap(); }
+
     void SetText(std::string_view text);
 
 protected:

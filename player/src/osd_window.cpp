@@ -535,6 +535,9 @@ bool COSDWindow::ProcessWindowMessage(ui::MessageId message, ui::WParam wParam, 
             result = 0;
             return true;
         case ui::WM_SHOWWINDOW:
+            if (!m_map.showWindow) {
+                return false;
+            }
             if (m_keepHidden) {
                 Hide();
             }
@@ -557,15 +560,23 @@ bool COSDWindow::ProcessWindowMessage(ui::MessageId message, ui::WParam wParam, 
             }
             result = 1;
             return true;
-        case ui::WM_LBUTTONDOWN:
         case ui::WM_LBUTTONDBLCLK:
+            if (!m_map.doubleClick) {
+                return false;
+            }
+            [[fallthrough]];
+        case ui::WM_LBUTTONDOWN:
             ui::SetFocus(m_owner);
             result = 1;
             return true;
         case ui::WM_LBUTTONUP:
-            Hide();
-            OnClick();
-            result = 1;
+            if (m_map.release == Release::kHideThenClick) {
+                Hide();
+            }
+            if (m_map.release != Release::kNothing) {
+                OnClick();
+            }
+            result = m_map.releaseResult;
             return true;
         default:
             return false;

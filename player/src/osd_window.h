@@ -107,6 +107,26 @@ protected:
     // common creation step).
     virtual void OnCreate() {}
 
+    // Where a window's map of the button and show messages differs from the
+    // common one; each window sets its own in its constructor.
+    enum class Release {
+        kHideThenClick,  // hide the window, then OnClick
+        kClickOnly,      // OnClick with the window left up
+        kNothing,        // the window only shows something
+    };
+    struct MessageMap {
+        Release release = Release::kHideThenClick;
+        plat::ui::LResult releaseResult = 1;
+        bool doubleClick = true;  // false: left to the system
+        bool showWindow = true;   // false: WM_SHOWWINDOW left to the system
+    };
+    // The map of a window that only shows something: a release does nothing
+    // and a double click is left to the system.
+    static MessageMap ShowOnlyMap(plat::ui::LResult releaseResult = 1) {
+        return MessageMap{Release::kNothing, releaseResult, false, true};
+    }
+    MessageMap m_map;
+
     bool ProcessWindowMessage(plat::ui::MessageId message, plat::ui::WParam wParam,
                               plat::ui::LParam lParam, plat::ui::LResult& result) override;
     // The common creation step: the layered update, blend, first paint.

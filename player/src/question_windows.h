@@ -14,6 +14,13 @@ public:
     static constexpr int32_t kFirstButton = 4098;   // shut down, OK
     static constexpr int32_t kSecondButton = 4099;  // cancel
 
+    // A click acts with the window left up (Cancel and OK hide it
+    // themselves); the show message is left to the system.
+    CQuestionWindow() {
+        m_map.release = Release::kClickOnly;
+        m_map.showWindow = false;
+    }
+
 protected:
     void CalcRect(const plat::ui::Rect& view, plat::ui::Rect* out) override;
     void BeforePaint() override {}

@@ -11,6 +11,9 @@
 #include "osd_window.h"
 
 class CVEMKMuteWindow : public COSDWindow {
+public:
+    CVEMKMuteWindow() { m_map = ShowOnlyMap(); }
+
 protected:
     void CalcRect(const plat::ui::Rect& view, plat::ui::Rect* out) override;
     void BeforePaint() override {}
