@@ -398,7 +398,8 @@ void Backend::SetNetStateLocked(XWindow& w, xcb_atom_t state, bool on) {
                 states.data());
 }
 
-void Backend::SendRootMessage(xcb_window_t window, xcb_atom_t type, std::array<uint32_t, 5> data) {
+void Backend::SendClientMessage(xcb_window_t destination, xcb_window_t window, xcb_atom_t type,
+                                const std::array<uint32_t, 5>& data, uint32_t eventMask) {
     xcb_client_message_event_t e{};
     e.response_type = XCB_CLIENT_MESSAGE;
     e.format = 32;
@@ -407,9 +408,13 @@ void Backend::SendRootMessage(xcb_window_t window, xcb_atom_t type, std::array<u
     for (size_t i = 0; i < data.size(); ++i) {
         e.data.data32[i] = data[i];
     }
-    xcb_send_event(connection_->get(), 0, connection_->root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(connection_->get(), 0, destination, eventMask,
                    reinterpret_cast<const char*>(&e));
+}
+
+void Backend::SendRootMessage(xcb_window_t window, xcb_atom_t type, std::array<uint32_t, 5> data) {
+    SendClientMessage(connection_->root(), window, type, data,
+                      XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
 }
 
 void Backend::DestroyLocked(const XWindowPtr& w) {

@@ -92,6 +92,9 @@ private:
     XWindowPtr Find(Hwnd hwnd);
     XWindowPtr FindId(xcb_window_t id);
     void SendRootMessage(xcb_window_t window, xcb_atom_t type, std::array<uint32_t, 5> data);
+    // Sends a 32-bit client message about `window` to `destination`.
+    void SendClientMessage(xcb_window_t destination, xcb_window_t window, xcb_atom_t type,
+                           const std::array<uint32_t, 5>& data, uint32_t eventMask);
 
     // Events (events.cpp).
     void EventLoop();

@@ -24,16 +24,7 @@ constexpr uint32_t kMaxListUnits = 4 << 20;
 }  // namespace
 
 void Backend::SendXdnd(xcb_window_t to, xcb_atom_t type, std::array<uint32_t, 5> data) {
-    xcb_client_message_event_t e{};
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = to;
-    e.type = type;
-    for (size_t i = 0; i < data.size(); ++i) {
-        e.data.data32[i] = data[i];
-    }
-    xcb_send_event(connection_->get(), 0, to, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&e));
+    SendClientMessage(to, to, type, data, XCB_EVENT_MASK_NO_EVENT);
     xcb_flush(connection_->get());
 }
 
