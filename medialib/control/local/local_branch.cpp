@@ -80,6 +80,10 @@ void CLocalMediaBranch::ShowChildren(MediaTreeItem parent, const ChildViewOf& vi
     });
 }
 
+uint64_t CLocalMediaBranch::ChangeCount() {
+    return m_pList->GetChangeCount();
+}
+
 void CLocalMediaBranch::Refresh() {
     m_pList->Refresh();
 }

@@ -18,6 +18,8 @@
 
 namespace mlc_local {
 
+class KeywordIndex;
+
 // Walking, expanding and hiding nodes: what the keyword filter needs.
 class ITreeNodes {
 public:
@@ -47,6 +49,13 @@ public:
         }
     }
     virtual void Refresh() = 0;
+
+    // The index the keyword filter keeps between passes, or null when the
+    // tree keeps none (each pass then reads the records).
+    virtual KeywordIndex* FilterIndex() { return nullptr; }
+    // Grows with every insertion or deletion of a node and every change of
+    // a node's data.
+    virtual uint64_t ChangeCount() { return 0; }
 };
 
 class ILocalMediaTree : public ITreeNodes {

@@ -84,6 +84,7 @@ tagTreeListItem* CTreeListCtrl::InsertItem(LPCWSTR text, void* itemData, tagTree
         DropDeletedRows();
     }
     m_itemMap[item] = itemData;
+    ++m_changeCount;
     if (itemData != nullptr) {
         m_dataMap[itemData] = item;
     }
@@ -119,6 +120,7 @@ void CTreeListCtrl::DeleteSubtree(tagTreeListItem* item) {
         m_dataMap.erase(item->pItemData);
     }
     m_itemMap.erase(item);
+    ++m_changeCount;
     for (tagTreeListItem* child = item->pFirstChild; child != nullptr;) {
         tagTreeListItem* next = child->pNextSibling;
         DeleteSubtree(child);
@@ -183,6 +185,7 @@ void CTreeListCtrl::DeleteAllItems() {
             DestroyItem(item);
         }
         m_itemMap.clear();
+        ++m_changeCount;
         m_pRoot = nullptr;
         m_pHotItem = nullptr;
     }
@@ -243,6 +246,7 @@ BOOL CTreeListCtrl::SetItemData(tagTreeListItem* item, void* data, BOOL refresh)
     }
     item->pItemData = data;
     m_dataMap[data] = item;
+    ++m_changeCount;
     return Finish(this, refresh, TRUE);
 }
 
@@ -307,6 +311,11 @@ tagTreeListItem* CTreeListCtrl::FindItemByData(void* data) {
     CSingleLock lock(&m_lock, TRUE);
     auto found = m_dataMap.find(data);
     return found != m_dataMap.end() ? found->second : nullptr;
+}
+
+uint64_t CTreeListCtrl::GetChangeCount() {
+    CSingleLock lock(&m_lock, TRUE);
+    return m_changeCount;
 }
 
 BOOL CTreeListCtrl::IsValidItem(tagTreeListItem* item) {
