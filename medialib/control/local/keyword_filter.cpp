@@ -1,6 +1,7 @@
 #include "keyword_filter.h"
 
 #include <optional>
+#include <vector>
 
 #include "keyword_index.h"
 #include "mlr/store_records.h"
@@ -95,6 +96,25 @@ bool FilterCategory(ITreeNodes& tree, MediaTreeItem category, const KeywordFilte
         return FilterGroup<tagLocalMedia>(tree, category, kNodeLocalMedia, filter);
     }
     const KeywordIndex::Group& rows = index->RowsOf(tree, category, kNodeLocalMedia);
+    // The answers set on the indexed nodes in one go, without walking them.
+    std::vector<uint8_t> answers;
+    answers.reserve(rows.items.size());
+    bool anyShown = false;
+    for (const KeywordIndex::Row& row : rows.rows) {
+        if (row.kind != KeywordIndex::RowKind::Other) {
+            const bool shown = row.kind == KeywordIndex::RowKind::NoRecord
+                                   ? !filter.Active()
+                                   : filter.Matches(rows.NameOf(row), rows.PinYinOf(row));
+            answers.push_back(shown ? 1 : 0);
+            anyShown = anyShown || shown;
+        }
+    }
+    if (tree.ShowNodes(rows.items, answers, index->ChangeCount())) {
+        KeepExpandState(tree, category, filter.Active());
+        const bool shown = answers.empty() ? !filter.Active() : anyShown;
+        tree.ShowNode(category, shown);
+        return shown;
+    }
     size_t at = 0;
     return ShowRows(tree, category, filter, [&](const tagMediaItemData* data) {
         // The index was made from these children in this order; a child that

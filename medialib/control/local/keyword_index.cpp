@@ -45,6 +45,9 @@ const KeywordIndex::Group& KeywordIndex::RowsOf(ITreeNodes& tree, MediaTreeItem 
             }
         }
         rows.rows.push_back(row);
+        if (row.kind != RowKind::Other) {
+            rows.items.push_back(item);
+        }
     }
     return rows;
 }

@@ -29,6 +29,7 @@ public:
     };
     struct Group {
         std::vector<Row> rows;
+        std::vector<MediaTreeItem> items;  // the nodes of the rows not Other, in order
         plat::WString text;
 
         plat::WStringView NameOf(const Row& row) const {
@@ -42,6 +43,9 @@ public:
     // The rows of `group` whose records are local media (node type
     // `rowType`), indexed now unless the tree has not changed since.
     const Group& RowsOf(ITreeNodes& tree, MediaTreeItem group, int32_t rowType);
+
+    // The tree's change count the index stands for.
+    uint64_t ChangeCount() const { return m_changeCount; }
 
 private:
     uint64_t m_changeCount = 0;

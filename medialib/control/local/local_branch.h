@@ -36,6 +36,8 @@ public:
     void Refresh() override;
     mlc_local::KeywordIndex* FilterIndex() override { return &m_KeywordIndex; }
     uint64_t ChangeCount() override;
+    bool ShowNodes(const std::vector<MediaTreeItem>& items, const std::vector<uint8_t>& shown,
+                   uint64_t changeCount) override;
 
     // ILocalMediaTree
     MediaTreeItem LocalFilesNode() override;

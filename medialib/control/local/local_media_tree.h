@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "mlr/node_data.h"
 #include "mlr/store_records.h"
@@ -56,6 +57,15 @@ public:
     // Grows with every insertion or deletion of a node and every change of
     // a node's data.
     virtual uint64_t ChangeCount() { return 0; }
+    // Shows or hides `items` by `shown` in one go, unless the change count
+    // moved from `changeCount` (false: nothing done).
+    virtual bool ShowNodes(const std::vector<MediaTreeItem>& items,
+                           const std::vector<uint8_t>& shown, uint64_t changeCount) {
+        (void)items;
+        (void)shown;
+        (void)changeCount;
+        return false;
+    }
 };
 
 class ILocalMediaTree : public ITreeNodes {

@@ -114,6 +114,16 @@ public:
     void Refresh() override { ++refreshes; }
     mlc_local::KeywordIndex* FilterIndex() override { return keepIndex ? &index : nullptr; }
     uint64_t ChangeCount() override { return changes; }
+    bool ShowNodes(const std::vector<MediaTreeItem>& items, const std::vector<uint8_t>& shown,
+                   uint64_t changeCount) override {
+        if (!keepIndex || changeCount != changes || items.size() != shown.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            N(items[i])->shown = shown[i] != 0;
+        }
+        return true;
+    }
 
     // ILocalMediaTree
     MediaTreeItem LocalFilesNode() override { return local; }

@@ -236,6 +236,19 @@ BOOL CTreeListCtrl::SetChildrenVisible(tagTreeListItem* item,
     return TRUE;
 }
 
+BOOL CTreeListCtrl::SetItemsVisible(void* const* items, const uint8_t* visible, size_t count,
+                                    uint64_t changeCount) {
+    CSingleLock lock(&m_lock, TRUE);
+    // An unchanged count means none of the items was deleted since.
+    if (changeCount != m_changeCount) {
+        return FALSE;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        static_cast<tagTreeListItem*>(items[i])->bVisible = visible[i] ? TRUE : FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CTreeListCtrl::SetItemData(tagTreeListItem* item, void* data, BOOL refresh) {
     CSingleLock lock(&m_lock, TRUE);
     if (!IsValidItem(item)) {

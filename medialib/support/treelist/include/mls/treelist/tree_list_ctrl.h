@@ -134,6 +134,12 @@ public:
     // Grows with every insertion and deletion of an item and every change
     // of an item's data: whoever keeps facts about the items checks it.
     uint64_t GetChangeCount();
+    // Shows or hides each of `count` items (handles as handed out) by
+    // `visible` in one go; refused (FALSE, nothing changed) unless the change
+    // count is still `changeCount`, the one under which the caller collected
+    // the items.
+    BOOL SetItemsVisible(void* const* items, const uint8_t* visible, size_t count,
+                         uint64_t changeCount);
     tagTreeListItem* GetRootItem();
     // Takes effect at the next Refresh.
     void SetShowRoot(BOOL show);
