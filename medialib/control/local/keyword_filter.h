@@ -15,7 +15,7 @@ struct KeywordFilter {
     // Shown without keyword; with one, when the name holds the keyword or
     // the pinyin key holds the keyword's pinyin (an empty pinyin is held by
     // every key).
-    bool Matches(const plat::WString& name, const plat::WString& namePinYin) const;
+    bool Matches(plat::WStringView name, plat::WStringView namePinYin) const;
 };
 
 // Header column 0: "媒体", or "搜索\"<keyword>\"" while one is set.

@@ -80,6 +80,16 @@ void CLocalMediaBranch::ShowChildren(MediaTreeItem parent, const ChildViewOf& vi
     });
 }
 
+uint64_t CLocalMediaBranch::ChangeCount() {
+    return m_pList->GetChangeCount();
+}
+
+bool CLocalMediaBranch::ShowNodes(const std::vector<MediaTreeItem>& items,
+                                  const std::vector<uint8_t>& shown, uint64_t changeCount) {
+    return items.size() == shown.size() &&
+           m_pList->SetItemsVisible(items.data(), shown.data(), items.size(), changeCount);
+}
+
 void CLocalMediaBranch::Refresh() {
     m_pList->Refresh();
 }

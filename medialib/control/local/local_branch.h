@@ -8,6 +8,7 @@
 
 #include "category_rules.h"
 #include "file_icon_cache.h"
+#include "keyword_index.h"
 #include "local_media_library.h"
 #include "mlc/media_tree_list.h"
 
@@ -33,6 +34,10 @@ public:
     void ShowNode(MediaTreeItem item, bool shown) override;
     void ShowChildren(MediaTreeItem parent, const ChildViewOf& view) override;
     void Refresh() override;
+    mlc_local::KeywordIndex* FilterIndex() override { return &m_KeywordIndex; }
+    uint64_t ChangeCount() override;
+    bool ShowNodes(const std::vector<MediaTreeItem>& items, const std::vector<uint8_t>& shown,
+                   uint64_t changeCount) override;
 
     // ILocalMediaTree
     MediaTreeItem LocalFilesNode() override;
@@ -58,6 +63,7 @@ private:
     CMediaTreeList* m_pList;
     mlc_local::CLocalMediaLibrary m_Library{*this};
     mlc_local::CScannedFolders m_ScannedFolders;
+    mlc_local::KeywordIndex m_KeywordIndex;  // the window thread's, as the filter
     std::mutex m_IconCacheLock;
     std::unique_ptr<mlc_local::CFileIconCache> m_pIconCache;
 };

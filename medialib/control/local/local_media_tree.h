@@ -11,12 +11,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "mlr/node_data.h"
 #include "mlr/store_records.h"
 #include "platform/codepage.h"
 
 namespace mlc_local {
+
+class KeywordIndex;
 
 // Walking, expanding and hiding nodes: what the keyword filter needs.
 class ITreeNodes {
@@ -47,6 +50,22 @@ public:
         }
     }
     virtual void Refresh() = 0;
+
+    // The index the keyword filter keeps between passes, or null when the
+    // tree keeps none (each pass then reads the records).
+    virtual KeywordIndex* FilterIndex() { return nullptr; }
+    // Grows with every insertion or deletion of a node and every change of
+    // a node's data.
+    virtual uint64_t ChangeCount() { return 0; }
+    // Shows or hides `items` by `shown` in one go, unless the change count
+    // moved from `changeCount` (false: nothing done).
+    virtual bool ShowNodes(const std::vector<MediaTreeItem>& items,
+                           const std::vector<uint8_t>& shown, uint64_t changeCount) {
+        (void)items;
+        (void)shown;
+        (void)changeCount;
+        return false;
+    }
 };
 
 class ILocalMediaTree : public ITreeNodes {

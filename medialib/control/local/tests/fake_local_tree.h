@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "keyword_index.h"
 #include "local_media_library.h"
 #include "platform/codepage.h"
 
@@ -47,6 +48,7 @@ public:
         node->parent = parent;
         node->data = data;
         Node* raw = node.get();
+        ++changes;
         parent->children.insert(parent->children.begin() + static_cast<long>(at), std::move(node));
         return raw;
     }
@@ -110,6 +112,18 @@ public:
     void ExpandNode(MediaTreeItem item, bool expand) override { N(item)->expanded = expand; }
     void ShowNode(MediaTreeItem item, bool shown) override { N(item)->shown = shown; }
     void Refresh() override { ++refreshes; }
+    mlc_local::KeywordIndex* FilterIndex() override { return keepIndex ? &index : nullptr; }
+    uint64_t ChangeCount() override { return changes; }
+    bool ShowNodes(const std::vector<MediaTreeItem>& items, const std::vector<uint8_t>& shown,
+                   uint64_t changeCount) override {
+        if (!keepIndex || changeCount != changes || items.size() != shown.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            N(items[i])->shown = shown[i] != 0;
+        }
+        return true;
+    }
 
     // ILocalMediaTree
     MediaTreeItem LocalFilesNode() override { return local; }
@@ -134,6 +148,7 @@ public:
             current = nullptr;
         }
         auto& siblings = n->parent->children;
+        ++changes;
         siblings.erase(siblings.begin() + static_cast<long>(IndexOf(n)));
     }
     void SetNodeText(MediaTreeItem item, const plat::WString& text) override {
@@ -169,6 +184,9 @@ public:
     Node* search = nullptr;
     Node* current = nullptr;
     bool failInserts = false;
+    bool keepIndex = true;  // the keyword filter's index, as the window keeps it
+    mlc_local::KeywordIndex index;
+    uint64_t changes = 0;
     bool windowGone = false;
     int refreshes = 0;
     int removals = 0;

@@ -10,9 +10,11 @@ using namespace mlc_local_test;
 
 namespace {
 
-class Filter : public ::testing::Test {
+// Run with the tree's name index (param true) and without.
+class Filter : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
+        tree.keepIndex = GetParam();
         roots.localFiles = tree.local;
         Node* films = Group(tree.local, u"电影", kNodeCategory, 0);
         File(films, u"天下无贼", kNodeLocalMedia);
@@ -87,7 +89,7 @@ protected:
 
 using Rows = std::vector<plat::WString>;
 
-TEST_F(Filter, KeywordsShowMatchingRowsAndTheirGroups) {
+TEST_P(Filter, KeywordsShowMatchingRowsAndTheirGroups) {
     struct Case {
         const char* what;
         plat::WString keyword;
@@ -115,7 +117,7 @@ TEST_F(Filter, KeywordsShowMatchingRowsAndTheirGroups) {
     }
 }
 
-TEST_F(Filter, ClearingTheKeywordShowsEverythingAndRestoresExpansion) {
+TEST_P(Filter, ClearingTheKeywordShowsEverythingAndRestoresExpansion) {
     const Rows all = Shown();
     Node* films = tree.Child(tree.local, u"电影");
     Node* music = tree.Child(tree.local, u"音乐");
@@ -131,6 +133,22 @@ TEST_F(Filter, ClearingTheKeywordShowsEverythingAndRestoresExpansion) {
     EXPECT_FALSE(tree.local->expanded);
     EXPECT_EQ(films->data->savedExpanded, -1);
 }
+
+TEST_P(Filter, RowsAddedOrRemovedBetweenPassesAreFilteredByTheirOwnNames) {
+    Node* films = tree.Child(tree.local, u"电影");
+    Apply(u"tian");
+    File(films, u"天空", kNodeLocalMedia);
+    Node* heroes = tree.Child(films, u"Heroes");
+    tree.DeleteNode(heroes);
+    File(films, u"英雄", kNodeLocalMedia);  // may take the deleted row's place
+    Apply(u"tian");
+    EXPECT_EQ(Shown(), (Rows{u"我的下载", u"已下载", u"天下足球", u"本地文件", u"电影", u"天下无贼",
+                             u"天空", u"播放列表", u"我的列表", u"天空之城"}));
+    Apply(u"ying");
+    EXPECT_EQ(Shown(), (Rows{u"本地文件", u"电影", u"英雄"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Index, Filter, ::testing::Bool());
 
 TEST(FilterTexts, HeaderAndMatchRule) {
     EXPECT_EQ(SearchHeaderText(u""), u"媒体");

@@ -84,6 +84,7 @@ tagTreeListItem* CTreeListCtrl::InsertItem(LPCWSTR text, void* itemData, tagTree
         DropDeletedRows();
     }
     m_itemMap[item] = itemData;
+    ++m_changeCount;
     if (itemData != nullptr) {
         m_dataMap[itemData] = item;
     }
@@ -119,6 +120,7 @@ void CTreeListCtrl::DeleteSubtree(tagTreeListItem* item) {
         m_dataMap.erase(item->pItemData);
     }
     m_itemMap.erase(item);
+    ++m_changeCount;
     for (tagTreeListItem* child = item->pFirstChild; child != nullptr;) {
         tagTreeListItem* next = child->pNextSibling;
         DeleteSubtree(child);
@@ -183,6 +185,7 @@ void CTreeListCtrl::DeleteAllItems() {
             DestroyItem(item);
         }
         m_itemMap.clear();
+        ++m_changeCount;
         m_pRoot = nullptr;
         m_pHotItem = nullptr;
     }
@@ -233,6 +236,19 @@ BOOL CTreeListCtrl::SetChildrenVisible(tagTreeListItem* item,
     return TRUE;
 }
 
+BOOL CTreeListCtrl::SetItemsVisible(void* const* items, const uint8_t* visible, size_t count,
+                                    uint64_t changeCount) {
+    CSingleLock lock(&m_lock, TRUE);
+    // An unchanged count means none of the items was deleted since.
+    if (changeCount != m_changeCount) {
+        return FALSE;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        static_cast<tagTreeListItem*>(items[i])->bVisible = visible[i] ? TRUE : FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CTreeListCtrl::SetItemData(tagTreeListItem* item, void* data, BOOL refresh) {
     CSingleLock lock(&m_lock, TRUE);
     if (!IsValidItem(item)) {
@@ -243,6 +259,7 @@ BOOL CTreeListCtrl::SetItemData(tagTreeListItem* item, void* data, BOOL refresh)
     }
     item->pItemData = data;
     m_dataMap[data] = item;
+    ++m_changeCount;
     return Finish(this, refresh, TRUE);
 }
 
@@ -307,6 +324,11 @@ tagTreeListItem* CTreeListCtrl::FindItemByData(void* data) {
     CSingleLock lock(&m_lock, TRUE);
     auto found = m_dataMap.find(data);
     return found != m_dataMap.end() ? found->second : nullptr;
+}
+
+uint64_t CTreeListCtrl::GetChangeCount() {
+    CSingleLock lock(&m_lock, TRUE);
+    return m_changeCount;
 }
 
 BOOL CTreeListCtrl::IsValidItem(tagTreeListItem* item) {

@@ -2,6 +2,7 @@
 // maps, deletion of whole subtrees, and calls on deleted pointers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "tree_list_fixture.h"
@@ -55,6 +56,38 @@ TEST(TreeListStore, InsertionPlacesItemsWhereAsked) {
     auto* rec = list.InsertItem(&insert, FALSE);
     EXPECT_EQ(list.GetChildItem(a), rec);
     EXPECT_EQ(rec->strText, u"rec");
+}
+
+TEST(TreeListStore, ItemsAreShownInOneGoOnlyWhileNoneChanged) {
+    CRecordingList list;
+    int d = 0;
+    auto* root = list.InsertItem(nullptr, nullptr, nullptr, nullptr, TRUE, FALSE);
+    auto* a = list.InsertItem(u"a", nullptr, root, nullptr, TRUE, FALSE);
+    auto* b = list.InsertItem(u"b", nullptr, root, nullptr, TRUE, FALSE);
+    void* items[] = {a, b};
+    const uint8_t visible[] = {0, 1};
+    const uint64_t count = list.GetChangeCount();
+    ASSERT_TRUE(list.SetItemsVisible(items, visible, 2, count));
+    EXPECT_FALSE(a->bVisible);
+    EXPECT_TRUE(b->bVisible);
+
+    const uint8_t hidden[] = {0, 0};
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"an insertion", [&] { list.InsertItem(u"c", nullptr, root, nullptr, TRUE, FALSE); }},
+        {"new data", [&] { list.SetItemData(a, &d, FALSE); }},
+        {"a deletion", [&] { list.DeleteItem(a, FALSE); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const uint64_t before = list.GetChangeCount();
+        change.make();
+        EXPECT_FALSE(list.SetItemsVisible(items + 1, hidden + 1, 1, before));
+        EXPECT_TRUE(b->bVisible) << "nothing changed";
+    }
 }
 
 TEST(TreeListStore, DataPointersMapToTheLatestItemUntilOneIsDeleted) {
@@ -118,7 +151,8 @@ TEST(TreeListStore, ChildrenAreShownOrHiddenByTheAnswerForTheirData) {
         asked.push_back(itemData);
         return itemData == &data[0] ? TRUE : itemData == &data[1] ? FALSE : -1;
     }));
-    EXPECT_EQ(asked, (std::vector<void*>{&data[0], &data[1], &data[2]})) << "children only, in order";
+    EXPECT_EQ(asked, (std::vector<void*>{&data[0], &data[1], &data[2]}))
+        << "children only, in order";
     EXPECT_TRUE(shown->bVisible);
     EXPECT_FALSE(hidden->bVisible);
     EXPECT_FALSE(kept->bVisible) << "another answer leaves the child as it was";

@@ -13,6 +13,8 @@
 // holding the lock).
 #pragma once
 
+#include <cstdint>
+
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -129,6 +131,15 @@ public:
     BOOL IsItemSelected(tagTreeListItem* item);
     tagTreeListItem* FindItemByData(void* data);
     BOOL IsValidItem(tagTreeListItem* item);
+    // Grows with every insertion and deletion of an item and every change
+    // of an item's data: whoever keeps facts about the items checks it.
+    uint64_t GetChangeCount();
+    // Shows or hides each of `count` items (handles as handed out) by
+    // `visible` in one go; refused (FALSE, nothing changed) unless the change
+    // count is still `changeCount`, the one under which the caller collected
+    // the items.
+    BOOL SetItemsVisible(void* const* items, const uint8_t* visible, size_t count,
+                         uint64_t changeCount);
     tagTreeListItem* GetRootItem();
     // Takes effect at the next Refresh.
     void SetShowRoot(BOOL show);
@@ -202,6 +213,7 @@ protected:
     std::vector<tagTreeListItem*> m_visibleRows;
     std::unordered_map<tagTreeListItem*, void*> m_itemMap;
     std::unordered_map<void*, tagTreeListItem*> m_dataMap;
+    uint64_t m_changeCount = 0;  // see GetChangeCount
     CCriticalSection m_lock;
     tagTreeListItem* m_pHotItem = nullptr;
     BOOL m_bSingleExpand = TRUE;
