@@ -84,6 +84,36 @@ protected:
         if (!ClassExists(options.name)) {
             ASSERT_NE(RegisterClass(options), 0);
         }
+        clockMode_ = plat::GetClockMode();
+        Clean();
+    }
+
+    // Every case starts and ends with no windows of its own, an empty queue
+    // and the clock it found, so no paint, timer or post leaks into the next.
+    void TearDown() override {
+        Clean();
+        plat::SetClockMode(clockMode_);
+    }
+
+    static void Clean() {
+        std::vector<Hwnd> mine;
+        EnumThreadWindows(GetCurrentThreadId(), [&](Hwnd h) {
+            mine.push_back(h);
+            return true;
+        });
+        for (const Hwnd h : mine) {
+            if (IsWindow(h)) {
+                DestroyWindow(h);
+            }
+        }
+        // Taking a message that is not input, with no input waiting, also
+        // drops the key state kept from the last key message a case read.
+        PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
+        Msg msg;
+        while (PeekMessage(&msg)) {
+        }
+        g_hideOnParentOpening = 0;
+        ClearSeen();
     }
 
     static Hwnd Make(const std::string& title, Hwnd owner = kNoWindow, uint32_t style = WS_POPUP) {
@@ -98,6 +128,9 @@ protected:
         o.parent = owner;
         return CreateWindowEx(o);
     }
+
+private:
+    plat::ClockMode clockMode_ = plat::ClockMode::Real;
 };
 
 // Runs a window on its own thread with a message loop until WM_QUIT.
