@@ -1,8 +1,8 @@
 // Activation, the user's foreground window, keyboard focus and capture.
+#include "automation/remote.h"
 #include "directory.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
-#include "automation/remote.h"
 #include "wm.h"
 
 namespace plat::ui {
@@ -31,6 +31,15 @@ void ActivateWindow(Hwnd hwnd, bool makeForeground, bool giveFocus) {
             return;
         }
         old = q->active;
+        // The foreground window is the active window of the foreground
+        // thread: when that thread activates another of its windows (a
+        // click on an owned pop-up, then the focus given back to its
+        // owner), the foreground follows instead of being left on the
+        // window that lost the activation.
+        if (!makeForeground && old && old != root) {
+            Directory* dir = Directory::Get();
+            makeForeground = Wm().foreground == old || (dir != nullptr && dir->Foreground() == old);
+        }
         q->active = root;
         Wm().lastActive = root;
         BringToTopLocked(*r);

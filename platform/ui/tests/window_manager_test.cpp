@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/sync.h"
+#include "platform/ui/automation.h"
 #include "platform/ui/display.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/image.h"
@@ -602,6 +603,81 @@ TEST_F(WindowManager, ALayeredWindowIsPaintedFromAnotherThreadWhileItsOwnerRunsT
     EXPECT_EQ(image->Width(), 40);
     EXPECT_EQ(image->Pixel(5, 5), 0xFF00FF13u);
     EXPECT_FALSE(IsWindowVisible(h));
+}
+
+// A control bar: an owned pop-up that gives the focus back to its owner's
+// child when pressed and may hide when released.
+Hwnd g_barFocus;
+bool g_barHidesOnRelease = false;
+
+LResult ControlBarProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
+    if (message == WM_LBUTTONDOWN) {
+        SetFocus(g_barFocus);
+        return 0;
+    }
+    if (message == WM_LBUTTONUP) {
+        if (g_barHidesOnRelease) {
+            ShowWindow(hwnd, SW_HIDE);
+        }
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(WindowManager, AClickOnAnOwnedPopUpKeepsTheOwnerInFront) {
+    WindowClassOptions barClass;
+    barClass.name = "TestControlBar";
+    barClass.procedure = ControlBarProc;
+    if (!ClassExists(barClass.name)) {
+        ASSERT_NE(RegisterClass(barClass), 0);
+    }
+    struct Case {
+        const char* name;
+        uint32_t exStyle;
+        bool hidesOnRelease;
+    } const cases[] = {
+        {"activating pop-up that hides", 0, true},
+        {"activating pop-up that stays", 0, false},
+        {"no-activate pop-up that hides", WS_EX_NOACTIVATE, true},
+    };
+    auto automation = LocalAutomation();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Hwnd host = Make("host", kNoWindow, WS_POPUP | WS_VISIBLE);
+        const Hwnd view = Make("view", host, WS_CHILD | WS_VISIBLE);
+        CreateWindowOptions o;
+        o.className = "TestControlBar";
+        o.style = WS_POPUP;
+        o.exStyle = c.exStyle;
+        o.x = 300;
+        o.y = 300;
+        o.width = 40;
+        o.height = 20;
+        o.parent = view;
+        const Hwnd bar = CreateWindowEx(o);
+        ASSERT_TRUE(bar);
+        ASSERT_TRUE(SetForegroundWindow(host));
+        ShowWindow(bar, SW_SHOWNOACTIVATE);
+        ASSERT_EQ(GetForegroundWindow(), host);
+        g_barFocus = view;
+        g_barHidesOnRelease = c.hidesOnRelease;
+
+        MouseInput click;
+        click.screen = Point{310, 310};
+        for (const MouseAction action : {MouseAction::Down, MouseAction::Up}) {
+            click.action = action;
+            ASSERT_TRUE(automation->SendMouse(click));
+            Msg msg;
+            while (PeekMessage(&msg)) {
+                DispatchMessage(msg);
+            }
+        }
+        EXPECT_EQ(GetForegroundWindow(), host);
+        EXPECT_EQ(GetActiveWindow(), host);
+        EXPECT_EQ(GetFocus(), view);
+        DestroyWindow(bar);
+        DestroyWindow(host);
+    }
 }
 
 }  // namespace
