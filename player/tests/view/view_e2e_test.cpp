@@ -207,6 +207,18 @@ TEST_F(SeenWindows, ThePointerInTheBottomBandShowsTheBarAndEscapeHidesOnlyIt) {
     MovePointer(view->rect.left + 310, view->rect.bottom - 20);
     EXPECT_TRUE(BarShows(view->rect, "Evening")) << HostLog();
 
+    // A click on the bar's progress band leaves the host in front and the
+    // bar up (a lost foreground would show within the wait).
+    for (const ui::MouseAction action : {ui::MouseAction::Down, ui::MouseAction::Up}) {
+        ui::MouseInput click;
+        click.action = action;
+        click.screen = ui::Point{view->rect.left + 310, view->rect.bottom - 20};
+        ASSERT_TRUE(automation_->SendMouse(click));
+    }
+    PumpUntil([&] { return ui::GetForegroundWindow() != HostWindow(); }, 500);
+    EXPECT_EQ(ui::GetForegroundWindow(), HostWindow());
+    EXPECT_TRUE(BarShows(view->rect, "Evening")) << HostLog();
+
     Tell("press key 27");  // Escape: the bar goes, the view stays
     EXPECT_TRUE(PumpUntil(
         [&] {
