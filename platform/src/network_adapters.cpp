@@ -7,18 +7,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/hex_digit.h"
+
 namespace plat {
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') {
-        return (c | 0x20) - 'a' + 10;
-    }
-    return -1;
-}
 
 std::optional<std::vector<uint8_t>> ParseAddress(std::string_view text) {
     std::vector<uint8_t> bytes;

@@ -3,21 +3,9 @@
 #include <cstdlib>
 
 #include "platform/codepage.h"
+#include "platform/hex_digit.h"
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -36,8 +24,8 @@ std::optional<std::vector<uint8_t>> ParsePayloadSpec(std::string_view spec) {
             return std::nullopt;
         }
         for (size_t i = 0; i < hex.size(); i += 2) {
-            const int high = HexDigit(hex[i]);
-            const int low = HexDigit(hex[i + 1]);
+            const int high = plat::HexDigit(hex[i]);
+            const int low = plat::HexDigit(hex[i + 1]);
             if (high < 0 || low < 0) {
                 return std::nullopt;
             }

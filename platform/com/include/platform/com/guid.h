@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/hex_digit.h"
+
 namespace plat::com {
 
 struct Guid {
@@ -28,12 +30,7 @@ inline constexpr Guid GUID_NULL{};
 
 namespace detail {
 
-constexpr int HexDigit(char c) {
-    return c >= '0' && c <= '9'   ? c - '0'
-           : c >= 'a' && c <= 'f' ? c - 'a' + 10
-           : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                  : -1;
-}
+using plat::HexDigit;
 
 // Reads `count` hex digits at `at`; false on anything else.
 constexpr bool ReadHex(std::string_view text, size_t at, size_t count, uint64_t* value) {
