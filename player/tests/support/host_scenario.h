@@ -23,6 +23,10 @@ protected:
         root_ = std::getenv("VXT_ROOT");
         app_ = root_ / "app";
         players_ = root_ / "players";  // not the host's own folder
+        // Every case starts from empty folders, also when a whole binary
+        // runs its cases in one process and so one root.
+        std::filesystem::remove_all(app_);
+        std::filesystem::remove_all(players_);
         std::filesystem::create_directories(app_);
         std::filesystem::create_directories(players_);
         PrepareApp();
