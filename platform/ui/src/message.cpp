@@ -38,17 +38,6 @@ bool WindowMatchesLocked(Hwnd target, Hwnd filter) {
     return target == filter || IsDescendantLocked(target, filter);
 }
 
-Msg MakeMsg(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
-    Msg m;
-    m.hwnd = hwnd;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.time = GetTickCount();
-    m.pt = Wm().cursor;
-    return m;
-}
-
 // A thread sees the key state as of the input message it takes; once none
 // of its input waits any more, it sees the state now again.
 void TakeKeyStateLocked(ThreadQueue& q, const QueuedMsg* taken) {

@@ -320,6 +320,17 @@ void BringToTopLocked(Window& w) {
     }
 }
 
+Msg MakeMsg(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
+    Msg m;
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = GetTickCount();
+    m.pt = Wm().cursor;
+    return m;
+}
+
 bool PostToQueueLocked(ThreadQueue& queue, const QueuedMsg& msg) {
     if (!queue.alive) {
         return false;
@@ -338,13 +349,7 @@ bool PostInputMessage(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam
             if (!q) {
                 return false;
             }
-            QueuedMsg msg;
-            msg.hwnd = hwnd;
-            msg.message = message;
-            msg.wParam = wParam;
-            msg.lParam = lParam;
-            msg.time = GetTickCount();
-            msg.pt = Wm().cursor;
+            QueuedMsg msg = MakeMsg(hwnd, message, wParam, lParam);
             msg.keys = std::move(keys);
             return PostToQueueLocked(*q, msg);
         }

@@ -254,6 +254,9 @@ bool PostWork(Hwnd hwnd, std::function<void()> work);
 // Calls the window procedure on the calling thread (must be the owner).
 LResult CallProcedure(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam);
 
+// A message stamped with the tick count and the pointer's place now (the
+// caller holds the window-system lock).
+Msg MakeMsg(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam);
 // Puts a posted message on a thread's queue and wakes it.
 bool PostToQueueLocked(ThreadQueue& queue, const QueuedMsg& msg);
 // Posts user input to a window of this process with the key state it left
