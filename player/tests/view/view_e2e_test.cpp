@@ -215,6 +215,9 @@ TEST_F(SeenWindows, ThePointerInTheBottomBandShowsTheBarAndEscapeHidesOnlyIt) {
         click.screen = ui::Point{view->rect.left + 310, view->rect.bottom - 20};
         ASSERT_TRUE(automation_->SendMouse(click));
     }
+    // The button-down activates the bar for a moment; once the host has
+    // handled the click the foreground is its own again, and stays so.
+    PumpUntil([&] { return ui::GetForegroundWindow() == HostWindow(); }, kWaitMs);
     PumpUntil([&] { return ui::GetForegroundWindow() != HostWindow(); }, 500);
     EXPECT_EQ(ui::GetForegroundWindow(), HostWindow());
     EXPECT_TRUE(BarShows(view->rect, "Evening")) << HostLog();
