@@ -1,6 +1,7 @@
-// Test main of the whole suite: every test process gets a fresh temporary
-// root (VXT_ROOT) for the platform's drives, temp, runtime and data folders,
-// so no test touches the user's own folders or sees another test's state.
+// Test main of the whole suite: every test gets a fresh temporary root
+// (VXT_ROOT) for the platform's drives, temp, runtime and data folders, so
+// no test touches the user's own folders or sees another test's files,
+// whether ctest runs it alone or the whole binary runs in one process.
 // Windows render headless, whatever display the caller has: the tests of
 // the X11 display start an X server of their own.
 #include <gtest/gtest.h>
@@ -13,10 +14,10 @@
 
 namespace {
 
-class TempRootEnvironment : public ::testing::Environment {
+class TempRootPerTest : public ::testing::EmptyTestEventListener {
 public:
-    void SetUp() override {
-        if (std::getenv("VXT_KEEP_ROOT") != nullptr && std::getenv("VXT_ROOT") != nullptr) {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        if (keepCallersRoot_) {
             return;
         }
         std::string pattern = (std::filesystem::temp_directory_path() / "vxt-test-XXXXXX").string();
@@ -26,14 +27,18 @@ public:
         root_ = pattern;
         setenv("VXT_ROOT", root_.c_str(), 1);
     }
-    void TearDown() override {
+    void OnTestEnd(const ::testing::TestInfo&) override {
         if (!root_.empty() && std::getenv("VXT_KEEP_ROOT") == nullptr) {
             std::error_code ec;
             std::filesystem::remove_all(root_, ec);
         }
+        root_.clear();
     }
 
 private:
+    // VXT_KEEP_ROOT with a root set: the caller's root is used and kept.
+    const bool keepCallersRoot_ =
+        std::getenv("VXT_KEEP_ROOT") != nullptr && std::getenv("VXT_ROOT") != nullptr;
     std::string root_;
 };
 
@@ -42,6 +47,6 @@ private:
 int main(int argc, char** argv) {
     setenv("VXT_DISPLAY", "headless", 1);
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new TempRootEnvironment);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TempRootPerTest);
     return RUN_ALL_TESTS();
 }
