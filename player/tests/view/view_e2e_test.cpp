@@ -220,6 +220,9 @@ TEST_F(SeenWindows, ThePointerInTheBottomBandShowsTheBarAndEscapeHidesOnlyIt) {
     PumpUntil([&] { return ui::GetForegroundWindow() == HostWindow(); }, kWaitMs);
     PumpUntil([&] { return ui::GetForegroundWindow() != HostWindow(); }, 500);
     EXPECT_EQ(ui::GetForegroundWindow(), HostWindow());
+    // The bar hides by itself two seconds after the click, which a loaded
+    // machine can outlast; a pointer move in the band shows it again.
+    MovePointer(view->rect.left + 315, view->rect.bottom - 20);
     EXPECT_TRUE(BarShows(view->rect, "Evening")) << HostLog();
 
     Tell("press key 27");  // Escape: the bar goes, the view stays
