@@ -79,9 +79,7 @@ void RunThread(std::shared_ptr<ThreadBlock> block, ThreadBody body, std::string 
     }
     detail::SetCurrentThreadBlock(nullptr);
     std::lock_guard<std::mutex> lock(block->mutex);
-    if (!block->kill.load()) {
-        block->exitCode = code;
-    }
+    block->exitCode = block->kill.load() ? block->killCode : code;
     block->ended = true;
     for (const auto* watcher : block->endWatchers) {
         (*watcher)();
@@ -209,7 +207,7 @@ WaitResult TerminateThreadWithin(ThreadHandle handle, uint32_t exitCode, uint32_
     }
     if (!Interrupt(*block, [&] {
             if (!block->kill.load()) {
-                block->exitCode = exitCode;
+                block->killCode = exitCode;
                 block->kill = true;
             }
         })) {

@@ -24,7 +24,10 @@ struct ThreadBlock {
     bool released = true;  // false while a thread created held waits
     bool ended = false;    // the body has been left
 
+    // kStillActive until the body has been left, as a terminate only asks
+    // the thread to unwind; the code a terminate gave waits in killCode.
     std::atomic<uint32_t> exitCode{kStillActive};
+    uint32_t killCode = 0;
     std::atomic<bool> kill{false};
     std::atomic<bool> suspend{false};
 

@@ -260,11 +260,13 @@ TEST(Thread, TerminateWaitsForABodyWithoutKillPointsAndSaysSo) {
         return lines.find("has not reached a kill point") != std::string::npos;
     }));
     EXPECT_FALSE(returned);
-    // The exit code was recorded at once, although the body still runs.
-    EXPECT_EQ(plat::GetThreadExitCode(busy.handle), 9u);
+    // The body still runs, so the thread is still active; the terminate's
+    // code shows once it has unwound.
+    EXPECT_EQ(plat::GetThreadExitCode(busy.handle), plat::kStillActive);
     spinning = false;
     terminator.join();
     EXPECT_TRUE(returned);
+    EXPECT_EQ(plat::GetThreadExitCode(busy.handle), 9u);
     plat::SetDebugOutputSink({});
     plat::CloseThreadHandle(busy.handle);
 }
@@ -294,13 +296,14 @@ TEST(Thread, BoundedTerminateReturnsAtItsTimeOutAndTheBodyUnwindsAtItsNextKillPo
     plat::AdvanceClock(50);
     terminator.join();
     EXPECT_EQ(result, plat::WaitResult::TimedOut);
-    EXPECT_EQ(plat::GetThreadExitCode(busy.handle), 9u);
+    EXPECT_EQ(plat::GetThreadExitCode(busy.handle), plat::kStillActive);
     EXPECT_FALSE(unwound);
     spinning = false;
     plat::SetClockMode(plat::ClockMode::Real);
     EXPECT_EQ(plat::WaitForThread(busy.handle, plat::kInfinite), plat::WaitResult::Signalled);
     EXPECT_TRUE(unwound);
     EXPECT_FALSE(after);
+    EXPECT_EQ(plat::GetThreadExitCode(busy.handle), 9u);
     plat::CloseThreadHandle(busy.handle);
 
     // A body waiting at a kill point is gone within the time-out.

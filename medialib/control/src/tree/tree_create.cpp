@@ -140,7 +140,12 @@ void CMediaTreeList::OnDestroy() {
     m_hTipItem = nullptr;
     // 4. The engine message thread (told to quit first, so a thread in its
     //    wait returns at once), the disk scan and the statistics poster.
-    m_pBtThread->Stop();
+    //    A thread still busy after the stop may be waiting for this window
+    //    (a playlist it adds): it is answered until it has ended, as what
+    //    follows frees the store it reads.
+    if (!m_pBtThread->Stop()) {
+        m_pBtThread->WaitThreadWithMsgLoop(nullptr);
+    }
     m_DiskFinder.StopScan(kScanStopWindowClosing);
     StopFinderAddThread();
     m_PostTask.RequestExit();

@@ -206,14 +206,14 @@ TEST(ThreadObject, BodyBlockedReadingMessagesIsTerminatedAndUnwinds) {
     thread->RequestExit();
     EXPECT_EQ(thread->StopThread(nullptr, 100), FALSE);
     const plat::ThreadHandle handle = thread->GetThreadHandle();
-    ASSERT_TRUE(handle);  // a terminated thread leaves its handle recorded
-    EXPECT_EQ(plat::GetThreadExitCode(handle), CThreadObject::kStoppedExitCode);
-    EXPECT_EQ(thread->IsThreadRunning(), FALSE);
+    ASSERT_TRUE(handle);                         // a terminated thread leaves its handle recorded
     EXPECT_EQ(thread->IsExitRequested(), TRUE);  // stays set after a terminate
     // Woken from its message read by the terminate, the thread unwinds
     // (within the stop's last 20 ms, unless the machine is very busy) and
     // never reaches OnThreadExit; then the object may go.
     EXPECT_EQ(plat::WaitForThread(handle, plat::kInfinite), plat::WaitResult::Signalled);
+    EXPECT_EQ(plat::GetThreadExitCode(handle), CThreadObject::kStoppedExitCode);
+    EXPECT_EQ(thread->IsThreadRunning(), FALSE);
     EXPECT_EQ(thread->unwindTrace.size(), 64u);
     EXPECT_EQ(thread->exits, 0);
     thread.reset();
@@ -237,6 +237,12 @@ TEST(ThreadObject, StopReturnsAtItsTimeOutWhileABusyBodyPassesNoKillPoint) {
         std::this_thread::sleep_for(200us);
     }
     const bool returnedWhileBusy = done;
+    // Asked to unwind, the body still runs: the owner must not free what it
+    // uses until the thread is gone.
+    if (returnedWhileBusy) {
+        EXPECT_EQ(thread->IsThreadRunning(), TRUE);
+        EXPECT_EQ(plat::GetThreadExitCode(thread->GetThreadHandle()), plat::kStillActive);
+    }
     thread->release = true;  // lets a stop that still waits end the test
     stopper.join();
     plat::SetClockMode(plat::ClockMode::Real);
@@ -244,8 +250,6 @@ TEST(ThreadObject, StopReturnsAtItsTimeOutWhileABusyBodyPassesNoKillPoint) {
     EXPECT_EQ(result, FALSE);
     const plat::ThreadHandle handle = thread->GetThreadHandle();
     ASSERT_TRUE(handle);
-    EXPECT_EQ(thread->IsThreadRunning(), FALSE);
-    EXPECT_EQ(plat::GetThreadExitCode(handle), CThreadObject::kStoppedExitCode);
     // Its body returns by itself; the thread then ends as a killed one,
     // without OnThreadExit, and only then may the object go.
     EXPECT_EQ(plat::WaitForThread(handle, plat::kInfinite), plat::WaitResult::Signalled);
@@ -319,6 +323,7 @@ TEST(ThreadObject, WaitWithMessageLoopDispatchesMessagesPostedWhileItWaits) {
     EXPECT_EQ(thread.IsExitRequested(), FALSE);
     EXPECT_FALSE(stepping.IsSet());  // set while waiting, reset at the end
     ui::DestroyWindow(window);
+    ui::UnregisterClass(cls.name);
 }
 
 TEST(ThreadObject, ThreadEndingWhileStopThreadClosesItsHandle) {
