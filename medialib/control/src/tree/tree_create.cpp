@@ -149,7 +149,7 @@ void CMediaTreeList::OnDestroy() {
     m_DiskFinder.StopScan(kScanStopWindowClosing);
     StopFinderAddThread();
     m_PostTask.RequestExit();
-    m_PostTask.StopThread(nullptr, 100);
+    m_PostTask.StopThreadAndWait(nullptr, 100);
     // 5. The store.
     m_pStore.reset();
     // 6. The branches' records and node data.
@@ -195,7 +195,7 @@ CMediaLibraryStore* CMediaTreeList::GetStore() const {
 void CMediaTreeList::StopFinderAddThread() {
     CDiskMediaFinder::CDiskMediaAddThread& adder = m_DiskFinder.GetAddThread();
     adder.RequestExit();
-    adder.StopThread(nullptr, 1000);
+    adder.StopThreadAndWait(nullptr, 1000);
 }
 
 BOOL CMediaTreeList::CreateRootNodes() {

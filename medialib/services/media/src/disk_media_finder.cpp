@@ -8,7 +8,7 @@ CDiskMediaFinder::CDiskMediaFinder(IMediaFinderOwner* owner) : m_pOwner(owner), 
 
 CDiskMediaFinder::~CDiskMediaFinder() {
     m_AddThread.RequestExit();
-    m_AddThread.StopThread(nullptr, 100);
+    m_AddThread.StopThreadAndWait(nullptr, 100);
     // A scan whose end the window never handled: stop it and free it here.
     CDiskMediaFinderThread* scan = nullptr;
     {
@@ -19,7 +19,7 @@ CDiskMediaFinder::~CDiskMediaFinder() {
     if (scan != nullptr) {
         scan->SetStopCode(kScanStopWindowClosing);
         scan->RequestExit();
-        scan->StopThread(nullptr, 100);
+        scan->StopThreadAndWait(nullptr, 100);
         delete scan;
     }
 }

@@ -152,7 +152,7 @@ plat::BOOL CTaskqueue::Stop(plat::BOOL useTimeout, int32_t timeoutMs) {
         m_IdleThreads.clear();
     }
     for (CTaskThread* worker : workers) {
-        worker->StopThread(nullptr, perWorker);
+        worker->StopThreadAndWait(nullptr, perWorker);
         delete worker;
     }
     for (;;) {
@@ -165,7 +165,7 @@ plat::BOOL CTaskqueue::Stop(plat::BOOL useTimeout, int32_t timeoutMs) {
             worker = *m_LeavingThreads.begin();
             m_LeavingThreads.erase(m_LeavingThreads.begin());
         }
-        worker->StopThread(nullptr, perWorker);
+        worker->StopThreadAndWait(nullptr, perWorker);
         delete worker;
     }
     CancelAllTasks();

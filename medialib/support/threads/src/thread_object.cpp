@@ -89,6 +89,14 @@ plat::BOOL CThreadObject::StopThread(plat::Event* event, int32_t timeoutMs) {
     return TRUE;
 }
 
+plat::BOOL CThreadObject::StopThreadAndWait(plat::Event* event, int32_t timeoutMs) {
+    if (StopThread(event, timeoutMs)) {
+        return TRUE;
+    }
+    WaitThreadWithMsgLoop(nullptr);
+    return FALSE;
+}
+
 plat::BOOL CThreadObject::IsThreadRunning() {
     CCritSectionLock lock(&m_StateLock);
     const plat::ThreadHandle handle = m_hThread.load();

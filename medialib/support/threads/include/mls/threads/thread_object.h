@@ -54,6 +54,9 @@ public:
     // TRUE when the thread ended (or never ran); FALSE after terminating it,
     // at the time-out, whether or not it has yet left its body.
     plat::BOOL StopThread(plat::Event* event, int32_t timeoutMs);
+    // StopThread, then, for a thread that outlived the time-out, the wait
+    // with the caller's messages answered: afterwards the object may go.
+    plat::BOOL StopThreadAndWait(plat::Event* event, int32_t timeoutMs);
     plat::BOOL IsThreadRunning();
     void RequestExit();
     plat::BOOL IsExitRequested();
