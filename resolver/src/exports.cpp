@@ -6,6 +6,7 @@
 #include "analysers.h"
 #include "linkprobe/linkprobe.h"
 #include "resolver_state.h"
+#include "settings.h"
 
 using namespace linkprobe;
 
@@ -16,9 +17,11 @@ RuleRequest Request(int type, const char* url, const char* category, const char*
     return RuleRequest{type, Text(url), Text(category), Text(extra1), Text(extra2)};
 }
 
+// Runs a resolve call; its settings are those of the file as it is now.
 template <typename Fn>
 int Guarded(const char* errorPrefix, Fn&& fn) {
     try {
+        RefreshSettings();
         return fn();
     } catch (const std::exception& e) {
         Fail(std::string(errorPrefix) + e.what(), kErrScript, kLogError);

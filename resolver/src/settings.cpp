@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <utility>
 
 namespace linkprobe {
@@ -92,11 +94,17 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-Values ReadFile(const std::string& path) {
-    Values values = Defaults();
+// The whole file, or nothing when there is none to read.
+std::string ReadText(const std::string& path) {
     if (path.empty())
-        return values;
-    std::ifstream in(path);
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Values Parse(const std::string& text) {
+    Values values = Defaults();
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         const std::string trimmed = Trim(line);
@@ -130,15 +138,29 @@ std::string DefaultSettingsPath() {
     return path + "Linkprobe.cfg";
 }
 
-Values& Current() {
-    static Values values = ReadFile(DefaultSettingsPath());
-    return values;
+// The values in use and the file text they were read from, so that a changed
+// file is noticed.
+struct Loaded {
+    std::string path;
+    std::string text;
+    Values values;
+};
+
+Loaded Load(const std::string& path) {
+    std::string text = ReadText(path);
+    Values values = Parse(text);
+    return {path, std::move(text), std::move(values)};
+}
+
+Loaded& Current() {
+    static Loaded loaded = Load(DefaultSettingsPath());
+    return loaded;
 }
 
 }  // namespace
 
 const std::string& Setting(Slot slot) {
-    return Current()[static_cast<size_t>(slot)];
+    return Current().values[static_cast<size_t>(slot)];
 }
 
 const char* SettingKey(Slot slot) {
@@ -146,7 +168,17 @@ const char* SettingKey(Slot slot) {
 }
 
 void LoadSettingsFile(const std::string& path) {
-    Current() = ReadFile(path);
+    Current() = Load(path);
+}
+
+void RefreshSettings() {
+    Loaded& loaded = Current();
+    const std::string path = DefaultSettingsPath();
+    std::string text = ReadText(path);
+    if (path != loaded.path || text != loaded.text) {
+        Values values = Parse(text);
+        loaded = {path, std::move(text), std::move(values)};
+    }
 }
 
 }  // namespace linkprobe

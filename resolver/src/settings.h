@@ -1,6 +1,6 @@
 // Site hosts, the parse-service page and the live partner's values: settings
-// with built-in defaults, read once from a key=value file. The file is named
-// by LINKPROBE_SETTINGS, else "Linkprobe.cfg" beside the library.
+// with built-in defaults, read from a key=value file. The file is named by
+// LINKPROBE_SETTINGS, else "Linkprobe.cfg" beside the library.
 #pragma once
 
 #include <string>
@@ -72,7 +72,13 @@ const char* SettingKey(Slot slot);
 
 // Re-reads the settings from `path` (defaults for every key it lacks); an
 // empty path restores the defaults. Tests use it; the library reads its file
-// once on first use.
+// on first use and through RefreshSettings.
 void LoadSettingsFile(const std::string& path);
+
+// Reads the settings file again when another file is named or its text has
+// changed since it was read. The host keeps the library loaded for as long
+// as it runs, so each resolve call starts with this: an edited file takes
+// effect on the next call instead of at the next start.
+void RefreshSettings();
 
 }  // namespace linkprobe

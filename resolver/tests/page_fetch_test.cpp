@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine_run.h"
+#include "fresh_engine.h"
 #include "page_fetch.h"
 #include "page_server.h"
 #include "resolver_state.h"
@@ -18,6 +19,8 @@ using namespace linkprobe;
 using linkprobe_test::List;
 using linkprobe_test::PageServer;
 using linkprobe_test::RunLines;
+
+class PageFetch : public linkprobe_test::FreshEngine {};
 
 namespace {
 
@@ -47,7 +50,7 @@ std::string DeadAddress() {
 
 }  // namespace
 
-TEST(PageFetch, FetchesEachAddressInListOrder) {
+TEST_F(PageFetch, FetchesEachAddressInListOrder) {
     PageServer server;
     server.Serve("/a", "body-a");
     server.Serve("/b?x=1", "body-b");
@@ -60,7 +63,7 @@ TEST(PageFetch, FetchesEachAddressInListOrder) {
     EXPECT_EQ(run.out, List({"body-a"}));
 }
 
-TEST(PageFetch, RetryAfterTimeOutKeepsTheCodeAndTheAnswer) {
+TEST_F(PageFetch, RetryAfterTimeOutKeepsTheCodeAndTheAnswer) {
     PageServer server;
     std::atomic<int> calls{0};
     server.Handle("/slow", [&](const httplib::Request&, httplib::Response& res) {
@@ -77,7 +80,7 @@ TEST(PageFetch, RetryAfterTimeOutKeepsTheCodeAndTheAnswer) {
     EXPECT_EQ(State().errorText, "GetDocumentByUrls TIMEOUT ERROR: 28");
 }
 
-TEST(PageFetch, ThreeFailedAttemptsEmptyTheWholeResult) {
+TEST_F(PageFetch, ThreeFailedAttemptsEmptyTheWholeResult) {
     PageServer server;
     server.Serve("/a", "body-a");
     const std::string dead = DeadAddress();
@@ -87,7 +90,7 @@ TEST(PageFetch, ThreeFailedAttemptsEmptyTheWholeResult) {
     EXPECT_EQ(server.CountRequests("/a"), 1u);
 }
 
-TEST(PageFetch, GzipBodyIsInflatedAndNulBytesKept) {
+TEST_F(PageFetch, GzipBodyIsInflatedAndNulBytesKept) {
     PageServer server;
     const std::string text = std::string("head\0tail ", 10) + std::string(5000, 'z');
     server.Handle("/gz", [&](const httplib::Request&, httplib::Response& res) {
@@ -99,7 +102,7 @@ TEST(PageFetch, GzipBodyIsInflatedAndNulBytesKept) {
     EXPECT_EQ(server.requests().at(0).acceptEncoding, "gzip");
 }
 
-TEST(PageFetch, ErrorPagesAreBodiesAndRedirectsAreNotFollowed) {
+TEST_F(PageFetch, ErrorPagesAreBodiesAndRedirectsAreNotFollowed) {
     PageServer server;
     server.Handle("/moved", [](const httplib::Request&, httplib::Response& res) {
         res.status = 302;
@@ -113,7 +116,7 @@ TEST(PageFetch, ErrorPagesAreBodiesAndRedirectsAreNotFollowed) {
     EXPECT_EQ(server.CountRequests("/target"), 0u);
 }
 
-TEST(PageFetch, OnlyHttpAndHttpsAreFetched) {
+TEST_F(PageFetch, OnlyHttpAndHttpsAreFetched) {
     EXPECT_EQ(RequestHttp("file:///etc/passwd"), "");
     EXPECT_EQ(State().errorText, "GetDocumentByUrls CURLE_ERRORCODE :1");
     EXPECT_EQ(State().resultCode, kErrTransfer);
@@ -123,7 +126,7 @@ TEST(PageFetch, OnlyHttpAndHttpsAreFetched) {
     EXPECT_EQ(GetDocumentByUrls("http://"), 1);
 }
 
-TEST(PageFetch, RequestHeaders) {
+TEST_F(PageFetch, RequestHeaders) {
     PageServer server;
     server.Serve("/h", "ok");
     ResolverState& s = State();
@@ -148,7 +151,7 @@ TEST(PageFetch, RequestHeaders) {
     EXPECT_EQ(seen[2].referer, "");
 }
 
-TEST(PageFetch, EndlessBodyIsCut) {
+TEST_F(PageFetch, EndlessBodyIsCut) {
     PageServer server;
     server.Handle("/endless", [](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider("application/octet-stream",
@@ -162,7 +165,7 @@ TEST(PageFetch, EndlessBodyIsCut) {
     EXPECT_LE(State().document.size(), kMaxBodyBytes);
 }
 
-TEST(PageFetch, TimeOutArithmeticIsWide) {
+TEST_F(PageFetch, TimeOutArithmeticIsWide) {
     EXPECT_EQ(TimeoutMilliseconds(60), 60000L);
     EXPECT_EQ(TimeoutMilliseconds(0), 0L);
     EXPECT_EQ(TimeoutMilliseconds(-5), 0L);

@@ -36,8 +36,9 @@ protected:
         code_ =
             lib_->AnalysisRealUrlFromFlvcd2(type, page, out.data(), 4096, 5, definition, extra1);
         const std::string answer(out.data());
-        if (!answer.empty())
+        if (!answer.empty()) {
             EXPECT_TRUE(JsonCheck::IsValid(answer)) << answer;
+        }
         return answer;
     }
     PageServer server_;
@@ -99,4 +100,14 @@ TEST_F(ParseService, EmptyAddressAndFailedFetch) {
     server_.Serve("/parse.php", "");
     EXPECT_EQ(lib_->AnalysisRealUrlFromFlvcd(0, "http://x.test/", out.data(), 64, 0, "hd"), 0);
     EXPECT_EQ(out[0], 'k') << "an empty parse page leaves out untouched";
+}
+
+TEST_F(ParseService, EditedSettingsFileTakesEffectOnTheNextCall) {
+    const std::string answer = Resolve(0, "hd");
+    PageServer moved;
+    moved.Serve("/parse.php", kParsePage, "text/html; charset=gbk");
+    UseLoopbackSettings(moved);  // the same file, now naming another server
+    EXPECT_EQ(Resolve(0, "hd"), answer);
+    EXPECT_EQ(server_.requests().size(), 1u);
+    EXPECT_EQ(moved.requests().size(), 1u);
 }

@@ -82,7 +82,9 @@ TEST_F(ProductVariants, TudouUserAgentStays) {
     lib_->AnalysisRealUrlForVextora2(0, url.c_str(), out_.data(), 4096, "HostAgent/9", "", "", "");
     const std::string other = server_.url("/m1905_domain/good.html");
     lib_->AnalysisRealUrl2(0, other.c_str(), out_.data(), 4096, 0, "", "", "");
-    EXPECT_EQ(server_.requests().back().userAgent, "HostAgent/9");
+    const auto seen = server_.requests();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().userAgent, "HostAgent/9");
     EXPECT_EQ(std::string(lib_->GetUserAgent()).rfind("Mozilla/5.0", 0), 0u);
 }
 

@@ -4,12 +4,15 @@
 #include <string>
 
 #include "engine_run.h"
+#include "fresh_engine.h"
 #include "pattern_commands.h"
 #include "resolver_state.h"
 #include "text_ops.h"
 
 using namespace linkprobe;
 using linkprobe_test::List;
+
+class TextCommands : public linkprobe_test::FreshEngine {};
 
 namespace {
 
@@ -21,7 +24,7 @@ struct SubStringCase {
 
 }  // namespace
 
-TEST(TextCommands, SubStringTable) {
+TEST_F(TextCommands, SubStringTable) {
     const SubStringCase cases[] = {
         {"http://h/v/i12345.html", "i%$$%.html", "12345"},
         // last occurrence of the prefix wins
@@ -52,13 +55,13 @@ TEST(TextCommands, SubStringTable) {
     EXPECT_THROW(SubString("abc", "{^(^}x%$$%"), PatternError);  // invalid expression
 }
 
-TEST(TextCommands, ConstraintDotDoesNotCrossLineFeed) {
+TEST_F(TextCommands, ConstraintDotDoesNotCrossLineFeed) {
     // No match empties the pattern, which fails the command.
     EXPECT_THROW(SubString("a\nb=1;", "{^a.b^}=%$$%;"), PatternError);
     EXPECT_EQ(SubString("axb=1;", "{^a.b^}=%$$%;"), "1");
 }
 
-TEST(TextCommands, ConstraintOnPageSizedInputKeepsTheStack) {
+TEST_F(TextCommands, ConstraintOnPageSizedInputKeepsTheStack) {
     std::string page(4 << 20, 'a');
     page += "<end>id=42;";
     EXPECT_EQ(SubString(page, "{^<end>id=^}%$$%;"), "42");
@@ -72,14 +75,14 @@ TEST(TextCommands, ConstraintOnPageSizedInputKeepsTheStack) {
     }
 }
 
-TEST(TextCommands, SubStringMulPatternTakesFirstHit) {
+TEST_F(TextCommands, SubStringMulPatternTakesFirstHit) {
     EXPECT_EQ(
         SubStringMulPattern(R"(videoId : "v9")", R"(videoId":"%$$%"~"albumId"@videoId : "%$$%")"),
         "v9");
     EXPECT_EQ(SubStringMulPattern("none", "a=%$$%@b=%$$%"), "");
 }
 
-TEST(TextCommands, MultiSubstringTable) {
+TEST_F(TextCommands, MultiSubstringTable) {
     // start cut, then matched texts removed in turn: items come out backwards
     EXPECT_EQ(MultiSubstring("a:b:c", ":", ":%$$%"), List({"c", "b"}));
     EXPECT_EQ(MultiSubstring("x/f<a>http://one</a><a>http://two</a>", "/f", "&*http:&*%$$%</"),
@@ -95,7 +98,7 @@ TEST(TextCommands, MultiSubstringTable) {
         List({"aaaaaaaaaaaaaaaaaaaa", "cccccccccccccccccccc"}));
 }
 
-TEST(TextCommands, MultiSubstringAcceptsHundredItemsAndRefusesMore) {
+TEST_F(TextCommands, MultiSubstringAcceptsHundredItemsAndRefusesMore) {
     auto page = [](int n) {
         std::string text;
         for (int i = 0; i < n; ++i)
@@ -111,14 +114,14 @@ TEST(TextCommands, MultiSubstringAcceptsHundredItemsAndRefusesMore) {
     EXPECT_EQ(State().errorText, "MultiSubstring while > 100 !");
 }
 
-TEST(TextCommands, MultiSubstringWithTildeLoopsIntoItsError) {
+TEST_F(TextCommands, MultiSubstringWithTildeLoopsIntoItsError) {
     // The matched text holds "~" while the page holds ",", so nothing is ever
     // removed and the same item repeats until the limit.
     EXPECT_EQ(MultiSubstring("a=1,b", "", "a=%$$%~b"), "");
     EXPECT_EQ(State().errorText, "MultiSubstring while > 100 !");
 }
 
-TEST(TextCommands, ReplaceFormatResetOrder) {
+TEST_F(TextCommands, ReplaceFormatResetOrder) {
     EXPECT_EQ(ReplaceNoCase("ABAB", "ab", "x"), "xx");
     EXPECT_EQ(ReplaceNoCase("aaa", "aa", "a"), "aa");
     EXPECT_EQ(ReplaceNoCase("abc", "", "x"), "abc");
@@ -129,7 +132,7 @@ TEST(TextCommands, ReplaceFormatResetOrder) {
     EXPECT_EQ(ResetOrder(""), "");
 }
 
-TEST(TextCommands, SplitStrLimits) {
+TEST_F(TextCommands, SplitStrLimits) {
     std::string list;
     for (int i = 0; i < 100; ++i)
         list += "p" + std::to_string(i) + ",";
@@ -149,12 +152,12 @@ TEST(TextCommands, SplitStrLimits) {
     EXPECT_EQ(State().errorText, "SplitStr's tmpLen>SPLIT_RES_Y!");
 }
 
-TEST(TextCommands, SplitStrSeparatorInOtherCaseRepeatsUntilItsError) {
+TEST_F(TextCommands, SplitStrSeparatorInOtherCaseRepeatsUntilItsError) {
     EXPECT_TRUE(SplitStr("a\\Nb", "\\n").empty());
     EXPECT_EQ(State().errorText, "SplitStr's resIndex >=SPLIT_RES_X! ");
 }
 
-TEST(TextCommands, CaseInsensitiveSearchIsAsciiOnly) {
+TEST_F(TextCommands, CaseInsensitiveSearchIsAsciiOnly) {
     EXPECT_EQ(FindNoCase("xxHTTP", "http"), 2u);
     EXPECT_EQ(RFindNoCase("http HTTP", "Http"), 5u);
     EXPECT_EQ(FindNoCase("\xC4\xE4", "\xE4\xE4"), std::string::npos);

@@ -5,6 +5,7 @@
 
 #include "answer_text.h"
 #include "engine_run.h"
+#include "fresh_engine.h"
 #include "json_check.h"
 #include "pattern_commands.h"
 #include "resolver_state.h"
@@ -13,7 +14,9 @@
 using namespace linkprobe;
 using linkprobe_test::List;
 
-TEST(YoukuCommands, AddressTextHasTheDocumentedForm) {
+class YoukuCommands : public linkprobe_test::FreshEngine {};
+
+TEST_F(YoukuCommands, AddressTextHasTheDocumentedForm) {
     // Two flv segments and one mp4 segment; keys come last segment first.
     const std::string text =
         GenRealUrlForYouku("http://f/st/flv/fileid/%0%?K=%1%", "[flv]AAAAAAAAxxBB[mp4]CCCCCCCCxxDD",
@@ -24,25 +27,25 @@ TEST(YoukuCommands, AddressTextHasTheDocumentedForm) {
               "\"hd\":\"http://f/st/mp4/fileid/CCCCCCCC00DD?K=m0\"}");
 }
 
-TEST(YoukuCommands, NamesThatDisagreeGiveNothing) {
+TEST_F(YoukuCommands, NamesThatDisagreeGiveNothing) {
     EXPECT_EQ(GenRealUrlForYouku("t%0%%1%", "[flv]AAAAAAAAxxBB", "[mp4]" + List({"k"})), "");
 }
 
-TEST(YoukuCommands, FieldOrderFollowsTheRuleNotTheDocument) {
+TEST_F(YoukuCommands, FieldOrderFollowsTheRuleNotTheDocument) {
     const std::string document =
         R"({"streamfileids":{"mp4":"1*2*","flvhd":"3*4*","flv":"5*6*"},"segs":{})";
     // "flv" is found first inside "flvhd".
     EXPECT_EQ(GetFiledForYouku(document, "flv@mp4@hd2@flvhd"), "[flv]:[mp4]1*2*[flvhd]3*4*");
 }
 
-TEST(YoukuCommands, KeysPerStream) {
+TEST_F(YoukuCommands, KeysPerStream) {
     const std::string document =
         R"({"segs":{"flv":[{"k":"a0"},{"k":"a1"}],"mp4":[{"k":"b0"}]},"streamsizes":{}})";
     EXPECT_EQ(GetKeysForYouku(document, "flv@mp4@hd2@flvhd"),
               "[flv]" + List({"a1", "a0"}) + "[mp4]" + List({"b0"}));
 }
 
-TEST(YoukuCommands, SeedAndIndexFailures) {
+TEST_F(YoukuCommands, SeedAndIndexFailures) {
     EXPECT_THROW(GenFileidForYouku("[flv]1*2*", "not a number"), PatternError);
     EXPECT_THROW(GenFileidForYouku("[flv]69*", "1234"), PatternError);
     EXPECT_EQ(GenFileidForYouku("[flv]68*", "1234"), "[flv]");
@@ -51,7 +54,7 @@ TEST(YoukuCommands, SeedAndIndexFailures) {
     EXPECT_EQ(ShuffleAlphabet("-99999").size(), 68u);
 }
 
-TEST(YoukuCommands, AnswerByProductVersion) {
+TEST_F(YoukuCommands, AnswerByProductVersion) {
     const std::string hdOnly = R"({"hd":"h1\nh2"})";
     State().productVersion = 1;
     EXPECT_EQ(
@@ -72,7 +75,7 @@ TEST(YoukuCommands, AnswerByProductVersion) {
     EXPECT_TRUE(linkprobe_test::JsonCheck::IsValid(four));
 }
 
-TEST(YoukuCommands, FailedFileIdsLeaveAnAnswerWithoutLists) {
+TEST_F(YoukuCommands, FailedFileIdsLeaveAnAnswerWithoutLists) {
     const auto run = linkprobe_test::RunLines({"Format(1234,)", "GenFileidForYouku([flv]1*,oops)",
                                                "GenRealUrlForYouku(t%0%%1%,<%key1%>,[flv]k\\n)",
                                                "GetResultForYouku(<%key2%>)"});

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace linkprobe_test {
@@ -25,8 +26,53 @@ std::string ReadFixture(const std::string& relativePath) {
     return text.str();
 }
 
-Linkprobe& LoadLinkprobe() {
+namespace {
+
+Linkprobe& Library() {
     static Linkprobe library;
+    return library;
+}
+
+// Each test meets the library as a freshly started host does: loaded on the
+// test's first use, unloaded when the test ends, and the settings file the
+// test named forgotten. The library keeps what earlier calls set (product
+// version, user agent, time-out, settings) for the rest of its life, so a
+// library shared by all tests of a binary would hand one test's state to the
+// next.
+class OneLibraryPerTest : public ::testing::EmptyTestEventListener {
+public:
+    OneLibraryPerTest() {
+        if (const char* named = std::getenv("LINKPROBE_SETTINGS"); named != nullptr)
+            settingsAtStart_ = named;
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        Linkprobe& library = Library();
+        if (library.handle != nullptr)
+            dlclose(library.handle);
+        library = Linkprobe{};
+        if (settingsAtStart_)
+            setenv("LINKPROBE_SETTINGS", settingsAtStart_->c_str(), 1);
+        else
+            unsetenv("LINKPROBE_SETTINGS");
+    }
+
+private:
+    std::optional<std::string> settingsAtStart_;
+};
+
+void UndoAfterThisTest() {
+    static const bool registered = [] {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new OneLibraryPerTest);
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
+Linkprobe& LoadLinkprobe() {
+    UndoAfterThisTest();
+    Linkprobe& library = Library();
     if (library.handle != nullptr)
         return library;
     library.handle = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -48,6 +94,7 @@ std::string WriteSettingsFile(const std::map<std::string, std::string>& values) 
     const std::filesystem::path folder =
         root != nullptr ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
     const std::string path = (folder / "Linkprobe.cfg").string();
+    UndoAfterThisTest();
     std::ofstream out(path, std::ios::trunc);
     out << "# written by the resolver tests\n";
     for (const auto& [key, value] : values)

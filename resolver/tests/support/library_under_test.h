@@ -16,8 +16,8 @@ struct Linkprobe {
 #undef LINKPROBE_EXPORT
 };
 
-// dlopens the built library (once per process) and binds all 28 exports;
-// a missing export fails the current test.
+// dlopens the built library (once per test: it is unloaded when the test
+// ends) and binds all 28 exports; a missing export fails the current test.
 Linkprobe& LoadLinkprobe();
 
 // Absolute path of the built library.
@@ -28,7 +28,8 @@ std::string FixturesDir();
 std::string ReadFixture(const std::string& relativePath);
 
 // Writes `values` as a key=value settings file in the test's temporary root
-// and names it in LINKPROBE_SETTINGS (read when the library first needs it).
+// and names it in LINKPROBE_SETTINGS until the test ends (the library reads
+// it on its next resolve call).
 std::string WriteSettingsFile(const std::map<std::string, std::string>& values);
 
 }  // namespace linkprobe_test
