@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app_path_reset.h"
 #include "common/charset.h"
 #include "platform/folders.h"
 
@@ -45,6 +46,17 @@ CTextString SystemFolder(const plat::WString& wide) {
 CAppPath& CAppPath::GetInstance() {
     static CAppPath instance;
     return instance;
+}
+
+void ResetAppPath() {
+    CAppPath& paths = CAppPath::GetInstance();
+    std::lock_guard<std::mutex> lock(paths.m_mutex);
+    for (const CAppPath::Field field :
+         {&CAppPath::m_exeName, &CAppPath::m_modulePath, &CAppPath::m_windowsPath,
+          &CAppPath::m_cachePath, &CAppPath::m_systemPath, &CAppPath::m_appPath,
+          &CAppPath::m_serverPath, &CAppPath::m_userdataPath}) {
+        (paths.*field).clear();
+    }
 }
 
 void CAppPath::RegisterConfigSource(std::function<CTextString()> getServer,

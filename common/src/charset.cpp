@@ -1,5 +1,6 @@
 #include "common/charset.h"
 
+#include "charset_channels.h"
 #include "iconv_channel.h"
 
 namespace {
@@ -23,6 +24,12 @@ IconvChannel& Utf16ToUtf8Channel() {
 }
 
 }  // namespace
+
+void CloseCharsetChannels() {
+    Utf8ToLocalChannel().Close();
+    LocalToUtf8Channel().Close();
+    Utf16ToUtf8Channel().Close();
+}
 
 CTextString& GetLocalCharsetName() {
     static CTextString name;

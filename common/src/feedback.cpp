@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "feedback_settings.h"
 #include "platform/debug_output.h"
 
 namespace {
@@ -23,10 +24,8 @@ CTextString EnvironmentOr(const char* variable, const char* fallback) {
     return CTextString(value != nullptr && *value != '\0' ? value : fallback);
 }
 
-// The process-wide reporter settings. Setters run on one thread while
-// reports run on others, so every access takes the lock.
-struct Settings {
-    std::mutex lock;
+// The reporter settings as a process starts with them.
+struct SettingValues {
     CTextString user;
     CTextString clientId;
     CTextString clientVersion;
@@ -38,6 +37,12 @@ struct Settings {
     CTextString defaultServer = EnvironmentOr("VXT_FEEDBACK_SERVER", kBuiltInServer);
     CTextString key = EnvironmentOr("VXT_FEEDBACK_KEY", kBuiltInKey);
     uint32_t timeoutMs = kDefaultTimeoutMs;
+};
+
+// The process-wide reporter settings. Setters run on one thread while
+// reports run on others, so every access takes the lock.
+struct Settings : SettingValues {
+    std::mutex lock;
 };
 
 Settings& TheSettings() {
@@ -110,6 +115,12 @@ size_t DiscardReply(char* /*data*/, size_t size, size_t count, void* /*user*/) {
 }
 
 }  // namespace
+
+void ResetFeedbackSettings() {
+    Settings& settings = TheSettings();
+    std::lock_guard<std::mutex> lock(settings.lock);
+    static_cast<SettingValues&>(settings) = SettingValues{};
+}
 
 Corvy::Corvy() {
     StartTransferLibrary();

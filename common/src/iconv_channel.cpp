@@ -32,6 +32,14 @@ ConvertOutcome IconvChannel::Convert(const char* to, const char* from, std::stri
     return ConvertLocked(text, zeroBytes, room, out);
 }
 
+void IconvChannel::Close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (descriptor_ != kClosed) {
+        iconv_close(descriptor_);
+        descriptor_ = kClosed;
+    }
+}
+
 ConvertOutcome IconvChannel::ConvertLocked(std::string_view text, size_t zeroBytes, size_t room,
                                            CTextString& out) {
     // Straight into `out`, which grows (up to the room the caller allows)

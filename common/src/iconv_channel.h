@@ -31,6 +31,9 @@ public:
     ConvertOutcome Convert(const char* to, const char* from, std::string_view text,
                            size_t zeroBytes, size_t room, CTextString& out);
 
+    // Closes the descriptor; the next conversion opens it again.
+    void Close();
+
 private:
     ConvertOutcome ConvertLocked(std::string_view text, size_t zeroBytes, size_t room,
                                  CTextString& out);

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "app_path_reset.h"
 #include "platform/paths.h"
+#include "saved_environment.h"
 
 namespace {
 
@@ -17,7 +19,27 @@ std::string Root() {
     return root != nullptr ? root : "";
 }
 
-TEST(AppPath, NormalizeTable) {
+// The path service keeps every value it works out for the life of the
+// process: each case starts from a fresh process's service, with no
+// configuration registered, and puts back the environment it changes.
+class AppPath : public testing::Test {
+protected:
+    void SetUp() override { Forget(); }
+    void TearDown() override {
+        environment_.Restore();
+        Forget();
+    }
+
+private:
+    static void Forget() {
+        CAppPath::RegisterConfigSource(nullptr, nullptr);
+        ResetAppPath();
+    }
+
+    const vxt_test::SavedEnvironment environment_{"VXT_TEMP_DIR"};
+};
+
+TEST_F(AppPath, NormalizeTable) {
     struct Case {
         const char* text;
         const char* expected;
@@ -40,7 +62,7 @@ TEST(AppPath, NormalizeTable) {
     }
 }
 
-TEST(AppPath, FoldersFromTheSystem) {
+TEST_F(AppPath, FoldersFromTheSystem) {
     // A temp folder on drive C:, reported with a trailing backslash.
     const std::string temp = Root() + "/c/Users/a/AppData/Local/Temp";
     std::filesystem::create_directories(temp);
@@ -56,7 +78,7 @@ TEST(AppPath, FoldersFromTheSystem) {
     EXPECT_EQ(paths.GetCachePath(), "C:/Users/a/AppData/Local/Temp/.autoupdatecache");
 }
 
-TEST(AppPath, ModuleFolderAndExeName) {
+TEST_F(AppPath, ModuleFolderAndExeName) {
     char buffer[PATH_MAX] = {};
     ASSERT_GT(readlink("/proc/self/exe", buffer, sizeof(buffer) - 1), 0);
     const std::filesystem::path exe(buffer);
@@ -71,7 +93,7 @@ TEST(AppPath, ModuleFolderAndExeName) {
     EXPECT_NE(folder.back(), '/');
 }
 
-TEST(AppPath, ExpandMacros) {
+TEST_F(AppPath, ExpandMacros) {
     CAppPath::RegisterConfigSource([] { return CTextString("http://upd.example//a//v.php"); },
                                    [] { return CTextString("D:\\Data\\\\User"); });
     CAppPath& paths = CAppPath::GetInstance();
@@ -95,7 +117,7 @@ TEST(AppPath, ExpandMacros) {
     }
 }
 
-TEST(AppPath, ConfigValuesAreTakenAtFirstExpansion) {
+TEST_F(AppPath, ConfigValuesAreTakenAtFirstExpansion) {
     CAppPath::RegisterConfigSource([] { return CTextString("http://first"); },
                                    [] { return CTextString("E:/first"); });
     CAppPath& paths = CAppPath::GetInstance();
@@ -106,7 +128,7 @@ TEST(AppPath, ConfigValuesAreTakenAtFirstExpansion) {
     EXPECT_EQ(paths.GetUserdataPath(), "E:/first");
 }
 
-TEST(AppPath, UnregisteredConfigGivesEmptyValues) {
+TEST_F(AppPath, UnregisteredConfigGivesEmptyValues) {
     CAppPath& paths = CAppPath::GetInstance();
     EXPECT_EQ(paths.ExpandMacros("[${server}][${userdata}]"), "[][]");
     // Empty values are worked out again, so a later registration counts.
@@ -115,7 +137,7 @@ TEST(AppPath, UnregisteredConfigGivesEmptyValues) {
     EXPECT_EQ(paths.GetUserdataPath(), "");
 }
 
-TEST(AppPath, ConfigSourceMayAskThePathService) {
+TEST_F(AppPath, ConfigSourceMayAskThePathService) {
     // The configuration builds its values from the application folder.
     CAppPath::RegisterConfigSource([] { return CAppPath::GetInstance().GetAppPath() + "/srv"; },
                                    [] { return CAppPath::GetInstance().GetCachePath(); });

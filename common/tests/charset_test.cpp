@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "charset_channels.h"
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -14,6 +16,20 @@ const std::string kZhongWenGb = "\xD6\xD0\xCE\xC4";
 const std::string kOutsideGb2312 =
     "a\xF0\x9F\x98\x80"
     "b";  // U+1F600
+
+// Each direction binds to a charset at its first conversion for the life of
+// the process: every case starts from a fresh process's descriptors and name.
+class Charset : public testing::Test {
+protected:
+    void SetUp() override { CloseCharsetChannels(); }
+    void TearDown() override {
+        GetLocalCharsetName() = savedName_;
+        CloseCharsetChannels();
+    }
+
+private:
+    const CTextString savedName_ = GetLocalCharsetName();
+};
 
 CTextString ToLocal(const std::string& text, const std::string& charset = "gb2312") {
     CTextString out;
@@ -33,7 +49,7 @@ CTextString FromWide(const std::u16string& text) {
     return out;
 }
 
-TEST(Charset, IsValidUtf8Table) {
+TEST_F(Charset, IsValidUtf8Table) {
     struct Case {
         std::string bytes;
         bool valid;
@@ -70,7 +86,7 @@ TEST(Charset, IsValidUtf8Table) {
     }
 }
 
-TEST(Charset, ConversionsAreAllOrNothing) {
+TEST_F(Charset, ConversionsAreAllOrNothing) {
     struct Case {
         const char* name;
         CTextString (*convert)(const std::string&, const std::string&);
@@ -107,7 +123,7 @@ TEST(Charset, ConversionsAreAllOrNothing) {
     EXPECT_EQ(FromLocal(kZhongWenGb, ""), kZhongWenUtf8);
 }
 
-TEST(Charset, WideToUtf8FallsBackToLatin1Narrowing) {
+TEST_F(Charset, WideToUtf8FallsBackToLatin1Narrowing) {
     EXPECT_EQ(FromWide(u"\u4E2D\u6587"), kZhongWenUtf8);
     EXPECT_EQ(FromWide(u"C:\\\u00E9"), "C:\\\xC3\xA9");
     EXPECT_EQ(FromWide(u""), "");
@@ -119,7 +135,7 @@ TEST(Charset, WideToUtf8FallsBackToLatin1Narrowing) {
     EXPECT_EQ(FromWide(latinThenSurrogate), "\xE9");
 }
 
-TEST(Charset, UnknownCharsetGivesEmptyAndIsRetried) {
+TEST_F(Charset, UnknownCharsetGivesEmptyAndIsRetried) {
     EXPECT_EQ(ToLocal(kZhongWenUtf8, "no-such-charset"), "");
     EXPECT_EQ(ToLocal("\xC0\x80", "no-such-charset"), "\xC0\x80");  // copy stays
     EXPECT_EQ(FromLocal(kZhongWenGb, "no-such-charset"), "");
@@ -128,14 +144,14 @@ TEST(Charset, UnknownCharsetGivesEmptyAndIsRetried) {
     EXPECT_EQ(FromLocal(kZhongWenGb, "gb2312"), kZhongWenUtf8);
 }
 
-TEST(Charset, DirectionKeepsTheCharsetItOpenedWith) {
+TEST_F(Charset, DirectionKeepsTheCharsetItOpenedWith) {
     GetLocalCharsetName() = "gb2312";
     EXPECT_EQ(ToLocal(kZhongWenUtf8, GetLocalCharsetName()), kZhongWenGb);
     GetLocalCharsetName() = "UTF-16LE";
     EXPECT_EQ(ToLocal(kZhongWenUtf8, GetLocalCharsetName()), kZhongWenGb);
 }
 
-TEST(Charset, EightThreadsShareTheDescriptors) {
+TEST_F(Charset, EightThreadsShareTheDescriptors) {
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "common/feedback.h"
+#include "feedback_settings.h"
 #include "platform/debug_output.h"
+#include "saved_environment.h"
 
 namespace {
 
@@ -66,13 +68,21 @@ private:
     std::vector<Request> requests_;
 };
 
+// The settings are process-wide and partly fixed by the first report: each
+// case starts from a fresh process's settings, its own server and key in the
+// environment, and leaves the environment as it found it.
 class FeedbackTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // The deployment's default server and key, as a test sets them.
         setenv("VXT_FEEDBACK_SERVER", server_.Address("/feedback/").c_str(), 1);
         setenv("VXT_FEEDBACK_KEY", kTestKey, 1);
+        ResetFeedbackSettings();
         Corvy::SetFeedbackLevel("2");
+    }
+    void TearDown() override {
+        environment_.Restore();
+        ResetFeedbackSettings();
     }
 
     // What the server computes to check a report.
@@ -82,6 +92,7 @@ protected:
         return check;
     }
 
+    const vxt_test::SavedEnvironment environment_{"VXT_FEEDBACK_SERVER", "VXT_FEEDBACK_KEY"};
     FeedbackServer server_;
     Corvy corvy_;
 };

@@ -23,10 +23,12 @@ const char* const kLog = "AutoUpdateLog.log";
 const char* const kOldLog = "AutoUpdateLog.old.log";
 
 // The log lives in the current folder: each test works in its own root, at a
-// fixed time (15 March 2010, 09:05:07).
+// fixed time (15 March 2010, 09:05:07), and leaves the process-wide threshold
+// and clock as it found them.
 class LogTest : public testing::Test {
 protected:
     void SetUp() override {
+        savedThreshold_ = g_logThreshold;
         const char* root = std::getenv("VXT_ROOT");
         ASSERT_NE(root, nullptr);
         ASSERT_EQ(chdir(root), 0);
@@ -41,7 +43,11 @@ protected:
             return true;
         });
     }
-    void TearDown() override { CloseLog(); }
+    void TearDown() override {
+        CloseLog();
+        g_logThreshold = savedThreshold_;
+        SetLogClockForTesting({});
+    }
 
     static std::string Read(const char* name) {
         std::ifstream in(name, std::ios::binary);
@@ -57,6 +63,9 @@ protected:
     static std::string Tail(const char* name, off_t from) {
         return Read(name).substr(static_cast<size_t>(from));
     }
+
+private:
+    int32_t savedThreshold_ = LOG_DEBUG;
 };
 
 TEST_F(LogTest, LinesHaveTheExactFormat) {

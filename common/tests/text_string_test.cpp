@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 
 #include "platform/resources.h"
 
@@ -145,8 +147,20 @@ TEST(TextString, Latin1NarrowingAndWidening) {
     EXPECT_EQ(CTextStringW("\xE9t\xE9"), u"\u00E9t\u00E9");
 }
 
+// The string table is process-wide: a case that registers one takes it away
+// again, so the next case starts with none, as a fresh process does.
+class RegisteredStringTable {
+public:
+    explicit RegisteredStringTable(std::map<uint32_t, std::string> table) {
+        plat::RegisterStringTable(std::move(table));
+    }
+    ~RegisteredStringTable() { plat::RegisterStringTable({}); }
+    RegisteredStringTable(const RegisteredStringTable&) = delete;
+    RegisteredStringTable& operator=(const RegisteredStringTable&) = delete;
+};
+
 TEST(TextString, SmallPointerValuesAreResourceNumbers) {
-    plat::RegisterStringTable({{65535, "last"}, {100, "hundred"}, {17, "\xE4\xB8\xAD"}});
+    const RegisteredStringTable table({{65535, "last"}, {100, "hundred"}, {17, "\xE4\xB8\xAD"}});
     EXPECT_EQ(CTextString(ResourcePointer(65535)), "last");
     EXPECT_EQ(CTextStringW(ResourcePointer(100)), u"hundred");
     EXPECT_EQ(CTextStringW(reinterpret_cast<const char16_t*>(17)), u"\u4E2D");

@@ -40,6 +40,9 @@ public:
     static CTextString Normalize(const CTextString& text);
 
 private:
+    // Forgets every value worked out, as at the start of a process (internal).
+    friend void ResetAppPath();
+
     CAppPath() = default;
     using Field = CTextString CAppPath::*;
     // Returns the field, computing it (outside the lock) while it is empty.

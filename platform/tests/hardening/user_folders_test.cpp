@@ -12,6 +12,7 @@
 #include "helpers/other_user.h"
 #include "platform/folders.h"
 #include "platform/user_names.h"
+#include "saved_environment.h"
 
 namespace fs = std::filesystem;
 
@@ -19,7 +20,7 @@ namespace {
 
 // A world-writable sticky folder like /tmp, made for one test only, with
 // the folder layer's environment pointed at it and at a home in the test's
-// root.
+// root; the environment is put back when the test ends.
 class SharedTemp : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,6 +49,8 @@ protected:
         return info.st_mode & 07777;
     }
 
+    const vxt_test::SavedEnvironment environment_{"VXT_ROOT", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
+                                                  "TMPDIR",   "HOME",           "VXT_SYSTEM_ROOT"};
     fs::path shared_;
     fs::path home_;
     std::string uid_;

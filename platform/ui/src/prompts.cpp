@@ -3,6 +3,7 @@
 #include "prompts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -33,6 +34,29 @@ struct Registry {
 Registry& Prompts() {
     static auto* registry = new Registry;
     return *registry;
+}
+
+UnattendedSettings ReadUnattendedSettings() {
+    UnattendedSettings s;
+    if (const auto delay = EnvironmentNumber("VXT_PROMPT_ANSWER_MS", 0, 3600000)) {
+        s.answerDelayMs = *delay;
+    }
+    if (const char* folder = std::getenv("VXT_SNAPSHOT_DIR"); folder != nullptr) {
+        s.snapshotFolder = folder;
+    }
+    return s;
+}
+
+// Read at first use and kept.
+struct Unattended {
+    std::mutex mutex;
+    std::atomic<bool> read{false};
+    UnattendedSettings settings;
+};
+
+Unattended& UnattendedState() {
+    static auto* state = new Unattended;
+    return *state;
 }
 
 PromptInfo InfoOf(const PromptRegistration& r) {
@@ -76,17 +100,15 @@ void AutoAnswer(Hwnd hwnd, MessageId, uintptr_t id, uint32_t) {
 }  // namespace
 
 const UnattendedSettings& GetUnattendedSettings() {
-    static const UnattendedSettings settings = [] {
-        UnattendedSettings s;
-        if (const auto delay = EnvironmentNumber("VXT_PROMPT_ANSWER_MS", 0, 3600000)) {
-            s.answerDelayMs = *delay;
+    Unattended& state = UnattendedState();
+    if (!state.read.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!state.read.load(std::memory_order_relaxed)) {
+            state.settings = ReadUnattendedSettings();
+            state.read.store(true, std::memory_order_release);
         }
-        if (const char* folder = std::getenv("VXT_SNAPSHOT_DIR"); folder != nullptr) {
-            s.snapshotFolder = folder;
-        }
-        return s;
-    }();
-    return settings;
+    }
+    return state.settings;
 }
 
 void RegisterPrompt(PromptRegistration registration) {
@@ -118,6 +140,12 @@ void UpdatePromptText(Hwnd window, std::string_view caption, std::string_view te
 }
 
 namespace detail {
+
+void ForgetUnattendedSettings() {
+    Unattended& state = UnattendedState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.read.store(false, std::memory_order_release);
+}
 
 void ForgetPrompt(Hwnd hwnd) {
     std::lock_guard<std::mutex> lock(Prompts().mutex);

@@ -20,5 +20,9 @@ std::vector<PromptInfo> AllPrompts();
 bool AnswerPromptLocal(Hwnd hwnd, int buttonId);
 // Saves a snapshot of a window into the unattended snapshot folder.
 void SnapshotForUnattended(Hwnd hwnd);
+// Forgets the unattended settings: their next use reads the environment
+// again, as the first use in a process does. Only while no window is being
+// shown (tests use it to start clean).
+void ForgetUnattendedSettings();
 
 }  // namespace plat::ui::detail

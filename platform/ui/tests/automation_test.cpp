@@ -15,6 +15,8 @@
 #include "platform/ui/image.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
+#include "prompts.h"
+#include "saved_environment.h"
 
 namespace {
 
@@ -45,7 +47,7 @@ private:
     std::thread thread_;
 };
 
-std::optional<PromptInfo> WaitForPrompt(Automation& a, int timeoutMs = 10000) {
+std::optional<PromptInfo> WaitForPrompt(plat::ui::Automation& a, int timeoutMs = 10000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
         auto prompts = a.ListPrompts();
@@ -60,7 +62,23 @@ std::optional<PromptInfo> WaitForPrompt(Automation& a, int timeoutMs = 10000) {
     return std::nullopt;
 }
 
-TEST(Automation, AMessageBoxIsAPromptThatAutomationReadsAndAnswers) {
+// The unattended settings are read from the environment at their first use
+// in a process: each case starts before that first use and puts back the
+// environment it changes, so no case answers or photographs another's prompts, and the
+// peers it starts inherit none of it.
+class Automation : public testing::Test {
+protected:
+    void SetUp() override { plat::ui::detail::ForgetUnattendedSettings(); }
+    void TearDown() override {
+        environment_.Restore();
+        plat::ui::detail::ForgetUnattendedSettings();
+    }
+
+private:
+    const vxt_test::SavedEnvironment environment_{"VXT_PROMPT_ANSWER_MS", "VXT_SNAPSHOT_DIR"};
+};
+
+TEST_F(Automation, AMessageBoxIsAPromptThatAutomationReadsAndAnswers) {
     testing::internal::CaptureStderr();
     MessageBoxOptions options;
     options.caption = "Question";
@@ -95,7 +113,7 @@ TEST(Automation, AMessageBoxIsAPromptThatAutomationReadsAndAnswers) {
     EXPECT_NE(err.find("Question: Proceed with the update?"), std::string::npos) << err;
 }
 
-TEST(Automation, InjectedKeysAndClicksReachTheFocusedWindow) {
+TEST_F(Automation, InjectedKeysAndClicksReachTheFocusedWindow) {
     MessageBoxOptions options;
     options.caption = "Keys";
     options.text = "Choose";
@@ -123,7 +141,7 @@ TEST(Automation, InjectedKeysAndClicksReachTheFocusedWindow) {
     }
 }
 
-TEST(Automation, AnUnattendedRunAnswersWithTheDefaultButtonAndSavesEveryWindow) {
+TEST_F(Automation, AnUnattendedRunAnswersWithTheDefaultButtonAndSavesEveryWindow) {
     const std::string snaps = Root() + "/snapshots";
     mkdir(snaps.c_str(), 0700);
     setenv("VXT_PROMPT_ANSWER_MS", "100", 1);
@@ -144,6 +162,26 @@ TEST(Automation, AnUnattendedRunAnswersWithTheDefaultButtonAndSavesEveryWindow) 
     }
     EXPECT_GE(pictures, 1);
 }
+
+// A window class of one case: classes live as long as the process, so the
+// case takes its class away again (after its windows have gone).
+class OwnWindowClass {
+public:
+    explicit OwnWindowClass(const WindowClassOptions& options)
+        : name_(options.name), registered_(RegisterClass(options) != 0) {}
+    ~OwnWindowClass() {
+        if (registered_) {
+            UnregisterClass(name_);
+        }
+    }
+    OwnWindowClass(const OwnWindowClass&) = delete;
+    OwnWindowClass& operator=(const OwnWindowClass&) = delete;
+    explicit operator bool() const { return registered_; }
+
+private:
+    std::string name_;
+    bool registered_;
+};
 
 // Paints nothing on its own surface: in its first paint it turns layered and
 // gives the window its image, as the on-screen dialogs do.
@@ -167,14 +205,15 @@ LResult TurnsLayeredInItsFirstPaint(Hwnd hwnd, MessageId message, WParam wParam,
     return 0;
 }
 
-TEST(Automation, AWindowThatTurnsLayeredInItsFirstPaintIsPicturedWithThatImage) {
+TEST_F(Automation, AWindowThatTurnsLayeredInItsFirstPaintIsPicturedWithThatImage) {
     const std::string snaps = Root() + "/snapshots";
     mkdir(snaps.c_str(), 0700);
     setenv("VXT_SNAPSHOT_DIR", snaps.c_str(), 1);
     WindowClassOptions windowClass;
     windowClass.name = "TurnsLayered";
     windowClass.procedure = TurnsLayeredInItsFirstPaint;
-    ASSERT_NE(RegisterClass(windowClass), 0);
+    const OwnWindowClass registered(windowClass);
+    ASSERT_TRUE(registered);
     CreateWindowOptions o;
     o.className = "TurnsLayered";
     o.style = WS_POPUP;
@@ -195,10 +234,10 @@ TEST(Automation, AWindowThatTurnsLayeredInItsFirstPaintIsPicturedWithThatImage) 
     DestroyWindow(hwnd);
 }
 
-TEST(Automation, AnotherProcessIsListedAnsweredAndPhotographedThroughItsSocket) {
+TEST_F(Automation, AnotherProcessIsListedAnsweredAndPhotographedThroughItsSocket) {
     ui_test::Peer peer("ask", "");
     ASSERT_NE(peer.WaitLine("ready "), "<timed out>");
-    std::unique_ptr<Automation> a;
+    std::unique_ptr<plat::ui::Automation> a;
     for (int i = 0; i < 500 && !a; ++i) {
         a = ConnectAutomation(peer.pid(), 5000);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xtest.h>
@@ -14,8 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-
-extern char** environ;
 
 namespace ui_test {
 
@@ -61,19 +59,34 @@ XvfbServer::XvfbServer(int width, int height) {
         return;
     }
     // The server writes its display number into descriptor 3 once it listens.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen",  "0",
                           screen.c_str(), "-nolisten",  "tcp", "-noreset", nullptr};
-    const int rc =
-        posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t parent = getpid();
+    pid_ = devNull < 0 ? -1 : fork();
+    if (pid_ == 0) {
+        // The server ends with the test that started it, even when the test
+        // is killed before its clean-up (only async-signal-safe calls here).
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) {
+            _exit(127);
+        }
+        if (fds[1] == 3) {
+            fcntl(3, F_SETFD, 0);
+        } else if (dup2(fds[1], 3) != 3) {
+            _exit(127);
+        }
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        execvp("Xvfb", const_cast<char**>(argv));
+        _exit(127);
+    }
+    if (devNull >= 0) {
+        close(devNull);
+    }
     close(fds[1]);
-    if (rc != 0) {
+    if (pid_ < 0) {
         pid_ = 0;
         close(fds[0]);
         return;

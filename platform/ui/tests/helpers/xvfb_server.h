@@ -16,7 +16,9 @@ namespace ui_test {
 class XvfbServer {
 public:
     // Starts Xvfb with one screen of that size; display() stays empty when
-    // it could not start.
+    // it could not start. The server also ends when the thread that started
+    // it ends (so a killed test leaves no server behind): start it on a
+    // thread that outlives its use.
     explicit XvfbServer(int width = 1280, int height = 1024);
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;

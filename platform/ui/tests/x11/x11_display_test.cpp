@@ -4,6 +4,9 @@
 #include <unistd.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <atomic>
+#include <thread>
+
 #include "x11_fixture.h"
 
 namespace x11_test {
@@ -279,6 +282,16 @@ TEST_F(X11Test, AServerThatGoesAwayEndsTheLoopWithAnErrorLine) {
     const Hwnd hwnd = Open("Going", Rect{10, 10, 110, 110}, Rgb(1, 2, 3));
     ::testing::internal::CaptureStderr();
     server_.Stop();
+    // GetMessage waits without a limit: a nudge now and then lets the loop
+    // see its deadline, so a loop that never ends fails instead of hanging.
+    const uint32_t self = GetCurrentThreadId();
+    std::atomic<bool> looping{true};
+    std::thread nudge([&] {
+        while (looping) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            PostThreadMessage(self, WM_NULL, 0, 0);
+        }
+    });
     Msg msg;
     bool ended = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -289,6 +302,8 @@ TEST_F(X11Test, AServerThatGoesAwayEndsTheLoopWithAnErrorLine) {
         }
         DispatchMessage(msg);
     }
+    looping = false;
+    nudge.join();
     const std::string error = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(ended);
     EXPECT_NE(error.find("X display went away"), std::string::npos) << error;

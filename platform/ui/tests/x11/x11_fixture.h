@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "helpers/xvfb_server.h"
+#include "platform/ui/display_x11.h"
 #include "platform/ui/ui.h"
+#include "saved_environment.h"
 
 namespace x11_test {
 
@@ -91,11 +93,21 @@ inline void Pump(int ms) {
     PumpUntil([] { return false; }, ms);
 }
 
+// Each test has a server of its own: the window system is put on it in the
+// set-up (the display chosen at first use would stay on the first test's
+// server), and the test's windows and environment go with it.
 class X11Test : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(server_.display().empty()) << "Xvfb did not start";
-        server_.UseForThisProcess();
+        server_.UseForThisProcess();  // for the peers a test starts
+        std::string error;
+        X11DisplayOptions options;
+        options.display = server_.display();
+        std::unique_ptr<DisplayBackend> display = CreateX11DisplayBackend(options, &error);
+        ASSERT_TRUE(display) << error;
+        InstallDisplayBackend(std::move(display));
+        Messages().clear();
         client_ = std::make_unique<ui_test::XClient>(server_.display());
         WindowClassOptions cls;
         cls.name = "X11Test";
@@ -104,8 +116,15 @@ protected:
         RegisterClass(cls);
     }
 
-    // The display leaves the server before the server goes.
-    void TearDown() override { InstallDisplayBackend(nullptr); }
+    // The test's windows go, and the display leaves the server before the
+    // server goes.
+    void TearDown() override {
+        EnumThreadWindows(GetCurrentThreadId(), [](Hwnd hwnd) {
+            DestroyWindow(hwnd);
+            return true;
+        });
+        InstallDisplayBackend(nullptr);
+    }
 
     // A shown, painted window of this thread.
     Hwnd Open(const std::string& title, const Rect& rect, ColorRef colour,
@@ -128,6 +147,7 @@ protected:
         return hwnd;
     }
 
+    const vxt_test::SavedEnvironment environment_{"DISPLAY", "VXT_DISPLAY"};
     ui_test::XvfbServer server_;
     std::unique_ptr<ui_test::XClient> client_;
 };
