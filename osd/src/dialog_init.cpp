@@ -37,7 +37,9 @@ int InitDialogs(const InitOptions& options) {
     windowClass.procedure = options.mainWindowProc;
     windowClass.style = ui::CS_DBLCLKS;
     windowClass.background = ui::Rgb(0, 0, 0);
-    ui::RegisterClass(windowClass);
+    if (ui::RegisterClass(windowClass) != 0) {
+        module.SetMainWindowClass(windowClass.name);
+    }
 
     const ui::Point position = MainWindowPosition(ui::GetScreenSize());
     ui::CreateWindowOptions window;

@@ -1,6 +1,7 @@
 #include "dialog_module.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "osd_window.h"
 
@@ -9,6 +10,32 @@ namespace osd {
 CDialogModule& CDialogModule::Get() {
     static CDialogModule* module = new CDialogModule();  // lives to the end of the process
     return *module;
+}
+
+void CDialogModule::SetMainWindowClass(std::string name) {
+    std::lock_guard lock(lock_);
+    mainWindowClass_ = std::move(name);
+}
+
+std::string CDialogModule::MainWindowClass() const {
+    std::lock_guard lock(lock_);
+    return mainWindowClass_;
+}
+
+std::vector<std::shared_ptr<COSDWindow>> CDialogModule::ResetForTesting() {
+    callbacks_.setChecked.store(nullptr);
+    callbacks_.getChecked.store(nullptr);
+    callbacks_.result.store(nullptr);
+    mainWindow_.store(0);
+    std::vector<std::shared_ptr<COSDWindow>> boxes;
+    {
+        std::lock_guard lock(lock_);
+        boxes.swap(boxes_);
+        lastHandle_ = kFirstHandle;
+        mainWindowClass_.clear();
+    }
+    initialised_.store(false);
+    return boxes;
 }
 
 PanelkitHandle CDialogModule::NewHandle() {

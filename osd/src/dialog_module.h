@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "callback_table.h"
@@ -30,6 +31,9 @@ public:
 
     void SetMainWindow(plat::ui::Hwnd hwnd) { mainWindow_.store(hwnd.value); }
     plat::ui::Hwnd MainWindow() const { return plat::ui::Hwnd{mainWindow_.load()}; }
+    // The window class registered for the main window (empty when none was).
+    void SetMainWindowClass(std::string name);
+    std::string MainWindowClass() const;
 
     CallbackTable& Callbacks() { return callbacks_; }
 
@@ -45,14 +49,22 @@ public:
     // in list order on a tie), or nullptr.
     std::shared_ptr<COSDWindow> TopMostVisibleBox() const;
 
+    // Empties the module as a process starts with it: not initialised, no
+    // main window or class, no callbacks, no boxes, handles counted afresh.
+    // Returns the boxes it held: their windows are the caller's to close.
+    std::vector<std::shared_ptr<COSDWindow>> ResetForTesting();
+
 private:
     std::atomic<bool> initialised_{false};
     std::atomic<uint32_t> mainWindow_{0};
     CallbackTable callbacks_;
 
-    mutable std::mutex lock_;  // the box list and the stacking numbers
+    mutable std::mutex lock_;  // the box list, the stacking numbers and the class name
     std::vector<std::shared_ptr<COSDWindow>> boxes_;
-    uintptr_t lastHandle_ = 0x10000;
+    uintptr_t lastHandle_ = kFirstHandle;
+    std::string mainWindowClass_;
+
+    static constexpr uintptr_t kFirstHandle = 0x10000;
 };
 
 }  // namespace osd

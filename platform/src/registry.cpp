@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -46,7 +47,21 @@ public:
 
     std::mutex mutex;
 
-    HiveStore& Store(HiveId id) { return id == HiveId::Machine ? machine_ : user_; }
+    // The hives are those of the current system root: like every folder
+    // call, the registry follows a changed root (VXT_ROOT, VXT_SYSTEM_ROOT),
+    // checked once at the start of each call.
+    void FollowSystemRoot() {
+        std::string root = NativeSystemRoot();
+        if (machine_ && root == systemRoot_) {
+            return;
+        }
+        machine_ =
+            std::make_unique<HiveStore>(root + "/Windows/system32/config/machine.hive", 0644);
+        user_ = std::make_unique<HiveStore>(NativeUserProfileFolder() + "/user.hive", 0600);
+        systemRoot_ = std::move(root);
+    }
+
+    HiveStore& Store(HiveId id) { return id == HiveId::Machine ? *machine_ : *user_; }
 
     // The handle's target; false for an unknown handle.
     bool Find(HKey key, KeyRef* ref) const {
@@ -83,12 +98,11 @@ public:
     bool Remove(HKey key) { return handles_.erase(key.value) != 0; }
 
 private:
-    Registry()
-        : machine_(NativeSystemRoot() + "/Windows/system32/config/machine.hive", 0644),
-          user_(NativeUserProfileFolder() + "/user.hive", 0600) {}
+    Registry() = default;
 
-    HiveStore machine_;
-    HiveStore user_;
+    std::string systemRoot_;
+    std::unique_ptr<HiveStore> machine_;
+    std::unique_ptr<HiveStore> user_;
     std::unordered_map<uint32_t, KeyRef> handles_;
     uint32_t nextHandle_ = 1;
 };
@@ -134,6 +148,7 @@ size_t TerminatorBytes(std::string_view bytes, size_t unit) {
 class KeyCall {
 public:
     explicit KeyCall(HKey key) : registry_(Registry::Get()), lock_(registry_.mutex) {
+        registry_.FollowSystemRoot();
         if (!registry_.Find(key, &ref_)) {
             status_ = ERROR_INVALID_HANDLE;
             return;

@@ -84,6 +84,12 @@ bool ReadWhole(int fd, size_t size, std::string* content) {
 HiveStore::HiveStore(std::string file, mode_t mode)
     : file_(std::move(file)), lockFile_(file_ + ".lock"), mode_(mode) {}
 
+HiveStore::~HiveStore() {
+    if (heldFd_ >= 0) {
+        close(heldFd_);
+    }
+}
+
 bool HiveStore::StampOf(FileStamp* stamp) const {
     struct stat st {};
     if (stat(file_.c_str(), &st) != 0) {

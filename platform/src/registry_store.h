@@ -25,6 +25,9 @@ public:
     // `file`: the native path of the hive file; `mode`: its permission bits
     // when it is first made.
     HiveStore(std::string file, mode_t mode);
+    ~HiveStore();
+    HiveStore(const HiveStore&) = delete;
+    HiveStore& operator=(const HiveStore&) = delete;
 
     // Brings the tree up to date with the file: ERROR_SUCCESS, or
     // ERROR_BADDB while the file is damaged (or unreadable).

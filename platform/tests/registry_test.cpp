@@ -16,6 +16,7 @@
 
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "saved_environment.h"
 
 namespace fs = std::filesystem;
 using namespace plat;
@@ -361,6 +362,36 @@ TEST(Registry, TwoProcessesSettingValuesAtOnceLoseNone) {
         }
     }
     RegCloseKey(key);
+}
+
+TEST(Registry, EachSystemRootHasItsOwnHives) {
+    const vxt_test::SavedEnvironment environment{"VXT_ROOT"};
+    const std::string first = std::getenv("VXT_ROOT");
+    const std::string second = first + "/other-root";
+    fs::create_directories(second);
+    auto read = [](HKey root) {
+        char text[8];
+        uint32_t size = sizeof(text);
+        return RegQueryValueExA(root, "root", nullptr, text, &size) == ERROR_SUCCESS
+                   ? std::string(text, size)
+                   : std::string("(none)");
+    };
+    for (HKey root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        ASSERT_EQ(RegSetValueExA(root, "root", REG_SZ, "first", 5), ERROR_SUCCESS);
+    }
+
+    setenv("VXT_ROOT", second.c_str(), 1);
+    EXPECT_EQ(MachineHive().string().rfind(second, 0), 0u);
+    for (HKey root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        EXPECT_EQ(read(root), "(none)");
+        ASSERT_EQ(RegSetValueExA(root, "root", REG_SZ, "second", 6), ERROR_SUCCESS);
+    }
+    EXPECT_TRUE(fs::exists(MachineHive()));
+
+    setenv("VXT_ROOT", first.c_str(), 1);
+    for (HKey root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        EXPECT_EQ(read(root), "first");
+    }
 }
 
 TEST(Registry, ADamagedHiveFailsCleanlyAndIsNeverOverwritten) {

@@ -78,6 +78,21 @@ CUpdateConfig::CUpdateConfig() {
 }
 
 int32_t CUpdateConfig::Init(const CTextString& path) {
+    // A file read again, or another file, starts from nothing: a value it
+    // does not name must not come from the file read before, nor a check
+    // result from a server that file named.
+    m_programName.clear();
+    m_appName.clear();
+    m_programVersion.clear();
+    m_updateServer.clear();
+    m_logLevel = 0;
+    m_updateLang.clear();
+    m_autoUpdateFlag = 0;
+    m_newVersion.clear();
+    m_userdataPath.clear();
+    m_replyText.clear();
+    m_updateResult = 0;
+    m_selfUpdateResult = 0;
     m_xmlPath = path;
     try {
         TiXmlDocument doc;

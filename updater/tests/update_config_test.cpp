@@ -79,6 +79,25 @@ TEST_F(UpdateConfigTest, UnreadableConfigurationFails) {
     EXPECT_EQ(Config().Init(CTextString(malformed)), -1);
 }
 
+TEST_F(UpdateConfigTest, ReadingAnotherFileForgetsTheFirstFilesValues) {
+    updater_test::WriteConfig(TestRoot() + "/first", {server_.BaseUrl(), TestRoot() + "/user"});
+    server_.Script("version.php", {Reply::Content(XmlReply(Info("1.1", "1")))});
+    ASSERT_EQ(Config().CheckUpdate(), UPDATE_CHECK_NEW_VERSION);
+    ASSERT_EQ(Config().GetNewVersion(), "1.1");
+
+    const std::string second = TestRoot() + "/second/updatecfg.xml";
+    WriteFile(second, "<updatecfg><appname>Other.exe</appname></updatecfg>");
+    ASSERT_EQ(Config().Init(CTextString(second)), 0);
+    EXPECT_EQ(Config().GetAppName(), "Other.exe");
+    EXPECT_EQ(Config().GetUpdateServer(), "");
+    EXPECT_EQ(Config().GetUserdataPath(), "");
+    EXPECT_EQ(Config().GetProgramVersion(), "");
+    EXPECT_EQ(Config().GetLanguage(), "");
+    EXPECT_EQ(Config().GetAutoUpdateFlag(), 0);
+    EXPECT_EQ(Config().GetNewVersion(), "");
+    EXPECT_EQ(Config().GetUpdateResult(), 0);
+}
+
 struct ReplyCase {
     const char* name;
     std::string reply;

@@ -31,9 +31,10 @@ void Bind(void* library, const char* name, Fn& target, bool required) {
 
 OsdApi Load(Build build) {
     OsdApi api;
-    void* library = dlopen(LibraryPath(build), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    const char* path = build == Build::Panelkit ? PANELKIT_TESTING_PATH : PANELWATCH_TESTING_PATH;
+    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (library == nullptr) {
-        ADD_FAILURE() << "cannot load " << LibraryPath(build) << ": " << dlerror();
+        ADD_FAILURE() << "cannot load " << path << ": " << dlerror();
         return api;
     }
     const bool watch = build == Build::Panelwatch;
@@ -60,8 +61,32 @@ OsdApi Load(Build build) {
     Bind(library, "PanelkitInit2", api.Init2, watch);
     Bind(library, "GetMainHwnd", api.MainHwnd, watch);
     Bind(library, "PanelkitHideMainW", api.HideMainW, watch);
+    Bind(library, "OsdResetForTesting", api.ResetForTesting, true);
     return api;
 }
+
+std::mutex& LoadedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<Build, OsdApi>& Loaded() {
+    static std::map<Build, OsdApi> loaded;
+    return loaded;
+}
+
+// Each test case ends by putting every loaded library back as a process
+// loads it (after the fixture is gone, on the thread that ran the case).
+class ResetAfterEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        std::lock_guard lock(LoadedMutex());
+        for (auto& [build, api] : Loaded()) {
+            if (api.ResetForTesting != nullptr) {
+                api.ResetForTesting();
+            }
+        }
+    }
+};
 
 }  // namespace
 
@@ -70,9 +95,11 @@ const char* LibraryPath(Build build) {
 }
 
 const OsdApi& LoadOsd(Build build) {
-    static std::mutex mutex;
-    static std::map<Build, OsdApi> loaded;
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(LoadedMutex());
+    auto& loaded = Loaded();
+    if (loaded.empty()) {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new ResetAfterEachTest);
+    }
     auto found = loaded.find(build);
     if (found == loaded.end()) {
         found = loaded.emplace(build, Load(build)).first;

@@ -35,14 +35,20 @@ struct OsdApi {
     decltype(&PanelkitInit2) Init2 = nullptr;
     decltype(&::GetMainHwnd) MainHwnd = nullptr;
     decltype(&PanelkitHideMainW) HideMainW = nullptr;
+    // The test build's own export (see LoadOsd).
+    void (*ResetForTesting)() = nullptr;
 };
 
 enum class Build { Panelkit, Panelwatch };
 
+// The deliverable's file.
 const char* LibraryPath(Build build);
 
-// Loads the library once per process and for good (its windows may outlive
-// any test object). Fails the test when an export is missing.
+// Loads the library's test build (the deliverable's objects and exports,
+// and a reset) once per process and for good (its windows may outlive any
+// test object). Each test case ends by putting the loaded libraries back as
+// a process loads them, so the next case starts afresh. Fails the test when
+// an export is missing.
 const OsdApi& LoadOsd(Build build);
 
 // Paints a skin (flat colours unless the options say otherwise) into a new

@@ -1,7 +1,8 @@
 // The registry: a tree of keys holding named, typed values, under three
 // roots, with the Windows calls' meaning and result codes.
 //
-// Storage. Each hive is one file under the system root (drive C:):
+// Storage. Each hive is one file under the system root (drive C:), the root
+// as it is at each call (a changed root is followed, as by the folder calls):
 //   HKEY_LOCAL_MACHINE  C:\Windows\system32\config\machine.hive
 //   HKEY_CURRENT_USER   C:\Users\<user>\user.hive
 //   HKEY_CLASSES_ROOT   no file of its own: a view of the machine's

@@ -6,13 +6,21 @@
 #include <vector>
 
 #include "common/feedback.h"
+#include "feedback_settings.h"
 #include "monitor_feedback.h"
 #include "mornitor_defs.h"
+#include "saved_environment.h"
 #include "update_server/update_server.h"
 
 namespace {
 
 constexpr const char* kKey = "MONITORTESTKEYABC";
+
+// The variables the cases point elsewhere, put back when a case ends.
+vxt_test::SavedEnvironment SavedFeedbackEnvironment() {
+    return vxt_test::SavedEnvironment{"VXT_FEEDBACK_SERVER", "VXT_FEEDBACK_KEY",
+                                      "VXT_NETWORK_ADAPTERS"};
+}
 
 std::map<std::string, std::string> QueryOf(const std::string& target) {
     std::map<std::string, std::string> values;
@@ -32,8 +40,8 @@ std::map<std::string, std::string> QueryOf(const std::string& target) {
 }
 
 // One run of the monitor's reporter: the host's feedback messages, then the
-// two reports. Each case runs in its own process, as the level is fixed by
-// the first report.
+// two reports. Each case starts from a fresh reporter, as the level is
+// fixed by the first report.
 struct ReportRun {
     const char* name;
     std::vector<std::string> messagesBefore;  // before the first report
@@ -53,9 +61,11 @@ protected:
         setenv("VXT_FEEDBACK_SERVER", (server_.BaseUrl() + "feedback/").c_str(), 1);
         setenv("VXT_FEEDBACK_KEY", kKey, 1);
         setenv("VXT_NETWORK_ADAPTERS", "eth0=00-1A-2B-3C-4D-5E;wlan0=aa:bb:cc:dd:ee:ff", 1);
+        ResetFeedbackSettings();  // as a process starts, reading the variables above
     }
     void TearDown() override { server_.Stop(); }
 
+    const vxt_test::SavedEnvironment environment_ = SavedFeedbackEnvironment();
     standin::UpdateServer server_{standin::ServerOptions{}};
 };
 
@@ -110,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReportRun>& info) { return std::string(info.param.name); });
 
 TEST(MonitorFeedbackMac, DigestOfTheFirstAdapterOrOfNothing) {
+    const vxt_test::SavedEnvironment environment = SavedFeedbackEnvironment();
     const struct {
         const char* adapters;
         std::string macText;
@@ -130,9 +141,11 @@ TEST(MonitorFeedbackMac, DigestOfTheFirstAdapterOrOfNothing) {
 }
 
 TEST(MonitorFeedbackServer, OnlyTheRootAddressSetsTheServer) {
+    const vxt_test::SavedEnvironment environment = SavedFeedbackEnvironment();
     standin::UpdateServer server{standin::ServerOptions{}};
     ASSERT_TRUE(server.Start());
     setenv("VXT_FEEDBACK_SERVER", (server.BaseUrl() + "feedback/").c_str(), 1);
+    ResetFeedbackSettings();
     EXPECT_EQ(FeedbackRootAddress(), server.BaseUrl());
     ApplyFeedbackMessage("feedbacklog&u-1-1.0-http://elsewhere.example/");
     ApplyFeedbackMessage("feedbacklog&u-1-1.0-" + server.BaseUrl());

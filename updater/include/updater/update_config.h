@@ -20,7 +20,8 @@ public:
     static CUpdateConfig& GetInstance();
 
     // Reads the file (UTF-8 path); 0, or -1 when it cannot be read or has no
-    // <updatecfg> root.
+    // <updatecfg> root. Each call starts afresh: what the file does not name
+    // is empty (or 0), and earlier check results are forgotten.
     int32_t Init(const CTextString& path);
     // Asks whether a newer version of the installation exists; one of the
     // UPDATE_CHECK_ results. Keeps the version the reply names.

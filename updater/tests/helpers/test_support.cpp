@@ -8,8 +8,10 @@
 #include <sstream>
 #include <thread>
 
+#include "app_path_reset.h"
 #include "common/feedback.h"
 #include "common/log.h"
+#include "feedback_settings.h"
 #include "platform/clock.h"
 #include "updater/update_config.h"
 
@@ -165,6 +167,9 @@ void UpdaterTest::SetUp() {
     const std::string work = TestRoot() + "/work";
     stdfs::create_directories(work);
     ASSERT_EQ(chdir(work.c_str()), 0);
+    CloseLog();               // the log opens again in this test's working folder
+    ResetAppPath();           // the cache and configured folders lie under this test's root
+    ResetFeedbackSettings();  // reports go to this test's server, if any
     g_logThreshold = LOG_DEBUG;
     CreateEventQueue();
 }
