@@ -185,6 +185,7 @@ TEST(SimGraph, TheCaDeviceLogsCommandsAndAnswersWithItsReplies) {
     EXPECT_EQ(bda::sim::GetCounters().caCommands, 1u);
 
     ASSERT_TRUE(bda::sim::Configure(Config("ca = no\nfault = ca_set\n")));
+    EXPECT_TRUE(bda::sim::CaLog().empty()) << "a new configuration starts a new log";
     EXPECT_EQ(Device(bda::KSCATEGORY_CA_DEVICE), nullptr) << "no CA device when absent";
     EXPECT_NE(property->Set(bda::KSPROPSETID_CaCommand, 0, nullptr, 0, command.data(), 12),
               plat::S_OK);
