@@ -15,6 +15,7 @@
 #include "bridge_fixture.h"
 #include "flash_player/pattern.h"
 #include "platform/clock.h"
+#include "thread_test_support.h"
 
 namespace fs = std::filesystem;
 using Calls = std::vector<std::string>;
@@ -329,10 +330,7 @@ TEST_F(StandinTest, EachPingPeriodPingsOnlyTheClientThatUpdatesFirst) {
     ASSERT_TRUE(Open(primer, {}, {}, kNoFrames));
     ASSERT_TRUE(Open(first, {}, {}, kNoFrames));
     ASSERT_TRUE(Open(second, {}, {}, kNoFrames));
-    struct ManualClock {
-        ManualClock() { plat::SetClockMode(plat::ClockMode::Manual); }
-        ~ManualClock() { plat::SetClockMode(plat::ClockMode::Real); }
-    } manualClock;
+    const vxt_test::ManualClock manualClock;
     bool started = false;
     for (int turn = 0; turn < 16 && !started; ++turn) {
         plat::AdvanceClock(uint64_t{3000} << turn);
