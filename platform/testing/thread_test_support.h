@@ -26,6 +26,15 @@ inline bool Eventually(const std::function<bool()>& condition,
     return true;
 }
 
+// The manual clock for one scope: the real one comes back when the scope
+// ends, also when a failed assertion leaves it early.
+struct ManualClock {
+    ManualClock() { plat::SetClockMode(plat::ClockMode::Manual); }
+    ~ManualClock() { plat::SetClockMode(plat::ClockMode::Real); }
+    ManualClock(const ManualClock&) = delete;
+    ManualClock& operator=(const ManualClock&) = delete;
+};
+
 // Moves the manual clock on 1 ms at a time with a short real pause after
 // each step, so threads polling on the clock follow step by step.
 inline void AdvanceInSteps(uint32_t milliseconds,

@@ -24,6 +24,7 @@ public:
     void VPrint(const char* format, va_list arguments) __attribute__((format(printf, 2, 0)));
 
 private:
+    friend struct FWLogProbe;  // tests give the one logger back its first stream
     FWLog() = default;
 
     std::mutex mutex_;

@@ -6,8 +6,12 @@
 #include <sstream>
 
 #include "fw_log.h"
+#include "fw_log_probe.h"
 
 TEST(FWLog, WritesToStandardErrorUntilAFileIsOpened) {
+    struct Restore {
+        ~Restore() { swfbridge::FWLogProbe::Reset(); }
+    } restore;
     swfbridge::FWLog& log = swfbridge::FWLog::Instance();
     EXPECT_EQ(&log, &swfbridge::FWLog::Instance());
 

@@ -15,6 +15,7 @@
 #include "bridge_fixture.h"
 #include "flash_player/pattern.h"
 #include "platform/clock.h"
+#include "thread_test_support.h"
 
 namespace fs = std::filesystem;
 using Calls = std::vector<std::string>;
@@ -318,13 +319,27 @@ TEST_F(StandinTest, APlayerThatIgnoresStopIsEndedAfterTwoSeconds) {
 }
 
 TEST_F(StandinTest, EachPingPeriodPingsOnlyTheClientThatUpdatesFirst) {
+    // The last-PING time is shared by the whole process, so earlier cases
+    // leave it anywhere, even ahead of the clock (a case that moved virtual
+    // time on and went back to the real one). A third client updates at
+    // least 3 s apart, further each turn, until a PING arrives: the period
+    // then starts now.
+    FlashClient* primer = NewClient();
     FlashClient* first = NewClient();
     FlashClient* second = NewClient();
+    ASSERT_TRUE(Open(primer, {}, {}, kNoFrames));
     ASSERT_TRUE(Open(first, {}, {}, kNoFrames));
     ASSERT_TRUE(Open(second, {}, {}, kNoFrames));
-    plat::SetClockMode(plat::ClockMode::Manual);
+    const vxt_test::ManualClock manualClock;
+    bool started = false;
+    for (int turn = 0; turn < 16 && !started; ++turn) {
+        plat::AdvanceClock(uint64_t{3000} << turn);
+        FlashUpdate(primer, 0);
+        started = WaitForLogLine("command PING", 0, 300);
+    }
+    ASSERT_TRUE(started);
 
-    FlashUpdate(first, 0);  // starts the period
+    FlashUpdate(first, 0);  // in the period just started
     FlashUpdate(second, 0);
     plat::AdvanceClock(2000);  // not more than two seconds yet
     FlashUpdate(second, 0);
@@ -337,12 +352,11 @@ TEST_F(StandinTest, EachPingPeriodPingsOnlyTheClientThatUpdatesFirst) {
     FlashUpdate(first, 0);
     FlashUpdate(second, 0);
 
-    ASSERT_TRUE(WaitForLogLine("command PING", 0));
     ASSERT_TRUE(WaitForLogLine("command PING", 1));
+    ASSERT_TRUE(WaitForLogLine("command PING", 2));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(Commands(0), Calls{"PING"});
     EXPECT_EQ(Commands(1), Calls{"PING"});
-    plat::SetClockMode(plat::ClockMode::Real);
+    EXPECT_EQ(Commands(2), Calls{"PING"});
 }
 
 TEST(NullHandle, EveryExportReturnsAtOnce) {

@@ -24,6 +24,9 @@ constexpr char kObjectProperty[] = "CDestopFlash";
 constexpr ui::ColorRef kWindowColor = 0xFFFFFF;
 constexpr size_t kPaintsPerStatistic = 20;
 
+// Whether this load of the library registered the window class.
+bool g_classRegistered = false;
+
 bool IsLeftButton(ui::MessageId message) {
     return message == ui::WM_LBUTTONDOWN || message == ui::WM_LBUTTONUP ||
            message == ui::WM_LBUTTONDBLCLK;
@@ -67,7 +70,14 @@ bool CDestopFlash::RegisterWindowClass() {
     options.procedure = &CDestopFlash::WindowProc;
     options.style = ui::CS_HREDRAW | ui::CS_VREDRAW;
     options.background = kWindowColor;
-    return ui::RegisterClass(options) != 0;
+    g_classRegistered = ui::RegisterClass(options) != 0;
+    return g_classRegistered;
+}
+
+void CDestopFlash::UnregisterWindowClass() {
+    if (g_classRegistered && ui::UnregisterClass(kFlashWindowClass)) {
+        g_classRegistered = false;
+    }
 }
 
 bool CDestopFlash::CreatePopup(ui::Hwnd owner) {

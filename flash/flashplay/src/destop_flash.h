@@ -41,6 +41,10 @@ public:
     // True when the message is consumed and must not be dispatched.
     bool PreTranslateMessage(const plat::ui::Msg& message);
 
+    // Unregisters the window class when this load of the library registered
+    // it and no window of it is left.
+    static void UnregisterWindowClass();
+
     plat::ui::Hwnd hwnd() const { return m_hwnd; }
     bool controlCreated() const { return m_controlCreated; }
     bool hidden() const { return m_hidden; }

@@ -32,22 +32,29 @@ CFlashPlayApp& TheApp() {
 }
 
 CFlashPlayApp::~CFlashPlayApp() {
-    // Nothing left open: nothing to tell the window system (which may be
-    // gone already when the process itself ends).
-    if (!m_hiddenWindow && !m_popup && m_children.empty()) {
-        return;
-    }
-    if (!OwnsWindows()) {
-        // Another thread's windows cannot be destroyed from here; leave them
-        // reachable rather than destroy what is in use.
-        m_popup.release();
-        for (auto& entry : m_children) {
-            entry.second.release();
+    // Nothing left open: no window to tell the window system about (which
+    // may be gone already when the process itself ends).
+    if (m_hiddenWindow || m_popup || !m_children.empty()) {
+        if (!OwnsWindows()) {
+            // Another thread's windows cannot be destroyed from here; leave
+            // them, and their classes, reachable rather than destroy what is
+            // in use.
+            m_popup.release();
+            for (auto& entry : m_children) {
+                entry.second.release();
+            }
+            return;
         }
-        return;
+        Exit();
+        m_children.clear();  // each child destroys its window
     }
-    Exit();
-    m_children.clear();  // each child destroys its window
+    // The classes name procedures in this library's code: left registered,
+    // a later load of the library would make its windows with code that is
+    // gone.
+    if (m_hiddenClassRegistered && ui::UnregisterClass(kHiddenWindowClass)) {
+        m_hiddenClassRegistered = false;
+    }
+    CDestopFlash::UnregisterWindowClass();
 }
 
 bool CFlashPlayApp::OwnsWindows() const {
@@ -76,7 +83,7 @@ bool CFlashPlayApp::InitFlashDLL(void* instance) {
         options.procedure = &CFlashPlayApp::HiddenWindowProc;
         options.style = ui::CS_HREDRAW | ui::CS_VREDRAW;
         options.background = 0xFFFFFF;
-        ui::RegisterClass(options);
+        m_hiddenClassRegistered = ui::RegisterClass(options) != 0;
     }
     const ui::Rect taskbar = TaskbarRect();
     const ui::Size screen = ui::GetScreenSize();

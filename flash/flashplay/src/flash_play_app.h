@@ -15,7 +15,8 @@ class CFlashPlayApp {
 public:
     CFlashPlayApp() = default;
     // Shut-down: what Exit does, and the child windows still open go too
-    // (when this is their thread; otherwise they are left as they are).
+    // (when this is their thread; otherwise they are left as they are),
+    // then the window classes this load registered.
     ~CFlashPlayApp();
     CFlashPlayApp(const CFlashPlayApp&) = delete;
     CFlashPlayApp& operator=(const CFlashPlayApp&) = delete;
@@ -38,6 +39,7 @@ public:
     uint32_t registeredThread() const { return m_thread; }
 
 private:
+    friend struct CFlashPlayAppProbe;  // tests start each case's numbers at 1
     static plat::ui::LResult HiddenWindowProc(plat::ui::Hwnd hwnd, plat::ui::MessageId message,
                                               plat::ui::WParam wParam, plat::ui::LParam lParam);
     void ClosePopup();
@@ -45,6 +47,7 @@ private:
     bool OwnsWindows() const;
 
     plat::ui::Hwnd m_hiddenWindow;
+    bool m_hiddenClassRegistered = false;  // by this load of the library
     void* m_instance = nullptr;
     std::unique_ptr<CDestopFlash> m_popup;
     std::map<int32_t, std::unique_ptr<CDestopFlash>> m_children;

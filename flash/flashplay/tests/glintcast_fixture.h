@@ -1,7 +1,8 @@
 // Tests of Glintcast: a window thread that started COM, the stand-in Flash
 // control registered by its own export, a 1920 x 1080 screen with a
 // 40-pixel taskbar, and the library's application object, left as it was
-// found (pop-up closed, hidden window gone, child windows destroyed).
+// found (pop-up closed, hidden window gone, child windows destroyed, window
+// numbers starting at 1 again).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +21,16 @@
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "settings_tools.h"
+
+namespace glintcast {
+
+// The window numbers are one counter for the process; a case that made
+// child windows gives the next case the counter a process starts with.
+struct CFlashPlayAppProbe {
+    static void RestartNumbers(CFlashPlayApp& app) { app.m_nextNumber = 1; }
+};
+
+}  // namespace glintcast
 
 namespace glintcast_test {
 
@@ -135,6 +146,7 @@ protected:
             app.DllOnCmdMsg(number);
         }
         app.Exit();
+        glintcast::CFlashPlayAppProbe::RestartNumbers(app);
         plat::ui::DestroyWindow(notify_);
         plat::ui::DestroyWindow(taskbar_);
         Pump();

@@ -8,6 +8,7 @@
 
 #include "exported_symbols.h"
 #include "glintcast/glintcast.h"
+#include "glintcast_ids.h"
 #include "platform/com/apartment.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
@@ -54,8 +55,9 @@ TEST(Library, RegistersItsPathAndRemovesTheKey) {
     dlclose(library);
 }
 
-// Child windows still open when the library goes are destroyed with it,
-// not left with a window procedure whose code is gone.
+// Child windows still open when the library goes are destroyed with it, and
+// its window classes unregistered: neither is left with a window procedure
+// whose code is gone.
 TEST(Library, UnloadingDestroysTheChildWindowsStillOpen) {
     ASSERT_EQ(com::CoInitialize(), S_OK);
     void* standin = dlopen(
@@ -75,18 +77,25 @@ TEST(Library, UnloadingDestroysTheChildWindowsStillOpen) {
     options.width = options.height = 400;
     const ui::Hwnd parent = ui::CreateWindowEx(options);
 
-    void* library = dlopen(GLINTCAST_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto wndMsg = Export<decltype(&DllWndMsg)>(library, "DllWndMsg");
-    ASSERT_EQ(wndMsg("a.swf", parent, 0x8001, nullptr, 0, 0, 200, 100, parent), 1);
-    ui::Hwnd child;
-    ui::EnumChildWindows(parent, [&](ui::Hwnd h) {
-        child = h;
-        return false;
-    });
-    ASSERT_TRUE(ui::IsWindow(child));
-    dlclose(library);
-    EXPECT_FALSE(ui::IsWindow(child));
+    // A second load finds no class left behind with the first load's code.
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        void* library = dlopen(GLINTCAST_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        ASSERT_TRUE(Export<decltype(&InitFlashDLL)>(library, "InitFlashDLL")(nullptr));
+        auto wndMsg = Export<decltype(&DllWndMsg)>(library, "DllWndMsg");
+        ASSERT_EQ(wndMsg("a.swf", parent, 0x8001, nullptr, 0, 0, 200, 100, parent), 1);
+        ui::Hwnd child;
+        ui::EnumChildWindows(parent, [&](ui::Hwnd h) {
+            child = h;
+            return false;
+        });
+        ASSERT_TRUE(ui::IsWindow(child));
+        dlclose(library);
+        EXPECT_FALSE(ui::IsWindow(child));
+        EXPECT_FALSE(ui::ClassExists(glintcast::kFlashWindowClass));
+        EXPECT_FALSE(ui::ClassExists(glintcast::kHiddenWindowClass));
+    }
     ui::DestroyWindow(parent);
     dlclose(standin);
     com::CoUninitialize();

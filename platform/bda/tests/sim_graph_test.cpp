@@ -35,6 +35,8 @@ TEST(SimGraph, AHandBuiltGraphStreamsTheFileAtItsRateInOrder) {
     const auto path = WriteFile("rate.ts", stream);
     ASSERT_TRUE(
         bda::sim::Configure(Config("stream = 474000 | " + path + "\nsamples = random 100 9000\n")));
+    // The counters are the process's: this case's share is the difference.
+    const bda::sim::Counters before = bda::sim::GetCounters();
 
     HandBuiltGraph built;
     ASSERT_EQ(built.Build(u"Cable A", 2, 474'000), "");
@@ -50,8 +52,8 @@ TEST(SimGraph, AHandBuiltGraphStreamsTheFileAtItsRateInOrder) {
     ASSERT_GE(bytes.size(), 1000u);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), stream.begin()))
         << "the sink receives the file from its start, byte for byte";
-    EXPECT_GE(bda::sim::GetCounters().graphBuilds, 1u);
-    EXPECT_EQ(bda::sim::GetCounters().tuneRequests, 1u);
+    EXPECT_GE(bda::sim::GetCounters().graphBuilds, before.graphBuilds + 1);
+    EXPECT_EQ(bda::sim::GetCounters().tuneRequests, before.tuneRequests + 1);
 }
 
 TEST(SimGraph, TooFewReceiverComponentsLeaveTheTeeUnconnected) {
@@ -161,6 +163,7 @@ TEST(SimGraph, ASlowStepTakesItsTimeAndAFaultCanWaitItsTurn) {
 TEST(SimGraph, TheCaDeviceLogsCommandsAndAnswersWithItsReplies) {
     ASSERT_TRUE(bda::sim::Configure(
         Config("ca_reply = 0x9FA013 | 0A0B0C\nca_status = 0x1000 | 01000000\n")));
+    const uint64_t commandsBefore = bda::sim::GetCounters().caCommands;
     auto ca = Device(bda::KSCATEGORY_CA_DEVICE, bda::kCaDeviceName);
     ASSERT_NE(ca, nullptr);
     auto* property = bda::QueryKsPropertySet(ca.get());
@@ -182,9 +185,10 @@ TEST(SimGraph, TheCaDeviceLogsCommandsAndAnswersWithItsReplies) {
               (std::vector<uint8_t>{0x13, 0xA0, 0x9F, 0, 3, 0, 0, 0, 0x0A, 0x0B, 0x0C}));
     EXPECT_EQ(bda::sim::CaLog(),
               (std::vector<std::string>{"set 0 tag=0x9FA012 len=4 01 02 03 04", "get 0"}));
-    EXPECT_EQ(bda::sim::GetCounters().caCommands, 1u);
+    EXPECT_EQ(bda::sim::GetCounters().caCommands, commandsBefore + 1);
 
     ASSERT_TRUE(bda::sim::Configure(Config("ca = no\nfault = ca_set\n")));
+    EXPECT_TRUE(bda::sim::CaLog().empty()) << "a new configuration starts a new log";
     EXPECT_EQ(Device(bda::KSCATEGORY_CA_DEVICE), nullptr) << "no CA device when absent";
     EXPECT_NE(property->Set(bda::KSPROPSETID_CaCommand, 0, nullptr, 0, command.data(), 12),
               plat::S_OK);

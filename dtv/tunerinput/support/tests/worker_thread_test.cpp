@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -94,8 +95,8 @@ TEST(WorkerThread, ABodyThatIgnoresItsFlagIsEndedByTheStop) {
 }
 
 TEST(WorkerThread, StopReturnsAtItsTimeOutWhileABusyBodyPassesNoKillPoint) {
-    plat::SetClockMode(plat::ClockMode::Manual);
     TestWorker worker(Body::Busy);
+    std::optional<vxt_test::ManualClock> manualClock(std::in_place);
     ASSERT_TRUE(worker.Start());
     ASSERT_TRUE(Eventually([&] { return worker.runs == 1; }));
     std::atomic<bool> done{false};
@@ -110,7 +111,7 @@ TEST(WorkerThread, StopReturnsAtItsTimeOutWhileABusyBodyPassesNoKillPoint) {
     const bool returnedWhileBusy = done;
     worker.release = true;
     stopper.join();
-    plat::SetClockMode(plat::ClockMode::Real);
+    manualClock.reset();
     EXPECT_TRUE(returnedWhileBusy);
     EXPECT_FALSE(worker.IsAlive());
     // The killed body ends when it returns, and does not set the flag again.
@@ -127,6 +128,8 @@ TEST(WorkerThread, ABodyEndingWithANonZeroResultStaysAlive) {
     EXPECT_TRUE(worker.Stop(1000));  // the thread had ended: the flag stays
     EXPECT_TRUE(worker.IsAlive());
 }
+
+constexpr char kPlayerClass[] = "vxt-tunerfeed-player";
 
 // Reads the calling thread's queue until `message` comes for `window`.
 bool NextMessage(ui::Hwnd window, ui::MessageId message, ui::Msg* out) {
@@ -145,18 +148,30 @@ bool NextMessage(ui::Hwnd window, ui::MessageId message, ui::Msg* out) {
 }
 
 TEST(WorkerThread, AFailingBodyTellsThePlayerWindow) {
-    plat::SetClockMode(plat::ClockMode::Manual);
-    ui::WindowClassOptions cls;
-    cls.name = "vxt-tunerfeed-player";
-    ASSERT_TRUE(ui::RegisterClass(cls));
-    ui::CreateWindowOptions options;
-    options.className = cls.name;
-    options.title = CWorkerThread::kPlayerWindowTitle;
-    options.style = ui::WS_POPUP;
-    const ui::Hwnd player = ui::CreateWindowEx(options);
+    // Made first, ended last: it ends after the real clock is back.
+    TestWorker worker(Body::Throws);
+    const vxt_test::ManualClock manualClock;
+    // The player window and its class go with the case.
+    struct PlayerWindow {
+        ui::Hwnd hwnd;
+        PlayerWindow() {
+            ui::WindowClassOptions cls;
+            cls.name = kPlayerClass;
+            ui::RegisterClass(cls);
+            ui::CreateWindowOptions options;
+            options.className = kPlayerClass;
+            options.title = CWorkerThread::kPlayerWindowTitle;
+            options.style = ui::WS_POPUP;
+            hwnd = ui::CreateWindowEx(options);
+        }
+        ~PlayerWindow() {
+            ui::DestroyWindow(hwnd);
+            ui::UnregisterClass(kPlayerClass);
+        }
+    } window;
+    const ui::Hwnd player = window.hwnd;
     ASSERT_TRUE(player);
 
-    TestWorker worker(Body::Throws);
     ASSERT_TRUE(worker.Start());
     ui::Msg enter;
     ASSERT_TRUE(NextMessage(player, ui::WM_KEYDOWN, &enter));
@@ -194,12 +209,10 @@ TEST(WorkerThread, AFailingBodyTellsThePlayerWindow) {
 
     EXPECT_TRUE(worker.IsAlive());
     EXPECT_FALSE(worker.Start());
-    ui::DestroyWindow(player);
-    plat::SetClockMode(plat::ClockMode::Real);
 }
 
 TEST(WorkerThread, IsTimeoutCountsAcrossTheWrap) {
-    plat::SetClockMode(plat::ClockMode::Manual);
+    const vxt_test::ManualClock manualClock;
     // Move the virtual tick count to 500 ms past a wrap of the 32-bit counter.
     const uint64_t now = plat::GetTickCount64();
     plat::AdvanceClock((uint64_t{1} << 32) - (now & 0xFFFFFFFFu) + 500);
@@ -222,7 +235,6 @@ TEST(WorkerThread, IsTimeoutCountsAcrossTheWrap) {
         EXPECT_EQ(CWorkerThread::IsTimeout(c.limit, c.since), c.timedOut)
             << c.limit << " since " << c.since;
     }
-    plat::SetClockMode(plat::ClockMode::Real);
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ std::vector<std::string> BridgeFixture::Log(int index) const {
     return lines;
 }
 
-bool BridgeFixture::WaitForLogLine(const std::string& line, int index) const {
-    for (int i = 0; i < 1000; ++i) {
+bool BridgeFixture::WaitForLogLine(const std::string& line, int index, int timeoutMs) const {
+    for (int i = 0; i < timeoutMs / 10; ++i) {
         for (const std::string& logged : Log(index)) {
             if (logged == line) {
                 return true;

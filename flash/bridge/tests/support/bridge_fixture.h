@@ -31,8 +31,8 @@ protected:
 
     // The stand-in's log of the client opened `index`-th.
     std::vector<std::string> Log(int index = 0) const;
-    // Waits until that log has a line equal to `line`.
-    bool WaitForLogLine(const std::string& line, int index = 0) const;
+    // Waits at most `timeoutMs` until that log has a line equal to `line`.
+    bool WaitForLogLine(const std::string& line, int index = 0, int timeoutMs = 10000) const;
     // The commands the stand-in received, in order.
     std::vector<std::string> Commands(int index = 0) const;
 

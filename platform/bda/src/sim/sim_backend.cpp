@@ -121,6 +121,7 @@ public:
         m_state->stepCounts.clear();
         m_state->lastLocator.clear();
         m_state->lastInversion = 0;
+        m_state->caLog.clear();
         return true;
     }
 

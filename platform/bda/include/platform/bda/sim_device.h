@@ -64,7 +64,9 @@ int32_t LastSpectralInversion();
 // Every tuner object made so far loses its device: streaming stops and
 // its graph gets EC_DEVICE_LOST. Tuners bound later work again.
 void LoseDevices();
-// The CA calls so far, one line each ("set 0 tag=0x9FA012 len=10 01 02 ...").
+// The CA calls since the last Configure, one line each
+// ("set 0 tag=0x9FA012 len=10 01 02 ..."): like the step counts and the
+// last locator, it belongs to one configuration.
 std::vector<std::string> CaLog();
 
 // The same for a process that drives the simulator from outside (a stand-in
