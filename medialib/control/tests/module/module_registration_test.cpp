@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "mlc/reelbox_ids.h"
-#include "mls/settings/profile_read.h"
 #include "platform/com/activation.h"
 #include "platform/com/apartment.h"
 #include "platform/com/type_library.h"
@@ -15,6 +15,7 @@
 #include "platform/folders.h"
 #include "platform/library.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "platform/registry.h"
 
 using namespace plat;
@@ -27,10 +28,15 @@ std::string OcxPath() {
     return self.substr(0, self.find_last_of('\\') + 1) + "Reelbox.OCX";
 }
 
+// Where the module writes its line: the vendor's folder in application data.
+std::u16string ModuleInfoFile() {
+    return GetAppDataFolderW() + u"\\zorbiant\\" + reelbox::kModuleInfoFile;
+}
+
 std::u16string ModuleInfoLine() {
     char16_t line[1024] = {};
-    ReadProfileString(reelbox::kModuleInfoSection, reelbox::kModuleInfoKey, u"", line, 1024,
-                      reelbox::kModuleInfoFile);
+    GetPrivateProfileStringW(reelbox::kModuleInfoSection, reelbox::kModuleInfoKey, u"", line, 1024,
+                             ModuleInfoFile().c_str());
     return line;
 }
 
@@ -59,9 +65,29 @@ bool KeyExists(const std::string& key) {
     return true;
 }
 
+// The module, loaded once per process however often it is freed, keeps the
+// application-data folder it found first, as a real process keeps its one
+// folder: the cases share one system root, and each starts without the
+// settings line.
 class ModuleRegistration : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "vxt-registration-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        systemRoot_ = pattern;
+        setenv("VXT_SYSTEM_ROOT", systemRoot_.c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        unsetenv("VXT_SYSTEM_ROOT");
+        std::error_code ignored;
+        std::filesystem::remove_all(systemRoot_, ignored);
+    }
     void SetUp() override {
+        if (const auto file = ToNativePathW(ModuleInfoFile())) {
+            std::error_code ignored;
+            std::filesystem::remove(*file, ignored);
+        }
         ASSERT_EQ(CoInitialize(), S_OK);
         library_ = LoadLibrary(OcxPath());
         ASSERT_NE(library_, nullptr) << LastLibraryError();
@@ -77,6 +103,7 @@ protected:
     }
 
     LibraryHandle library_ = nullptr;
+    static inline std::string systemRoot_;
 };
 
 TEST_F(ModuleRegistration, RegisteringWritesTheSettingsLineAndTheKeysAndUnregisteringKeepsTheLine) {
