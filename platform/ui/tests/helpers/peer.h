@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/process.h"
+#include "session_runtime_folder.h"
 
 namespace ui_test {
 
@@ -22,37 +23,6 @@ inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
-
-// A process's window directory and message-loop sockets stay, for the life
-// of the process, in the runtime folder its first window used, as they do in
-// a user's session. Each test has a fresh root of its own, so a binary whose
-// tests start peers keeps one runtime folder for all its tests, and the
-// peers join that session (they inherit VXT_RUNTIME_DIR). A folder the
-// caller gives is used as it is.
-class SessionRuntimeFolder : public ::testing::Environment {
-public:
-    ~SessionRuntimeFolder() override {
-        if (!made_.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(made_, ec);
-        }
-    }
-    void SetUp() override {
-        if (!made_.empty() || std::getenv("VXT_RUNTIME_DIR") != nullptr) {
-            return;  // set once for every repetition, or given by the caller
-        }
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vxt-session-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        made_ = pattern;
-        setenv("VXT_RUNTIME_DIR", made_.c_str(), 1);
-    }
-
-private:
-    std::string made_;
-};
-inline ::testing::Environment* const kSessionRuntimeFolder =
-    ::testing::AddGlobalTestEnvironment(new SessionRuntimeFolder);
 
 class Peer {
 public:
