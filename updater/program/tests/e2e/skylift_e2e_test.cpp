@@ -10,6 +10,7 @@
 #include "platform/named_mutex.h"
 #include "platform/ui/window.h"
 #include "scenario.h"
+#include "session_runtime_folder.h"
 
 namespace e2e {
 namespace {
