@@ -1,10 +1,9 @@
 // A process's window directory, message-loop sockets and bus stay, for the
 // life of the process, in the runtime folder it first used, as they do in a
-// user's session. Each test has a fresh root of its own, so a binary whose
-// tests talk to other processes keeps one runtime folder for all its tests,
-// and the processes it starts join that session (they inherit
-// VXT_RUNTIME_DIR). A folder the caller gives is used as it is. Including
-// this header is enough.
+// user's session. Each test has a fresh root of its own, so a test binary
+// keeps one runtime folder for all its tests, and the processes it starts
+// join that session (they inherit VXT_RUNTIME_DIR). A folder the caller
+// gives is used as it is. The test main installs it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,7 +38,5 @@ public:
 private:
     std::string made_;
 };
-inline ::testing::Environment* const kSessionRuntimeFolder =
-    ::testing::AddGlobalTestEnvironment(new SessionRuntimeFolder);
 
 }  // namespace vxt_test

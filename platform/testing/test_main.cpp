@@ -1,7 +1,9 @@
 // Test main of the whole suite: every test gets a fresh temporary root
-// (VXT_ROOT) for the platform's drives, temp, runtime and data folders, so
-// no test touches the user's own folders or sees another test's files,
-// whether ctest runs it alone or the whole binary runs in one process.
+// (VXT_ROOT) for the platform's drives, temp and data folders, so no test
+// touches the user's own folders or sees another test's files, whether ctest
+// runs it alone or the whole binary runs in one process. The runtime folder
+// is the binary's session, one for all its tests (see
+// session_runtime_folder.h).
 // Windows render headless, whatever display the caller has: the tests of
 // the X11 display start an X server of their own.
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 #include <string>
 
 #include <unistd.h>
+
+#include "session_runtime_folder.h"
 
 namespace {
 
@@ -47,6 +51,7 @@ private:
 int main(int argc, char** argv) {
     setenv("VXT_DISPLAY", "headless", 1);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new vxt_test::SessionRuntimeFolder);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TempRootPerTest);
     return RUN_ALL_TESTS();
 }

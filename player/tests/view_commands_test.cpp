@@ -26,6 +26,8 @@ const Lines kPlayCalls(const std::string& address) {
 class ViewCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The bar's first play-state change is the process's: as in a fresh one.
+        CDeckModule::Get().playStateSeen = false;
         plat::SetClockMode(plat::ClockMode::Manual);
         ASSERT_TRUE(plat::Succeeded(plat::com::CoInitialize()));
         plat::com::RegisterControlHostClass();
@@ -45,6 +47,8 @@ protected:
         view_.reset();
         ui::DestroyWindow(parent_);
         plat::com::CoUninitialize();
+        plat::SetClockMode(plat::ClockMode::Real);  // the next case's manual clock starts afresh
+        unsetenv("VXT_VIREON_FAIL");
     }
 
     void MakeView() {

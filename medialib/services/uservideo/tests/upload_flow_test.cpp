@@ -17,7 +17,6 @@
 #include "mlsv/uservideo/load_clipcore_task.h"
 #include "mlsv/uservideo/reelbox_module.h"
 #include "platform/paths.h"
-#include "session_runtime_folder.h"
 #include "standin_bus_access.h"
 #include "standin_files.h"
 #include "update_server/update_server.h"

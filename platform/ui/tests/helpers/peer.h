@@ -1,5 +1,4 @@
-// Starts the peer program of the cross-process tests and reads its log; the
-// binaries that use it keep one runtime folder for all their tests.
+// Starts the peer program of the cross-process tests and reads its log.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,7 +14,6 @@
 #include <thread>
 
 #include "platform/process.h"
-#include "session_runtime_folder.h"
 
 namespace ui_test {
 

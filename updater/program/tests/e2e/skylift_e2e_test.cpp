@@ -10,7 +10,6 @@
 #include "platform/named_mutex.h"
 #include "platform/ui/window.h"
 #include "scenario.h"
-#include "session_runtime_folder.h"
 
 namespace e2e {
 namespace {
