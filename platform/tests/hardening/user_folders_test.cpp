@@ -32,6 +32,7 @@ protected:
         home_ = root / "home";
         fs::create_directories(home_);
         unsetenv("VXT_ROOT");
+        unsetenv("VXT_RUNTIME_DIR");
         unsetenv("XDG_CACHE_HOME");
         unsetenv("XDG_RUNTIME_DIR");
         setenv("TMPDIR", shared_.c_str(), 1);
@@ -49,8 +50,9 @@ protected:
         return info.st_mode & 07777;
     }
 
-    const vxt_test::SavedEnvironment environment_{"VXT_ROOT", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
-                                                  "TMPDIR",   "HOME",           "VXT_SYSTEM_ROOT"};
+    const vxt_test::SavedEnvironment environment_{
+        "VXT_ROOT", "XDG_CACHE_HOME",  "XDG_RUNTIME_DIR", "TMPDIR",
+        "HOME",     "VXT_SYSTEM_ROOT", "VXT_RUNTIME_DIR"};
     fs::path shared_;
     fs::path home_;
     std::string uid_;

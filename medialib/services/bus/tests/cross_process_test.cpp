@@ -11,6 +11,7 @@
 #include "mlsv/bus/message_bus_lib.h"
 #include "mlsv/bus/upload_senders.h"
 #include "record_kinds.h"
+#include "saved_environment.h"
 #include "standin_bus_access.h"
 #include "test_module.h"
 
@@ -148,6 +149,10 @@ TEST(BusAcrossProcesses, AnotherUsersProcessIsRefusedAtBothEnds) {
     const passwd* nobody = getpwnam("nobody");
     const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
     const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
+    // Each end's runtime folder lies in its own root, not in this binary's
+    // session folder.
+    const vxt_test::SavedEnvironment session{"VXT_RUNTIME_DIR"};
+    unsetenv("VXT_RUNTIME_DIR");
 
     BusPeerProcess server;
     ASSERT_TRUE(server.Start(PeerOptions("module peermod\nreply 5 6 hex:01000000\n")));
