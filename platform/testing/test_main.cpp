@@ -24,7 +24,13 @@ public:
         if (keepCallersRoot_) {
             return;
         }
-        std::string pattern = (std::filesystem::temp_directory_path() / "vxt-test-XXXXXX").string();
+        // Not the throwing form: a case may have pointed TMPDIR somewhere gone.
+        std::error_code ec;
+        std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+        if (ec) {
+            temp = "/tmp";
+        }
+        std::string pattern = (temp / "vxt-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             return;
         }

@@ -13,6 +13,7 @@
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/text_case.h"
+#include "saved_environment.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +92,7 @@ TEST(TextCase, EveryLetterWhateverTheLocale) {
 }
 
 TEST(Environment, TempVariablesInWindowsForm) {
+    const vxt_test::SavedEnvironment saved{"TMP", "TEMP"};
     setenv("TMP", "/var/tmp/x", 1);
     EXPECT_EQ(plat::GetEnvironmentVariableW(u"TMP"), plat::WString(u"Z:\\var\\tmp\\x"));
     unsetenv("TEMP");

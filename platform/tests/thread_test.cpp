@@ -88,7 +88,7 @@ TEST(Thread, HeldThreadWaitsForItsReleaseAndCanBeKilledBeforeIt) {
 }
 
 TEST(Thread, WaitForThreadTimesOutOnTheVirtualClock) {
-    plat::SetClockMode(plat::ClockMode::Manual);
+    const vxt_test::ManualClock clock;
     plat::Event release;
     const plat::ThreadStart worker = plat::CreateThread([&]() -> uint32_t {
         release.Wait();

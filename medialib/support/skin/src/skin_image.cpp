@@ -72,8 +72,11 @@ BOOL CSkinImage::DecoderLoad(UINT id, LPCWSTR format, LPCWSTR path) {
         g_factory = factory;
     }
     if (m_pDecoded != nullptr) {
+        // The image counts once however often it loads: the count drops with
+        // the object it gives back, or the factory would never be released.
         m_pDecoded->Release();
         m_pDecoded = nullptr;
+        --g_useCount;
     }
     ISkinDecodedImage* image = nullptr;
     if (g_factory->CreateImage(&image) < 0 || image == nullptr) {

@@ -212,4 +212,16 @@ TEST_F(SkinDecoderTest, AFailingDecoderLoadIsAFailure) {
     EXPECT_EQ(*log_, "image released\ncreate image\nload file C:\\skins\\x.png\n");
 }
 
+TEST_F(SkinDecoderTest, TheFactoryGoesWithTheLastImageHoweverOftenItLoaded) {
+    {
+        CSkinImage image;
+        image.LoadFromResource(kPngAsImage);
+        image.LoadFromResource(kPngAsImage);
+    }
+    log_->clear();
+    CSkinImage next;
+    next.LoadFromResource(kPngAsImage);
+    EXPECT_EQ(log_->rfind("factory made\n", 0), 0u) << *log_;
+}
+
 }  // namespace
