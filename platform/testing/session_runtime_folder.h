@@ -19,7 +19,9 @@ namespace vxt_test {
 class SessionRuntimeFolder : public ::testing::Environment {
 public:
     ~SessionRuntimeFolder() override {
-        if (!made_.empty()) {
+        // A death test's forked child ends through here too: only the
+        // process that made the folder removes it.
+        if (!made_.empty() && getpid() == maker_) {
             std::error_code ec;
             std::filesystem::remove_all(made_, ec);
         }
@@ -32,11 +34,13 @@ public:
             (std::filesystem::temp_directory_path() / "vxt-session-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         made_ = pattern;
+        maker_ = getpid();
         setenv("VXT_RUNTIME_DIR", made_.c_str(), 1);
     }
 
 private:
     std::string made_;
+    pid_t maker_ = 0;
 };
 
 }  // namespace vxt_test

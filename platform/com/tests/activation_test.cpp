@@ -77,6 +77,7 @@ TEST_F(ActivationTest, ProgIdsAndTextsGiveClassIds) {
 }
 
 TEST_F(ActivationTest, TheLibraryLoadsOnceStaysWhileAnObjectLivesAndIsFreedAfter) {
+    CoFreeUnusedLibraries();  // what earlier cases of this process loaded and left unused
     ASSERT_FALSE(ProbeLoaded());
     ComPtr<IDispatch> first = NewObject();
     ComPtr<IDispatch> second = NewObject();
@@ -101,6 +102,14 @@ TEST_F(ActivationTest, TheLibraryLoadsOnceStaysWhileAnObjectLivesAndIsFreedAfter
     factory.Reset();
     CoFreeUnusedLibraries();
     EXPECT_TRUE(ProbeLoaded());
+    // Unlocked, it goes.
+    ASSERT_EQ(CoGetClassObject(probe::kObjectClsid, CLSCTX_INPROC_SERVER, IClassFactory::kIid,
+                               factory.PutVoid()),
+              S_OK);
+    factory->LockServer(false);
+    factory.Reset();
+    CoFreeUnusedLibraries();
+    EXPECT_FALSE(ProbeLoaded());
 }
 
 TEST_F(ActivationTest, ClassesThatCannotBeCreatedAnswerTheirCodes) {
