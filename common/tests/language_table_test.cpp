@@ -68,23 +68,23 @@ TEST(LanguageTable, MalformedFilesAreRefused) {
         const char* content;
     };
     const Case cases[] = {
-        {"capital.xml", "<Strings><string id=\"1\">x</string></Strings>"},
+        {"capital.xml", "<Strings><string id=\"901\">x</string></Strings>"},
         {"empty-root.xml", "<strings></strings>"},
         {"self-closed.xml", "<strings/>"},
-        {"not-well-formed.xml", "<strings><string id=\"1\">x</strings>"},
+        {"not-well-formed.xml", "<strings><string id=\"901\">x</strings>"},
         {"no-element.xml", "<!-- nothing -->"},
         {"empty.xml", ""},
-        {"other-root.xml", "<texts><string id=\"1\">x</string></texts>"},
+        {"other-root.xml", "<texts><string id=\"901\">x</string></texts>"},
     };
     CLanguageTable& table = CLanguageTable::GetInstance();
     for (const Case& c : cases) {
         EXPECT_EQ(table.Load(WriteFile(c.name, c.content)), -1) << c.name;
     }
     const std::string gone =
-        WriteFile("gone.xml", "<strings><string id=\"1\">x</string></strings>");
+        WriteFile("gone.xml", "<strings><string id=\"901\">x</string></strings>");
     std::filesystem::remove(gone);
     EXPECT_EQ(table.Load(gone), -1);
-    EXPECT_EQ(table.GetString(1), "");
+    EXPECT_EQ(table.GetString(901), "");  // a number no other case loads
 }
 
 TEST(LanguageTable, SecondFileOnlyAddsNumbers) {

@@ -54,7 +54,13 @@ TEST(DownloadHost, TheEngineReportsStartPlayAndFinishDownloadsInTheHost) {
     std::filesystem::create_directories(folder);
     int status = 0;
     const std::vector<std::string> log = RunDemo(folder, &status);
-    ASSERT_EQ(status, 0);
+    std::string errors;
+    for (const std::string& line : log) {
+        if (line.rfind("error", 0) == 0) {
+            errors += line + "\n";
+        }
+    }
+    ASSERT_EQ(status, 0) << errors;
     auto has = [&](const std::string& prefix) { return IndexOf(log, prefix) < log.size(); };
 
     // The new download (1075, lParam 1): started, the list window told, the event fired.
