@@ -7,6 +7,7 @@
 
 #include "answer_text.h"
 #include "engine_run.h"
+#include "fresh_engine.h"
 #include "json_check.h"
 #include "list_builders.h"
 #include "loopback_settings.h"
@@ -35,7 +36,9 @@ struct Golden {
 
 }  // namespace
 
-TEST(ListBuilders, GoldenAnswersForBothProductVersions) {
+class ListBuilders : public linkprobe_test::FreshEngine {};
+
+TEST_F(ListBuilders, GoldenAnswersForBothProductVersions) {
     PageServer server;
     linkprobe_test::UseLoopbackSettings(server);
     const std::string h = server.host();
@@ -123,7 +126,7 @@ TEST(ListBuilders, GoldenAnswersForBothProductVersions) {
                   R"(XMz/type/mp4/v.m3u8"],"video_properties":{"vxtlisttype":"youku_m3u8"}})");
 }
 
-TEST(ListBuilders, VersionCodeAddsAutoPlayNextOnlyToVersion2Texts) {
+TEST_F(ListBuilders, VersionCodeAddsAutoPlayNextOnlyToVersion2Texts) {
     State().versionCode = "0.9.9.71";
     EXPECT_EQ(Answer(GetResultForQiyi("A")),
               R"({"hd":["A"],"video_properties":{"vxtlisttype":"qiyi","autoplaynext":"true"}})");
@@ -138,7 +141,7 @@ TEST(ListBuilders, VersionCodeAddsAutoPlayNextOnlyToVersion2Texts) {
               R"({"hd":["A"],"video_properties":{"vxtlisttype":"qiyi"}})");
 }
 
-TEST(ListBuilders, OtherProductVersionsAddNoProperties) {
+TEST_F(ListBuilders, OtherProductVersionsAddNoProperties) {
     State().productVersion = 3;
     EXPECT_EQ(Answer(GetResultForTianyi("A")), R"({"hd":["A"]})");
     EXPECT_EQ(Answer(GetResultForKu6(List({"k"}))), R"({"hd":["k"]})");
@@ -146,7 +149,7 @@ TEST(ListBuilders, OtherProductVersionsAddNoProperties) {
               R"({"hd":["A"],"video_properties":{"vxtlisttype":"qiyi"}})");
 }
 
-TEST(ListBuilders, HostilePageValuesStayInsideTheirStrings) {
+TEST_F(ListBuilders, HostilePageValuesStayInsideTheirStrings) {
     const std::string hostile = R"(x","evil"],"video_properties":{"a":"b\)";
     for (const std::string& answer :
          {GetResultForQiyi(hostile), GetResultForSina(List({hostile, "ok"})),
@@ -160,7 +163,7 @@ TEST(ListBuilders, HostilePageValuesStayInsideTheirStrings) {
     EXPECT_EQ(JsonEscape(std::string("a\nb\x01", 4)), "a\\u000ab\\u0001");
 }
 
-TEST(ListBuilders, VemkFormsAndTheInputAddress) {
+TEST_F(ListBuilders, VemkFormsAndTheInputAddress) {
     PageServer server;
     linkprobe_test::UseLoopbackSettings(server);
     const std::string h = server.host();
@@ -195,7 +198,7 @@ TEST(ListBuilders, VemkFormsAndTheInputAddress) {
         R"({"hd":[""],"video_properties":{"videoId":"11&videoCenterId=22"}})");
 }
 
-TEST(ListBuilders, TencentResolvesEachIdByFetch) {
+TEST_F(ListBuilders, TencentResolvesEachIdByFetch) {
     PageServer server;
     linkprobe_test::UseLoopbackSettings(server);
     const std::string base = "/tencent_address_host/geturl?otype=xml&platform=1&format=2&vid=";
@@ -207,7 +210,7 @@ TEST(ListBuilders, TencentResolvesEachIdByFetch) {
         R"({"hd":["http://t/1.mp4","http://t/3.mp4"],"video_properties":{"vxtlisttype":"tencent"}})");
 }
 
-TEST(ListBuilders, TudouAlbumInterfaceAddress) {
+TEST_F(ListBuilders, TudouAlbumInterfaceAddress) {
     PageServer server;
     linkprobe_test::UseLoopbackSettings(server);
     const std::string api =
@@ -219,7 +222,7 @@ TEST(ListBuilders, TudouAlbumInterfaceAddress) {
     EXPECT_THROW(GetAPIUrlForTudou("no such item"), std::exception);
 }
 
-TEST(ListBuilders, TooLongListGivesAnEmptyList) {
+TEST_F(ListBuilders, TooLongListGivesAnEmptyList) {
     std::string list;
     for (int i = 0; i < 101; ++i)
         list += "i" + std::to_string(i) + "\\n";
