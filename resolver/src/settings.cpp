@@ -1,11 +1,12 @@
 #include "settings.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -94,12 +95,30 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-// The whole file, or nothing when there is none to read.
+// A settings file is a few hundred bytes.
+constexpr off_t kMaxSettingsBytes = off_t{1} << 20;
+
+// The whole file, or nothing when there is none to read. Read on every
+// resolve call, so only a regular file within the cap is read, and the open
+// never waits (a FIFO named here would otherwise hold the caller for ever).
 std::string ReadText(const std::string& path) {
     if (path.empty())
         return {};
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string text;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxSettingsBytes) {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(fd, buffer, sizeof buffer)) > 0 &&
+               static_cast<off_t>(text.size()) + got <= kMaxSettingsBytes) {
+            text.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    close(fd);
+    return text;
 }
 
 Values Parse(const std::string& text) {

@@ -1,6 +1,7 @@
 // Fetching pages from a loopback stand-in: retries, failures, bodies and the
 // request headers.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -14,6 +15,8 @@
 #include "page_fetch.h"
 #include "page_server.h"
 #include "resolver_state.h"
+#include "saved_environment.h"
+#include "settings.h"
 
 using namespace linkprobe;
 using linkprobe_test::List;
@@ -170,4 +173,14 @@ TEST_F(PageFetch, TimeOutArithmeticIsWide) {
     EXPECT_EQ(TimeoutMilliseconds(0), 0L);
     EXPECT_EQ(TimeoutMilliseconds(-5), 0L);
     EXPECT_EQ(TimeoutMilliseconds(INT_MAX), static_cast<long>(INT_MAX) * 1000L);
+}
+
+TEST_F(PageFetch, ASettingsPathThatIsNoRegularFileGivesTheDefaultsAtOnce) {
+    const std::string fifo = std::string(std::getenv("VXT_ROOT")) + "/settings.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string standard = Setting(Slot::TudouDomain);
+    const vxt_test::SavedEnvironment saved{"LINKPROBE_SETTINGS"};
+    setenv("LINKPROBE_SETTINGS", fifo.c_str(), 1);
+    RefreshSettings();  // a FIFO without a writer: an open that waited would never return
+    EXPECT_EQ(Setting(Slot::TudouDomain), standard);
 }
