@@ -172,7 +172,7 @@ void CMediaTreeList::MoveToCategory(tagTreeListItem* media, tagTreeListItem* cat
     Refresh();
 }
 
-LRESULT CMediaTreeList::OnRenameCategory(WPARAM wParam, LPARAM lParam) {
+LRESULT CMediaTreeList::OnRenameGenera(WPARAM wParam, LPARAM lParam) {
     const std::unique_ptr<WString> name(reinterpret_cast<WString*>(lParam));
     auto* item = reinterpret_cast<HTREELISTITEM>(wParam);
     if (name == nullptr || !IsValidItem(item)) {
@@ -248,7 +248,7 @@ void CMediaTreeList::OnLocalMediaCommand(UINT command, HTREELISTITEM item) {
             break;
         case kCmdRenameCategory:
             if (type == kNodeCategory) {
-                BeginRename(item);
+                BeginRenameGenera(item);
             }
             break;
         case kCmdDeleteAllCategories:

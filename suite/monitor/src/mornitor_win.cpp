@@ -126,8 +126,7 @@ void MornitorWin::RegisterHotKey() {
     if (m_hotKeyRegistered) {
         return;
     }
-    const uint32_t modifiers =
-        ModifierFlag(m_hotKeyModifiers.first) | ModifierFlag(m_hotKeyModifiers.second);
+    const uint32_t modifiers = ModifierFlag(m_hotKeyModifier1) | ModifierFlag(m_hotKeyModifier2);
     if (ui::RegisterHotKey(m_mainWnd, kHotKeyId, modifiers, ui::VK_F3)) {
         m_hotKeyRegistered = true;
     }

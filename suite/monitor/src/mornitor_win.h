@@ -73,7 +73,9 @@ public:
     PanelkitHandle m_dialog = nullptr;
     MornitorPipeServerWin m_pipeServer;
     std::atomic<bool> m_hotKeyRegistered{false};
-    HotKeyModifiers m_hotKeyModifiers;  // set at start, before the threads
+    // The hot key's two modifier names; set at start, before the threads.
+    CTextString m_hotKeyModifier1 = "shift";
+    CTextString m_hotKeyModifier2 = "alt";
     std::atomic<plat::ui::Hwnd> m_mainWnd{plat::ui::kNoWindow};
     std::atomic<bool> m_stopRunning{false};
     std::atomic<bool> m_exitAfterHost{false};

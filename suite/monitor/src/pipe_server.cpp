@@ -50,7 +50,9 @@ MornitorPipeServerWin::~MornitorPipeServerWin() {
 }
 
 bool MornitorPipeServerWin::StartPipe(const CTextString& appFolder) {
-    m_owner.m_hotKeyModifiers = ReadHotKeySetting(appFolder + "/" + kSettingsFileName);
+    const HotKeyModifiers hotKey = ReadHotKeySetting(appFolder + "/" + kSettingsFileName);
+    m_owner.m_hotKeyModifier1 = hotKey.first;
+    m_owner.m_hotKeyModifier2 = hotKey.second;
 
     plat::PipeServerOptions options;
     options.access = plat::PipeAccess::Duplex;

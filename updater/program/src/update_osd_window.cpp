@@ -4,8 +4,10 @@
 #include <mutex>
 
 #include "common/charset.h"
+#include "common/event_queue.h"
 #include "common/log.h"
 #include "platform/clock.h"
+#include "updater/update_events.h"
 
 namespace {
 
@@ -108,5 +110,15 @@ int32_t COSDMessageWindow::Create() {
 }
 
 int32_t COSDProgressWindow::Create() {
-    return CreateBox(OSD_BOX_PROGRESS, nullptr);
+    return CreateBox(OSD_BOX_PROGRESS, &COSDProgressWindow::OnClick);
+}
+
+void COSDProgressWindow::OnClick(int controlId) {
+    if (controlId != IDC_OSD_CANCEL) {
+        return;
+    }
+    QueueMsg message;
+    message.event = MSG_EVE_UI_PROGRESS_CANCEL;
+    message.value = controlId;
+    CEventQueue::GetInstance().TrySend(message, 0);  // no queue: nothing is sent
 }

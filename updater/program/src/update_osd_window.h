@@ -55,4 +55,11 @@ public:
 class COSDProgressWindow : public CUpdateOSDWindow {
 public:
     int32_t Create() override;
+
+    // The dialog's click callback: the Cancel control (IDC_OSD_CANCEL) asks
+    // the manager, through the updater's event queue when it exists, to
+    // cancel (0, MSG_EVE_UI_PROGRESS_CANCEL, 4099, 0, 0); other controls do
+    // nothing. The library calls it only while the dialog is shown without
+    // waiting, and the progress dialog shows no Cancel control.
+    static void OnClick(int controlId);
 };

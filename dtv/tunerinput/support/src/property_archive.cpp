@@ -92,48 +92,6 @@ bool Take(ArchiveReader& r, int16_t& v) {
     return ok;
 }
 
-// For each kind in order: the entry count, then key and value per entry.
-void StoreMaps(ArchiveWriter& w, const CPropertyArchive::Maps& maps) {
-    std::apply(
-        [&w](const auto&... map) {
-            (
-                [&w](const auto& m) {
-                    w.WriteU32(static_cast<uint32_t>(m.size()));
-                    for (const auto& [key, value] : m) {
-                        w.WriteText(key);
-                        Put(w, value);
-                    }
-                }(map),
-                ...);
-        },
-        maps);
-}
-
-// Loads into the maps, replacing values under keys they hold; stops at the
-// first error, keeping what was loaded before it.
-bool LoadMaps(ArchiveReader& r, CPropertyArchive::Maps& maps) {
-    return std::apply(
-        [&r](auto&... map) {
-            return ([&r](auto& m) {
-                uint32_t count = 0;
-                if (!r.ReadU32(count)) {
-                    return false;
-                }
-                for (uint32_t i = 0; i < count; ++i) {
-                    plat::WString key;
-                    typename std::decay_t<decltype(m)>::mapped_type value{};
-                    if (!r.ReadText(key) || !Take(r, value)) {
-                        return false;
-                    }
-                    m.insert_or_assign(std::move(key), std::move(value));
-                }
-                return true;
-            }(map) &&
-                    ...);
-        },
-        maps);
-}
-
 std::string ErrorText(ArchiveError error, plat::WStringView path) {
     const std::string file = plat::Utf16ToUtf8(path);
     if (error == ArchiveError::ReadFailed) {
@@ -157,6 +115,45 @@ void ReportError(ArchiveError error, plat::WStringView path) {
 CPropertyArchive::CPropertyArchive() = default;
 CPropertyArchive::~CPropertyArchive() = default;
 
+void CPropertyArchive::Serialize(ArchiveWriter& w) const {
+    std::apply(
+        [&w](const auto&... map) {
+            (
+                [&w](const auto& m) {
+                    w.WriteU32(static_cast<uint32_t>(m.size()));
+                    for (const auto& [key, value] : m) {
+                        w.WriteText(key);
+                        Put(w, value);
+                    }
+                }(map),
+                ...);
+        },
+        m_maps);
+}
+
+bool CPropertyArchive::Serialize(ArchiveReader& r) {
+    return std::apply(
+        [&r](auto&... map) {
+            return ([&r](auto& m) {
+                uint32_t count = 0;
+                if (!r.ReadU32(count)) {
+                    return false;
+                }
+                for (uint32_t i = 0; i < count; ++i) {
+                    plat::WString key;
+                    typename std::decay_t<decltype(m)>::mapped_type value{};
+                    if (!r.ReadText(key) || !Take(r, value)) {
+                        return false;
+                    }
+                    m.insert_or_assign(std::move(key), std::move(value));
+                }
+                return true;
+            }(map) &&
+                    ...);
+        },
+        m_maps);
+}
+
 void CPropertyArchive::Clear() {
     std::apply([](auto&... map) { (map.clear(), ...); }, m_maps);
 }
@@ -172,7 +169,7 @@ bool CPropertyArchive::LoadFile(plat::WStringView path) {
     ArchiveReader reader(file, size.value_or(0));
     bool loaded = false;
     try {
-        loaded = size.has_value() && LoadMaps(reader, m_maps);
+        loaded = size.has_value() && Serialize(reader);
     } catch (const std::bad_alloc&) {
     }
     fs::CloseFileHandle(file);
@@ -193,7 +190,7 @@ bool CPropertyArchive::SaveFile(plat::WStringView path) const {
     bool stored = false;
     try {
         ArchiveWriter writer(file);
-        StoreMaps(writer, m_maps);
+        Serialize(writer);
         stored = writer.Flush();
     } catch (const std::bad_alloc&) {
     }
@@ -204,7 +201,7 @@ bool CPropertyArchive::SaveToBytes(ByteArray& bytes) const {
     bytes.clear();
     try {
         ArchiveWriter writer(bytes);
-        StoreMaps(writer, m_maps);
+        Serialize(writer);
         return true;
     } catch (const std::bad_alloc&) {
         bytes.clear();
@@ -215,7 +212,7 @@ bool CPropertyArchive::SaveToBytes(ByteArray& bytes) const {
 bool CPropertyArchive::LoadFromBytes(const ByteArray& bytes) {
     ArchiveReader reader(bytes);
     try {
-        return LoadMaps(reader, m_maps);
+        return Serialize(reader);
     } catch (const std::bad_alloc&) {
         return false;
     }

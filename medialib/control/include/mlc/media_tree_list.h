@@ -305,8 +305,9 @@ public:
     plat::ui::HICON m_hEmptyIcon = nullptr;
     plat::ui::HICON m_hUpdatingIcon = nullptr;
 
-    // Rename: starts the edit over the item's text rectangle.
-    void BeginRename(HTREELISTITEM item);
+    // Rename: starts the edit over the item's text rectangle, filled with
+    // its name. Categories and playlists share it.
+    void BeginRenameGenera(HTREELISTITEM item);
 
     // ================================================================
     // Branch blocks. Each branch declares its members in its own block
@@ -329,7 +330,7 @@ public:
     // the cached icons.
     void FreeLocalMediaNodes();
     LRESULT OnAddLocalMedia(WPARAM wParam, LPARAM lParam);
-    LRESULT OnRenameCategory(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRenameGenera(WPARAM wParam, LPARAM lParam);
     LRESULT OnScanFinished(WPARAM wParam, LPARAM lParam);
     // IMediaStoreOwner / IMediaFinderOwner
     void AddLocalMedia(tagLocalMedia* media, int32_t fromStore) override;

@@ -152,7 +152,7 @@ void CTreeBranchWindow::ShowPlaylistToolbar() {
 }
 
 void CTreeBranchWindow::BeginRenameEdit(MediaTreeItem item, const plat::WString&) {
-    m_pList->BeginRename(Item(item));
+    m_pList->BeginRenameGenera(Item(item));
 }
 
 void* CTreeBranchWindow::GetFileIcon(const plat::WString& path) {

@@ -33,7 +33,7 @@ ON_MESSAGE(WM_MTL_ADD_LOCALMEDIA, &CMediaTreeList::OnAddLocalMedia)
 ON_MESSAGE(WM_MTL_ADD_PLAYLIST, &CMediaTreeList::OnAddPlaylist)
 ON_MESSAGE(WM_MTL_RENAME_PLAYLIST, &CMediaTreeList::OnRenamePlaylist)
 ON_MESSAGE(WM_MTL_ADD_PLAYLIST_ENTRY, &CMediaTreeList::OnAddPlaylistEntry)
-ON_MESSAGE(WM_MTL_RENAME_CATEGORY, &CMediaTreeList::OnRenameCategory)
+ON_MESSAGE(WM_MTL_RENAME_CATEGORY, &CMediaTreeList::OnRenameGenera)
 ON_MESSAGE(WM_MTL_BT_PROGRESS, &CMediaTreeList::OnBtProgressFree)
 ON_MESSAGE(WM_MTL_ADD_DOWNLOAD, &CMediaTreeList::OnAddDownload)
 ON_MESSAGE(WM_MTL_DOWNLOAD_PROGRESS, &CMediaTreeList::OnDownloadProgress)
@@ -111,7 +111,7 @@ BOOL CMediaTreeList::OnRenameMessage(UINT message, WPARAM) {
     return FALSE;
 }
 
-void CMediaTreeList::BeginRename(HTREELISTITEM item) {
+void CMediaTreeList::BeginRenameGenera(HTREELISTITEM item) {
     const tagMediaItemData* data = GetNodeData(item);
     if (data == nullptr || !m_RenameEdit.m_hWnd) {
         return;

@@ -205,7 +205,7 @@ TEST_F(ControlWindow, ARenameToAnUnsafeNameIsDroppedAndAValidOneIsPosted) {
         {category, u"a|b", false},     {download, u"fine", false}, {category, u"新名字", true},
     };
     for (const auto& c : cases) {
-        tree.BeginRename(c.item);
+        tree.BeginRenameGenera(c.item);
         tree.m_RenameEdit.SetWindowText(c.text);
         tree.SendMessage(WM_MTL_RENAME_COMMIT, static_cast<WPARAM>(tree.m_nRenameCookie), 0);
         EXPECT_FALSE(tree.m_RenameEdit.IsWindowVisible());
@@ -220,7 +220,7 @@ TEST_F(ControlWindow, ARenameToAnUnsafeNameIsDroppedAndAValidOneIsPosted) {
         }
     }
     // Cancel forgets the item and hides the edit.
-    tree.BeginRename(category);
+    tree.BeginRenameGenera(category);
     tree.SendMessage(WM_MTL_RENAME_CANCEL, 0, 0);
     EXPECT_EQ(tree.m_RenameItem, nullptr);
     EXPECT_FALSE(tree.m_RenameEdit.IsWindowVisible());
@@ -242,7 +242,7 @@ TEST_F(ControlWindow, TheRenameBoxCoversTheNameUpTo8PixelsShortOfColumnZero) {
     Pump();
     const tagItemRect name = tree.GetNodeData(category)->textRect;
     ASSERT_GT(name.right, name.left);
-    tree.BeginRename(category);
+    tree.BeginRenameGenera(category);
     CRect box;
     tree.m_RenameEdit.GetWindowRect(&box);
     tree.ScreenToClient(&box);

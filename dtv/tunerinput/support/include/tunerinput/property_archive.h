@@ -18,6 +18,11 @@
 #include "platform/codepage.h"
 #include "platform/ui/types.h"
 
+namespace tunerinput_detail {
+class ArchiveReader;
+class ArchiveWriter;
+}  // namespace tunerinput_detail
+
 class CPropertyArchive {
 public:
     using ByteArray = std::vector<uint8_t>;
@@ -79,6 +84,12 @@ public:
                             ValueMap<char>, ValueMap<uint8_t>, ValueMap<int16_t>>;
 
 private:
+    // The byte form: for each kind in order, the entry count, then key and
+    // value per entry. Loading replaces values under keys the maps hold and
+    // stops at the first error, keeping what was loaded before it.
+    void Serialize(tunerinput_detail::ArchiveWriter& archive) const;
+    bool Serialize(tunerinput_detail::ArchiveReader& archive);
+
     template <typename T>
     bool Get(plat::WStringView key, T& value) const;
     template <typename T>
