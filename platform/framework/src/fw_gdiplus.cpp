@@ -121,6 +121,19 @@ Bitmap::Bitmap(LPCWSTR file, BOOL) {
     last_ = FromImageStatus(image_.status());
 }
 
+Bitmap::Bitmap(int width, int height, PixelFormat) {
+    if (!Running()) {
+        last_ = GdiplusNotInitialized;
+        return;
+    }
+    ui::BitmapPtr pixels = ui::Bitmap::Create(width, height);
+    if (!pixels) {
+        last_ = InvalidParameter;
+        return;
+    }
+    image_ = ui::Image::FromBitmap(std::move(pixels));
+}
+
 Bitmap* Bitmap::FromStream(com::IStream* stream, BOOL useIcm) {
     return new Bitmap(stream, useIcm);
 }
@@ -189,6 +202,20 @@ Font::Font(const FontFamily* family, REAL emSize, int style, Unit unit)
                                              : FontFamilyNotFound;
 }
 
+namespace {
+
+ui::FontFamily FamilyOrGeneric(LPCWSTR name) {
+    ui::FontFamily family(name != nullptr ? WStringView(name) : WStringView());
+    return family.IsAvailable() ? family : ui::FontFamily::GenericSansSerif();
+}
+
+}  // namespace
+
+Font::Font(LPCWSTR familyName, REAL emSize, int style, Unit unit, const FontCollection*)
+    : font_(FamilyOrGeneric(familyName), emSize, ui::FontStyleFromInt(style), unit) {
+    last_ = emSize <= 0 ? InvalidParameter : font_.IsAvailable() ? Ok : FontFamilyNotFound;
+}
+
 Font* Font::Clone() const {
     auto* copy = new Font(*this);
     copy->last_ = font_.IsAvailable() ? Ok : FontFamilyNotFound;
@@ -228,8 +255,35 @@ Graphics::Graphics(HDC hdc) {
     graphics_ = std::make_unique<ui::Graphics>(*dc);
 }
 
+Graphics::Graphics(Image* image) {
+    if (image == nullptr || image->image().empty()) {
+        last_ = InvalidParameter;
+        return;
+    }
+    graphics_ = std::make_unique<ui::Graphics>(image->image().bitmap());
+}
+
 Status Graphics::GetLastStatus() const {
     return Take(last_);
+}
+
+Status Graphics::SetClip(const Rect& rect) {
+    if (!graphics_) {
+        return last_ = InvalidParameter;
+    }
+    graphics_->SetClip(ui::RectF{static_cast<float>(rect.X), static_cast<float>(rect.Y),
+                                 static_cast<float>(rect.Width), static_cast<float>(rect.Height)});
+    return Ok;
+}
+
+Status Graphics::DrawImage(Image* image, int x, int y) {
+    if (!graphics_ || image == nullptr || image->image().empty()) {
+        return last_ = InvalidParameter;
+    }
+    graphics_->DrawImage(image->image(), ui::RectF{static_cast<float>(x), static_cast<float>(y),
+                                                   static_cast<float>(image->GetWidth()),
+                                                   static_cast<float>(image->GetHeight())});
+    return Ok;
 }
 
 int FontCollection::GetFamilyCount() const {

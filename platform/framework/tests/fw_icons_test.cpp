@@ -87,7 +87,7 @@ TEST(Icons, SmallIconOfAFileTypeFromItsDefaultIcon) {
     EXPECT_EQ(ui::SHGetFileInfoW(u"C:\\x.unknownext", 0, &info, sizeof info, ui::SHGFI_ICON), 0u);
 }
 
-TEST(SystemModules, UserLibraryAnswersAndThemeEntriesAreAbsent) {
+TEST(SystemModules, UserLibraryAnswersAndTheThemeLibraryOffersBufferedPaintOnly) {
     plat::HMODULE user = plat::LoadLibraryW(u"USER32.DLL");
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(plat::LoadLibraryW(u"user32.dll"), user);
@@ -96,10 +96,10 @@ TEST(SystemModules, UserLibraryAnswersAndThemeEntriesAreAbsent) {
     EXPECT_EQ(plat::GetProcAddress(user, "NoSuchEntry"), nullptr);
     plat::HMODULE theme = plat::LoadLibraryW(u"UxTheme.dll");
     ASSERT_NE(theme, nullptr);
-    for (const char* name : {"DrawThemeParentBackground", "BeginBufferedPaint",
-                             "BufferedPaintSetAlpha", "EndBufferedPaint"}) {
-        EXPECT_EQ(plat::GetProcAddress(theme, name), nullptr) << name;
+    for (const char* name : {"BeginBufferedPaint", "BufferedPaintSetAlpha", "EndBufferedPaint"}) {
+        EXPECT_NE(plat::GetProcAddress(theme, name), nullptr) << name;
     }
+    EXPECT_EQ(plat::GetProcAddress(theme, "DrawThemeParentBackground"), nullptr);
     EXPECT_TRUE(plat::FreeLibrary(theme));
     EXPECT_TRUE(plat::FreeLibrary(user));
     EXPECT_TRUE(plat::FreeLibrary(user));

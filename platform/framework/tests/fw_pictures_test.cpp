@@ -1,8 +1,9 @@
 // Pictures and the GDI+ calls: BMP and GIF "IMAGE" resources through a
 // memory file, an archive stream and OleLoadPicture (size in HIMETRIC,
 // upright and flipped renders, transparency), malformed pictures failing
-// cleanly, GDI+ bitmaps from streams with the GetHBITMAP alpha rule, fonts
-// and their LOGFONT, the installed collection, encoders, global memory.
+// cleanly, GDI+ bitmaps from streams with the GetHBITMAP alpha rule, blank
+// bitmaps drawn into and onto a DC, fonts and their LOGFONT, the installed
+// collection, encoders, global memory.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -28,6 +29,19 @@ std::vector<uint8_t> Resource(uint32_t id, const char16_t* type) {
     const auto* p = static_cast<const uint8_t*>(plat::LockResource(plat::LoadResource(nullptr, r)));
     return p == nullptr ? std::vector<uint8_t>()
                         : std::vector<uint8_t>(p, p + plat::SizeofResource(nullptr, r));
+}
+
+// The bytes in a global-memory stream that frees its block when released.
+com::IStream* StreamOf(const std::vector<uint8_t>& bytes, HGLOBAL* block = nullptr) {
+    HGLOBAL b = plat::GlobalAlloc(plat::GMEM_MOVEABLE, bytes.size());
+    std::memcpy(plat::GlobalLock(b), bytes.data(), bytes.size());
+    plat::GlobalUnlock(b);
+    com::IStream* stream = nullptr;
+    EXPECT_EQ(com::CreateStreamOnHGlobal(b, true, &stream), plat::S_OK);
+    if (block != nullptr) {
+        *block = b;
+    }
+    return stream;
 }
 
 // The skin's way: resource bytes in a memory file, read through an archive.
@@ -132,16 +146,8 @@ TEST(Pictures, MalformedPicturesFailCleanly) {
 TEST(GdiplusStandIn, BitmapFromStreamKeepsPremultipliedAlphaOverBlack) {
     using namespace Gdiplus;
     const std::vector<uint8_t> png = Resource(6, u"PNG");
-    auto streamOf = [&](HGLOBAL* block) {
-        *block = plat::GlobalAlloc(plat::GMEM_MOVEABLE, png.size());
-        std::memcpy(plat::GlobalLock(*block), png.data(), png.size());
-        plat::GlobalUnlock(*block);
-        com::IStream* stream = nullptr;
-        EXPECT_EQ(com::CreateStreamOnHGlobal(*block, true, &stream), plat::S_OK);
-        return stream;
-    };
     HGLOBAL block = nullptr;
-    com::IStream* early = streamOf(&block);
+    com::IStream* early = StreamOf(png, &block);
     Bitmap notStarted(early, FALSE);
     EXPECT_EQ(notStarted.GetLastStatus(), GdiplusNotInitialized);
     early->Release();
@@ -151,7 +157,7 @@ TEST(GdiplusStandIn, BitmapFromStreamKeepsPremultipliedAlphaOverBlack) {
     GdiplusStartupInput input;
     ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
     for (BOOL icm : {FALSE, TRUE}) {
-        com::IStream* stream = streamOf(&block);
+        com::IStream* stream = StreamOf(png);
         Bitmap* bitmap = Bitmap::FromStream(stream, icm);
         stream->Release();
         ASSERT_EQ(bitmap->GetLastStatus(), Ok);
@@ -173,12 +179,7 @@ TEST(GdiplusStandIn, BitmapFromStreamKeepsPremultipliedAlphaOverBlack) {
     }
     // BMP and GIF streams too; junk gives a status.
     for (uint32_t id : {2u, 5u}) {
-        const std::vector<uint8_t> bytes = Resource(id, u"IMAGE");
-        HGLOBAL b = plat::GlobalAlloc(plat::GHND, bytes.size());
-        std::memcpy(plat::GlobalLock(b), bytes.data(), bytes.size());
-        plat::GlobalUnlock(b);
-        com::IStream* stream = nullptr;
-        com::CreateStreamOnHGlobal(b, true, &stream);
+        com::IStream* stream = StreamOf(Resource(id, u"IMAGE"));
         Bitmap bitmap(stream);
         stream->Release();
         EXPECT_EQ(bitmap.GetLastStatus(), Ok) << id;
@@ -219,6 +220,12 @@ TEST(GdiplusStandIn, FontsCollectionAndEncoders) {
     EXPECT_EQ(unknown.GetLastStatus(), FontFamilyNotFound);
     Font none(&unknown, 8.0f);
     EXPECT_EQ(none.GetLastStatus(), FontFamilyNotFound);
+    // By name, an unknown family gives the generic sans-serif one.
+    Font byName(u"No Such Family 42", 8.0f);
+    EXPECT_EQ(byName.GetLastStatus(), Ok);
+    EXPECT_EQ(byName.font().family().resolvedName(),
+              ui::FontFamily::GenericSansSerif().resolvedName());
+    EXPECT_EQ(Font(u"Tahoma", 8.0f).font().family().requestedName(), "Tahoma");
 
     InstalledFontCollection installed;
     const int count = installed.GetFamilyCount();
@@ -244,6 +251,40 @@ TEST(GdiplusStandIn, FontsCollectionAndEncoders) {
     EXPECT_EQ(GetImageEncoders(n, bytes - 1, codecs), InvalidParameter);
     ASSERT_EQ(GetImageEncoders(n, bytes, codecs), Ok);
     EXPECT_EQ(std::u16string(codecs[0].MimeType), u"image/png");
+    GdiplusShutdown(token);
+}
+
+TEST(GdiplusStandIn, ABlankBitmapTakesClippedDrawingAndDrawsOntoADcWithItsAlpha) {
+    using namespace Gdiplus;
+    ULONG_PTR token = 0;
+    GdiplusStartupInput input;
+    ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+    com::IStream* stream = StreamOf(Resource(6, u"PNG"));  // red, half green, clear
+    Bitmap strip(stream);
+    stream->Release();
+
+    Bitmap blank(6, 2, PixelFormat32bppARGB);
+    ASSERT_EQ(blank.GetLastStatus(), Ok);
+    EXPECT_EQ(blank.GetWidth(), 6u);
+    Graphics onBlank(&blank);
+    EXPECT_EQ(onBlank.DrawImage(&strip, 0, 0), Ok);
+    ASSERT_EQ(onBlank.SetClip(Rect(0, 0, 4, 2)), Ok);
+    EXPECT_EQ(onBlank.DrawImage(&strip, 3, 1), Ok);  // only its first pixel is inside
+    EXPECT_EQ(blank.image().bitmap()->Pixel(3, 1), kRed);
+    EXPECT_EQ(blank.image().bitmap()->Pixel(4, 1), 0u);
+
+    Canvas target(8, 4, kWhite);
+    Graphics onDc(ui::HandleOf(target.dc));
+    EXPECT_EQ(onDc.DrawImage(&blank, 2, 1), Ok);
+    EXPECT_EQ(target.bitmap->Pixel(2, 1), kRed);
+    EXPECT_EQ(target.bitmap->Pixel(3, 1), 0xFF7FFF7Fu);  // half green over white
+    EXPECT_EQ(target.bitmap->Pixel(4, 1), kWhite);       // clear keeps the target
+
+    Bitmap bad(0, 2);
+    EXPECT_EQ(bad.GetLastStatus(), InvalidParameter);
+    Graphics none(&bad);
+    EXPECT_EQ(none.DrawImage(&strip, 0, 0), InvalidParameter);
+    EXPECT_EQ(onDc.DrawImage(nullptr, 0, 0), InvalidParameter);
     GdiplusShutdown(token);
 }
 

@@ -31,7 +31,9 @@ TEST_F(ResourceCacheTest, ModuleBindsWhatTheSystemOffers) {
     EXPECT_NE(module.m_gdiplusToken, 0u);
     EXPECT_NE(module.m_pfnUpdateLayeredWindow, nullptr);
     EXPECT_NE(module.m_pfnSetLayeredWindowAttributes, nullptr);
-    EXPECT_EQ(module.m_pfnBeginBufferedPaint, nullptr);  // no themes here
+    EXPECT_NE(module.m_pfnBeginBufferedPaint, nullptr);
+    EXPECT_NE(module.m_pfnEndBufferedPaint, nullptr);
+    EXPECT_EQ(module.m_pfnDrawThemeParentBackground, nullptr);  // no themes here
 }
 
 TEST_F(ResourceCacheTest, AnIdLoadsOnceAndItsBitmapIsKept) {

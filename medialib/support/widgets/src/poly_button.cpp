@@ -1,7 +1,12 @@
+// CPolyButton: images per state from resources or files, drawn owner-drawn;
+// hover tracking by a timer; an optional shape after a bitmap.
 #include "mls/widgets/poly_button.h"
+
+#include <vector>
 
 #include "mls/skin/skin_image.h"
 #include "platform/module_resources.h"
+#include "platform/ui/window_region.h"
 
 using namespace plat::fw;
 namespace ui = plat::ui;
@@ -27,13 +32,17 @@ void CPolyButton::FreeImages() {
     }
 }
 
-BOOL CPolyButton::LoadImages(unsigned int normalId, unsigned int pressedId, unsigned int hoverId,
-                             unsigned int disabledId, unsigned int textId) {
+void CPolyButton::LoadText(unsigned int textId) {
     if (textId != 0) {
         char16_t text[256] = {};
         plat::LoadStringW(plat::AfxGetResourceHandle(), textId, text, 256);
         m_strText = text;
     }
+}
+
+BOOL CPolyButton::LoadImages(unsigned int normalId, unsigned int pressedId, unsigned int hoverId,
+                             unsigned int disabledId, unsigned int textId) {
+    LoadText(textId);
     const struct {
         CSkinImage** slot;
         unsigned int id;
@@ -54,6 +63,62 @@ BOOL CPolyButton::LoadImages(unsigned int normalId, unsigned int pressedId, unsi
         }
     }
     return TRUE;
+}
+
+BOOL CPolyButton::LoadImageFiles(LPCWSTR normalPath, LPCWSTR pressedPath, LPCWSTR hoverPath,
+                                 LPCWSTR disabledPath, unsigned int textId) {
+    LoadText(textId);
+    const struct {
+        CSkinImage** slot;
+        LPCWSTR path;
+    } slots[] = {{&m_pNormal, normalPath},
+                 {&m_pHover, hoverPath},
+                 {&m_pPressed, pressedPath},
+                 {&m_pDisabled, disabledPath}};
+    for (const auto& s : slots) {
+        if (s.path == nullptr || s.path[0] == 0) {
+            continue;  // keeps the slot's image
+        }
+        if (*s.slot == nullptr) {
+            *s.slot = new CSkinImage;
+        }
+        if (!(*s.slot)->LoadFromFile(s.path)) {
+            delete *s.slot;
+            *s.slot = nullptr;
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+SIZE CPolyButton::GetImageSize(CDC* dc) {
+    return m_pNormal != nullptr ? m_pNormal->GetSize(dc) : SIZE{0, 0};
+}
+
+void CPolyButton::SetRegionFromBitmap(CDC* dc, HBITMAP bitmap, COLORREF transparent) {
+    CDC memory;
+    if (m_hWnd == HWND{} || bitmap == nullptr || !memory.CreateCompatibleDC(dc)) {
+        return;
+    }
+    HGDIOBJ old = memory.SelectObject(static_cast<HGDIOBJ>(bitmap));
+    if (old == nullptr) {
+        return;  // not a bitmap, or one in use by another DC
+    }
+    CRect window;
+    GetWindowRect(&window);
+    std::vector<RECT> holes;
+    for (int x = 0; x < window.Width(); ++x) {
+        for (int y = 0; y < window.Height(); ++y) {
+            if (memory.GetPixel(x, y) == transparent) {
+                holes.push_back(RECT{x, y, x + 1, y + 1});
+            }
+        }
+    }
+    memory.SelectObject(old);
+    // The pixels lie inside the rectangle, so XOR takes each one out.
+    ui::Region region(RECT{0, 0, window.Width(), window.Height()});
+    region.Combine(ui::Region::FromRects(holes), ui::RGN_XOR);
+    ui::SetWindowRgn(m_hWnd, std::move(region), true);
 }
 
 void CPolyButton::PreSubclassWindow() {}

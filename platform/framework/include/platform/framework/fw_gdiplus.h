@@ -1,8 +1,9 @@
 // The GDI+ calls of the window kit over the layer's stand-in (platform/ui/
 // image.h): start-up and shut-down by token, bitmaps from streams and files
-// (PNG, BMP, GIF) with a last status, conversion to a GDI bitmap, font
-// families and fonts with their LOGFONT, the installed collection in a
-// fixed order, and the encoder list.
+// (PNG, BMP, GIF) or blank ones to draw into, with a last status,
+// conversion to a GDI bitmap, graphics on a DC or a bitmap that clip and
+// draw images, font families and fonts with their LOGFONT, the installed
+// collection in a fixed order, and the encoder list.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,29 @@ inline constexpr int FontStyleBold = 1;
 inline constexpr int FontStyleItalic = 2;
 inline constexpr int FontStyleUnderline = 4;
 inline constexpr int FontStyleStrikeout = 8;
+
+struct Rect {
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+    Rect() = default;
+    Rect(int x, int y, int width, int height) : X(x), Y(y), Width(width), Height(height) {}
+};
+struct RectF {
+    REAL X = 0;
+    REAL Y = 0;
+    REAL Width = 0;
+    REAL Height = 0;
+    RectF() = default;
+    RectF(REAL x, REAL y, REAL width, REAL height) : X(x), Y(y), Width(width), Height(height) {}
+};
+
+// Pixel formats of blank bitmaps; the layer keeps every one as 32-bit
+// premultiplied ARGB.
+using PixelFormat = int;
+inline constexpr PixelFormat PixelFormat32bppPARGB = 0x000E200B;
+inline constexpr PixelFormat PixelFormat32bppARGB = 0x0026200A;
 
 struct Color {
     ARGB argb = 0xFF000000u;
@@ -76,6 +100,9 @@ public:
     // modelled: both forms read the same pixels.
     Bitmap(com::IStream* stream, BOOL useEmbeddedColorManagement = FALSE);
     Bitmap(LPCWSTR file, BOOL useEmbeddedColorManagement = FALSE);
+    // A blank bitmap of transparent pixels (InvalidParameter for a side
+    // below 1 or over the layer's limits).
+    Bitmap(int width, int height, PixelFormat format = PixelFormat32bppARGB);
     static Bitmap* FromStream(com::IStream* stream, BOOL useIcm = FALSE);
     static Bitmap* FromFile(LPCWSTR file, BOOL useIcm = FALSE);
     // A GDI bitmap of the image over `background`. Over opaque black the
@@ -109,6 +136,10 @@ class Font {
 public:
     Font(const FontFamily* family, REAL emSize, int style = FontStyleRegular,
          Unit unit = UnitPoint);
+    // By family name; a name that is not installed gives the generic
+    // sans-serif family.
+    Font(LPCWSTR familyName, REAL emSize, int style = FontStyleRegular, Unit unit = UnitPoint,
+         const FontCollection* collection = nullptr);
     BOOL IsAvailable() const { return font_.IsAvailable() ? TRUE : FALSE; }
     Font* Clone() const;
     // The LOGFONT of the font as drawn through `graphics` (96 pixels per
@@ -127,9 +158,17 @@ private:
 
 class Graphics {
 public:
+    // Draws into the DC (with its clip and origin) or into the image's pixels.
     explicit Graphics(HDC hdc);
+    explicit Graphics(Image* image);
     static Graphics* FromHDC(HDC hdc) { return new Graphics(hdc); }
+    static Graphics* FromImage(Image* image) { return new Graphics(image); }
     Status GetLastStatus() const;
+    // Later drawing stays inside `rect` (this graphics' coordinates).
+    Status SetClip(const Rect& rect);
+    // The whole image at its own size, its top-left corner at (x, y),
+    // source-over with its per-pixel alpha.
+    Status DrawImage(Image* image, int x, int y);
     ui::Graphics* graphics() { return graphics_.get(); }
 
 private:

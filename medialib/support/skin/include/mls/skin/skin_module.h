@@ -8,7 +8,9 @@
 #include <cstdint>
 
 #include "mls/skin/window_names.h"
+#include "platform/error_codes.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/gdi/buffered_paint.h"
 
 namespace SkinControl {
 
@@ -16,10 +18,10 @@ using FnSetLayeredWindowAttributes = bool (*)(plat::ui::Hwnd, plat::ui::ColorRef
                                               uint32_t);
 using FnUpdateLayeredWindow = plat::ui::UpdateLayeredWindowFunction;
 // The theme library's entries; bound only where a theme library offers them.
-using FnDrawThemeParentBackground = long (*)(HWND, HDC, const RECT*);
-using FnBeginBufferedPaint = void* (*)(HDC, const RECT*, int, void*, HDC*);
-using FnBufferedPaintSetAlpha = long (*)(void*, const RECT*, uint8_t);
-using FnEndBufferedPaint = long (*)(void*, BOOL);
+using FnDrawThemeParentBackground = plat::HResult (*)(HWND, HDC, const RECT*);
+using FnBeginBufferedPaint = plat::ui::BeginBufferedPaintFunction;
+using FnBufferedPaintSetAlpha = plat::ui::BufferedPaintSetAlphaFunction;
+using FnEndBufferedPaint = plat::ui::EndBufferedPaintFunction;
 
 class CSkinModule {
 public:
@@ -32,6 +34,12 @@ public:
     // FALSE only when the image service does not start.
     BOOL Init();
     void Uninit();
+
+    // Paints the parent's background into the child's DC (only inside
+    // `rect` when given): through the theme function when bound and it
+    // succeeds (TRUE), else by the parent's WM_ERASEBKGND at the child's
+    // offset (what the parent answers).
+    BOOL DrawParentBackground(CWnd* child, CDC* dc, const RECT* rect);
 
     uintptr_t m_gdiplusToken = 0;
     HMODULE m_hUser32 = nullptr;

@@ -29,6 +29,19 @@ public:
     // other than 0 loads the (undrawn) text from the string table. TRUE.
     plat::fw::BOOL LoadImages(unsigned int normalId, unsigned int pressedId, unsigned int hoverId,
                               unsigned int disabledId, unsigned int textId);
+    // The same from image files, where a null or empty path keeps the
+    // slot's image; but the first image that fails to load empties its slot
+    // and ends the loading: FALSE.
+    plat::fw::BOOL LoadImageFiles(plat::fw::LPCWSTR normalPath, plat::fw::LPCWSTR pressedPath,
+                                  plat::fw::LPCWSTR hoverPath, plat::fw::LPCWSTR disabledPath,
+                                  unsigned int textId);
+    // The normal image's size in the DC's pixels; 0 x 0 without one.
+    plat::fw::SIZE GetImageSize(plat::fw::CDC* dc);
+    // Shapes the button after a bitmap laid over it from its top-left
+    // corner: the window rectangle less the pixels of the transparent
+    // colour. The bitmap must not be selected into another DC.
+    void SetRegionFromBitmap(plat::fw::CDC* dc, plat::fw::HBITMAP bitmap,
+                             plat::fw::COLORREF transparent);
     // FALSE: images at their own size at (0, 0); TRUE: stretched over the
     // button.
     void SetStretch(plat::fw::BOOL stretch) { m_bStretch = stretch; }
@@ -55,6 +68,7 @@ protected:
     void OnDoubleClicked();
 
 private:
+    void LoadText(unsigned int textId);
     void FreeImages();
     bool CursorInside() const;
 
