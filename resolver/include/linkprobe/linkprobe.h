@@ -12,7 +12,9 @@
 //
 // The log callback runs on the thread of the call that logs, never on two
 // threads at once. From inside it, every export works as it does outside,
-// except the resolves: those are refused with -5 and change nothing.
+// except the resolves: those are refused with -5 and change nothing. The
+// callback must not wait for a call made on another thread: that call waits
+// for the callback's.
 //
 // Library-wide, as ever: the settings, the error text (the last one set, by
 // whichever thread) and the script table that a "callback":1 answer leaves for
