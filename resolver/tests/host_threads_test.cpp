@@ -69,14 +69,22 @@ void CallBackIn(const char* message) {
     g_inside.push_back(seen);
 }
 
-}  // namespace
+// The library, with the m1905 site on a host that refuses.
+class RefusedSite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(lib.handle, nullptr);
+        UseLoopbackSettings(server, {{"m1905_domain", refusing.host() + "/m1905_domain"}});
+    }
 
-TEST(HostThreads, TheLogCallbackCallsBackIn) {
     Linkprobe& lib = LoadLinkprobe();
-    ASSERT_NE(lib.handle, nullptr);
     RefusingPort refusing;
     PageServer server;
-    UseLoopbackSettings(server, {{"m1905_domain", refusing.host() + "/m1905_domain"}});
+};
+
+}  // namespace
+
+TEST_F(RefusedSite, TheLogCallbackCallsBackIn) {
     g_lib = &lib;
     g_inside.clear();
     g_nestedPage = server.url("/unknown/1.mp4");
@@ -174,13 +182,7 @@ TEST(HostThreads, CallsQueueBehindAResolveWhileTheHintsAnswer) {
                                   .c_str());
 }
 
-TEST(HostThreads, AnErrorTextStaysWithTheThreadThatAsked) {
-    Linkprobe& lib = LoadLinkprobe();
-    ASSERT_NE(lib.handle, nullptr);
-    RefusingPort refusing;
-    PageServer server;
-    UseLoopbackSettings(server, {{"m1905_domain", refusing.host() + "/m1905_domain"}});
-
+TEST_F(RefusedSite, AnErrorTextStaysWithTheThreadThatAsked) {
     EXPECT_EQ(lib.RegistCallBackFun(nullptr), -11);
     const char* mine = lib.OutputErrorMsg();
     EXPECT_STREQ(mine, "RegistCallBackFun");
