@@ -1,9 +1,13 @@
 // The library's C exports. Every export catches whatever its engine throws:
-// nothing crosses into the host.
+// nothing crosses into the host. The exports that read or change the
+// library-wide state take the call queue's turn first (call_queue.h); the
+// constant texts, URLTIsRunning, GetRequestTimeOut and the playback hints
+// answer at once, beside a running call.
 #include <exception>
 #include <string>
 
 #include "analysers.h"
+#include "call_queue.h"
 #include "linkprobe/linkprobe.h"
 #include "resolver_state.h"
 #include "settings.h"
@@ -17,9 +21,22 @@ RuleRequest Request(int type, const char* url, const char* category, const char*
     return RuleRequest{type, Text(url), Text(category), Text(extra1), Text(extra2)};
 }
 
-// Runs a resolve call; its settings are those of the file as it is now.
+// Runs an export that reads or changes the library-wide state, in its turn.
 template <typename Fn>
-int Guarded(const char* errorPrefix, Fn&& fn) {
+auto Queued(Fn&& fn) {
+    CallQueue::Turn turn(TheCallQueue());
+    return fn();
+}
+
+// Runs a resolve call in its turn; its settings are those of the file as it
+// is now. A resolve started from inside the log callback would reset the
+// state of the call that is logging, so it is refused: it writes nothing and
+// changes nothing.
+template <typename Fn>
+int Resolve(const char* errorPrefix, Fn&& fn) {
+    CallQueue::Turn turn(TheCallQueue());
+    if (turn.nested())
+        return kErrScript;
     try {
         RefreshSettings();
         return fn();
@@ -32,6 +49,13 @@ int Guarded(const char* errorPrefix, Fn&& fn) {
     return kErrScript;
 }
 
+// OutputErrorMsg answers a copy made for the calling thread, so another
+// thread's call can neither change nor free the text under the host. A plain
+// array: a thread-local object with a destructor would keep the library from
+// ever being unloaded.
+constexpr size_t kErrorCopyBytes = 4096;
+thread_local char t_errorCopy[kErrorCopyBytes];
+
 }  // namespace
 
 extern "C" {
@@ -39,7 +63,7 @@ extern "C" {
 LINKPROBE_API int AnalysisRealUrl2(int type, const char* url, char* out, int outSize,
                                    int timeoutSec, const char* category, const char* extra1,
                                    const char* extra2) {
-    return Guarded("AnalysisRealUrl ERROR: ", [&] {
+    return Resolve("AnalysisRealUrl ERROR: ", [&] {
         return AnalyseMain(Request(type, url, category, extra1, extra2), {out, outSize},
                            timeoutSec);
     });
@@ -53,7 +77,7 @@ LINKPROBE_API int AnalysisRealUrl(int type, const char* url, char* out, int outS
 LINKPROBE_API int AnalysisRealUrlItems2(int type, const char* url, char* out, int outSize,
                                         int timeoutSec, const char* definition,
                                         const char* /*extra1*/, const char* /*extra2*/) {
-    return Guarded("AnalysisRealUrlItems ERROR: ", [&] {
+    return Resolve("AnalysisRealUrlItems ERROR: ", [&] {
         return AnalyseItems(type, Text(url), {out, outSize}, timeoutSec, Text(definition));
     });
 }
@@ -66,7 +90,7 @@ LINKPROBE_API int AnalysisRealUrlItems(int type, const char* url, char* out, int
 LINKPROBE_API int AnalysisRealUrlFromFlvcd2(int type, const char* url, char* out, int outSize,
                                             int timeoutSec, const char* definition,
                                             const char* extra1) {
-    return Guarded("AnalysisRealUrlFromFlvcd ERROR: ", [&] {
+    return Resolve("AnalysisRealUrlFromFlvcd ERROR: ", [&] {
         return AnalyseFromParseService(type, Text(url), {out, outSize}, timeoutSec,
                                        Text(definition), Text(extra1));
     });
@@ -79,7 +103,7 @@ LINKPROBE_API int AnalysisRealUrlFromFlvcd(int type, const char* url, char* out,
 
 LINKPROBE_API int AnalysisParam2(int type, const char* url, char* out, int outSize, int timeoutSec,
                                  const char* category, const char* extra1, const char* extra2) {
-    return Guarded("AnalysisParam ERROR: ", [&] {
+    return Resolve("AnalysisParam ERROR: ", [&] {
         return AnalyseParam(Request(type, url, category, extra1, extra2), {out, outSize},
                             timeoutSec);
     });
@@ -87,14 +111,16 @@ LINKPROBE_API int AnalysisParam2(int type, const char* url, char* out, int outSi
 
 LINKPROBE_API int AnalysisParam(int type, const char* url, char* out, int outSize, int timeoutSec,
                                 const char* category) {
-    State().productVersion = 1;
-    return AnalysisParam2(type, url, out, outSize, timeoutSec, category, "", "");
+    return Resolve("AnalysisParam ERROR: ", [&] {
+        State().productVersion = 1;
+        return AnalyseParam(Request(type, url, category, "", ""), {out, outSize}, timeoutSec);
+    });
 }
 
 LINKPROBE_API int AnalysisRealUrlForVextora2(int type, const char* url, char* out, int outSize,
                                              const char* userAgent, const char* category,
                                              const char* extra1, const char* extra2) {
-    return Guarded("AnalysisRealUrl ERROR: ", [&] {
+    return Resolve("AnalysisRealUrl ERROR: ", [&] {
         return AnalyseForProduct2({Request(type, url, category, extra1, extra2), Text(userAgent)},
                                   {out, outSize});
     });
@@ -102,7 +128,7 @@ LINKPROBE_API int AnalysisRealUrlForVextora2(int type, const char* url, char* ou
 
 LINKPROBE_API int AnalysisRealUrlForVextora(int type, const char* url, char* out, int outSize,
                                             const char* userAgent, const char* category) {
-    return Guarded("AnalysisRealUrl ERROR: ", [&] {
+    return Resolve("AnalysisRealUrl ERROR: ", [&] {
         return AnalyseForProduct({Request(type, url, category, "", ""), Text(userAgent)},
                                  {out, outSize});
     });
@@ -110,14 +136,21 @@ LINKPROBE_API int AnalysisRealUrlForVextora(int type, const char* url, char* out
 
 LINKPROBE_API int AnalysisSeekOption(const char* listType, int position, const char* mediaUrl,
                                      int /*unused1*/, int /*unused2*/, char* out, int outSize) {
+    std::string failure;
     try {
         return SeekOption(Text(listType), position, Text(mediaUrl), {out, outSize});
     } catch (const std::exception& e) {
-        Log(kLogError, std::string("AnalysisSeekOption ERROR: ") + e.what());
+        failure = std::string("AnalysisSeekOption ERROR: ") + e.what();
     } catch (...) {
-        Log(kLogError, "AnalysisSeekOption ERROR: unknown failure");
+        failure = "AnalysisSeekOption ERROR: unknown failure";
     }
-    State().resultCode = kErrScript;
+    // Only a failure waits for its turn: the log callback never runs on two
+    // threads at once.
+    Queued([&] {
+        Log(kLogError, failure);
+        State().resultCode = kErrScript;
+        return 0;
+    });
     return kErrScript;
 }
 
@@ -135,13 +168,15 @@ LINKPROBE_API int GetDemuxOpenSeekType(int type, const char* mediaUrl) {
 }
 
 LINKPROBE_API int SetUserAgent(const char* userAgent) {
-    try {
-        State().userAgent = Text(userAgent);
-        return 0;
-    } catch (...) {
-        Log(kLogError, "SetUserAgent");
-        return kErrUserAgent;
-    }
+    return Queued([&] {
+        try {
+            State().userAgent = Text(userAgent);
+            return 0;
+        } catch (...) {
+            Log(kLogError, "SetUserAgent");
+            return kErrUserAgent;
+        }
+    });
 }
 
 LINKPROBE_API const char* GetUserAgent() {
@@ -149,44 +184,55 @@ LINKPROBE_API const char* GetUserAgent() {
 }
 
 LINKPROBE_API int SetClientId(const char* clientId) {
-    try {
-        State().clientId = Text(clientId);
-    } catch (...) {
-    }
-    return 0;
+    return Queued([&] {
+        try {
+            State().clientId = Text(clientId);
+        } catch (...) {
+        }
+        return 0;
+    });
 }
 
 LINKPROBE_API int SetVxversion(int version) {
-    State().productVersion = version;
-    return 0;
+    return Queued([&] {
+        State().productVersion = version;
+        return 0;
+    });
 }
 
 LINKPROBE_API int SetVxversionCode(const char* code) {
-    try {
-        State().versionCode = Text(code);
-    } catch (...) {
-    }
-    return 0;
+    return Queued([&] {
+        try {
+            State().versionCode = Text(code);
+        } catch (...) {
+        }
+        return 0;
+    });
 }
 
 LINKPROBE_API int URLTSetLogLevel(int level) {
-    State().logThreshold = level;
-    return 0;
+    return Queued([&] {
+        State().logThreshold = level;
+        return 0;
+    });
 }
 
 LINKPROBE_API int RegistCallBackFun(CallBackFun callback) {
-    ResolverState& s = State();
-    s.logCallback = callback;
-    if (callback == nullptr) {
-        Fail("RegistCallBackFun", kErrNullCallback, kLogFetch);
-        return kErrNullCallback;
-    }
-    s.resultCode = 0;
-    return 0;
+    return Queued([&] {
+        ResolverState& s = State();
+        s.logCallback = callback;
+        if (callback == nullptr) {
+            Fail("RegistCallBackFun", kErrNullCallback, kLogFetch);
+            return kErrNullCallback;
+        }
+        s.resultCode = 0;
+        return 0;
+    });
 }
 
 LINKPROBE_API const char* OutputErrorMsg() {
-    return State().errorText.c_str();
+    Queued([] { return CopyOut(State().errorText, {t_errorCopy, kErrorCopyBytes}); });
+    return t_errorCopy;
 }
 
 LINKPROBE_API const char* URLTGetVersion() {
@@ -202,7 +248,10 @@ LINKPROBE_API bool URLTIsRunning() {
 }
 
 LINKPROBE_API void URLTDeleteGlobalVar() {
-    ReleaseGlobalTexts();
+    Queued([] {
+        ReleaseGlobalTexts();
+        return 0;
+    });
 }
 
 LINKPROBE_API int GetRequestTimeOut() {

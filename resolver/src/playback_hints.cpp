@@ -10,8 +10,9 @@ namespace linkprobe {
 
 int SeekOption(const std::string& listType, int position, const std::string& mediaUrl,
                CallOutput output) {
-    ResolverState& s = State();
-    s.resultCode = kOk;
+    // The library-wide result code is left alone: the hints run outside the
+    // call queue, beside a resolve that owns it, and every reader of it
+    // resets it first.
     std::string parameter = "start=";
     int second = position;
     if (listType == "tencent") {
@@ -28,7 +29,7 @@ int SeekOption(const std::string& listType, int position, const std::string& med
     std::string suffix = Contains(mediaUrl, "?") ? "&" : "?";
     suffix += parameter + std::to_string(position) + ":" + std::to_string(second);
     CopyOut(suffix, output);
-    return s.resultCode;
+    return kOk;
 }
 
 bool ReadsDemuxForDuration(const std::string& listType) {

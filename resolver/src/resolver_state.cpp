@@ -9,9 +9,11 @@ ResolverState& State() {
 
 void Log(int level, const std::string& message) {
     const ResolverState& s = State();
-    if (s.logCallback != nullptr && level >= s.logThreshold) {
-        s.logCallback(message.c_str());
-    }
+    const CallBackFun callback = s.logCallback;
+    if (callback == nullptr || level < s.logThreshold)
+        return;
+    const std::string copy = message;
+    callback(copy.c_str());
 }
 
 void Fail(const std::string& text, int code, int level) {

@@ -1,8 +1,10 @@
-// Library-wide state of the resolver: created at load, unlocked, shared by
-// every call (the host never overlaps calls).
+// Library-wide state of the resolver: created at load and shared by every
+// call. Only the export holding the call queue's turn (call_queue.h) touches
+// it; the few words that exports outside the queue read are SharedWords.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -70,6 +72,25 @@ struct ScriptTable {
     }
 };
 
+// A one-word setting or flag that exports outside the queue read
+// (URLTIsRunning, GetRequestTimeOut, the playback hints) while a queued call
+// may write it. Copyable, so a fresh state can still be assigned.
+template <typename T>
+class SharedWord {
+public:
+    SharedWord(T value = T{}) : value_(value) {}
+    SharedWord(const SharedWord& other) : value_(T(other)) {}
+    SharedWord& operator=(const SharedWord& other) { return *this = T(other); }
+    SharedWord& operator=(T value) {
+        value_.store(value, std::memory_order_relaxed);
+        return *this;
+    }
+    operator T() const { return value_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<T> value_;
+};
+
 struct ResolverState {
     std::string inputAddress;
     std::string userAgent{kDefaultUserAgent};
@@ -80,18 +101,19 @@ struct ResolverState {
     std::string errorText;
     std::string versionCode{kBaseVersionCode};
     std::string clientId;
-    int32_t requestTimeout = 60;
-    int32_t logThreshold = 3;
-    int32_t productVersion = 2;
-    CallBackFun logCallback = nullptr;
+    SharedWord<int32_t> requestTimeout = 60;
+    SharedWord<int32_t> logThreshold = 3;
+    SharedWord<int32_t> productVersion = 2;
+    SharedWord<CallBackFun> logCallback = nullptr;
     int32_t resultCode = 0;
-    bool busy = false;
+    SharedWord<bool> busy = false;
 };
 
 ResolverState& State();
 
 // Delivers `message` to the registered callback when `level` reaches the
-// threshold; never touches the error text or the result code.
+// threshold; never touches the error text or the result code. The callback
+// gets a copy: it may call back in and change the text `message` refers to.
 void Log(int level, const std::string& message);
 
 // Sets the error text and the result code, then logs the text.

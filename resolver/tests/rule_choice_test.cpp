@@ -115,8 +115,9 @@ TEST(RuleChoice, Table) {
         ASSERT_FALSE(choice.lines.empty());
         EXPECT_EQ(choice.lines.back(), Expand(row.lastLine, server.host()));
         EXPECT_LE(choice.lines.size(), 12u);
-        if (row.firstLine != nullptr)
+        if (row.firstLine != nullptr) {
             EXPECT_EQ(choice.lines.front(), row.firstLine);
+        }
     }
 }
 

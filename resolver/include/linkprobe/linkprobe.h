@@ -1,6 +1,25 @@
 // Linkprobe: turns the address of a video page into media addresses, answered
 // as a JSON text. Plain C exports; narrow NUL-terminated texts in and out.
-// No call is re-entrant: the host must not overlap calls.
+//
+// Threads. Any host thread may call any export at any time. The calls that
+// read or change the library's state (the resolves, the setters,
+// OutputErrorMsg, URLTDeleteGlobalVar, RegistCallBackFun) queue in the order
+// they arrive and run one at a time. A resolve fetches its pages inside its
+// call, so overlapping resolves run one after another, and a call may wait
+// for every resolve queued before it. Each resolve writes only its own `out`
+// and returns its own result code. URLTIsRunning, GetRequestTimeOut, the
+// playback hints and the constant texts answer at once, beside a running call.
+//
+// The log callback runs on the thread of the call that logs, never on two
+// threads at once. From inside it, every export works as it does outside,
+// except the resolves: those are refused with -5 and change nothing. The
+// callback must not wait for a call made on another thread: that call waits
+// for the callback's.
+//
+// Library-wide, as ever: the settings, the error text (the last one set, by
+// whichever thread) and the script table that a "callback":1 answer leaves for
+// AnalysisRealUrlItems2. Another thread's resolve between those two calls
+// empties it, so a host makes the pair without other resolves in between.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +78,8 @@ LINKPROBE_API int SetVxversion(int version);
 LINKPROBE_API int SetVxversionCode(const char* code);
 LINKPROBE_API int URLTSetLogLevel(int level);
 LINKPROBE_API int RegistCallBackFun(CallBackFun callback);
+// A copy for the calling thread (at most 4095 bytes), valid until this
+// thread calls OutputErrorMsg again.
 LINKPROBE_API const char* OutputErrorMsg();
 LINKPROBE_API const char* URLTGetVersion();
 LINKPROBE_API const char* URLTGetDefaultSplit();
