@@ -161,7 +161,6 @@ void CVEMKContrlWindow::CalcRect(const ui::Rect& view, ui::Rect* out) {
     SetScales(scale.sx, scale.sy, true);
     *out = ScaledRect(static_cast<float>(view.left), static_cast<float>(view.top), m_designWidth,
                       m_designHeight, scale);
-    m_placed = *out;
     if (const OSDImageItem* bar = FindItem(kProgress)) {
         m_progressLeft = static_cast<float>(view.left) + bar->x * scale.sx;
         m_progressRight = m_progressLeft + bar->EffectiveWidth() * scale.sx;
@@ -172,13 +171,13 @@ int32_t CVEMKContrlWindow::HitZone(ui::Point screen, ui::Hwnd messageWindow) con
     if (messageWindow && messageWindow == m_hWnd) {
         return 1;
     }
-    const float band = 0.15f * static_cast<float>(m_placed.Height());
+    const float band = 0.15f * static_cast<float>(m_rect.Height());
     const auto y = static_cast<float>(screen.y);
-    const bool across = screen.x >= m_placed.left && screen.x <= m_placed.right;
+    const bool across = screen.x >= m_rect.left && screen.x <= m_rect.right;
     const bool top =
-        y >= static_cast<float>(m_placed.top) && y <= static_cast<float>(m_placed.top) + band;
+        y >= static_cast<float>(m_rect.top) && y <= static_cast<float>(m_rect.top) + band;
     const bool bottom =
-        y >= static_cast<float>(m_placed.bottom) - band && y <= static_cast<float>(m_placed.bottom);
+        y >= static_cast<float>(m_rect.bottom) - band && y <= static_cast<float>(m_rect.bottom);
     return across && (top || bottom) ? 1 : 0;
 }
 

@@ -59,15 +59,14 @@ void CVEMKGlobalWindow::CalcRect(const ui::Rect& view, ui::Rect* out) {
     *out = ScaledRect(Centred(view.left, view.right, m_designWidth, scale.sx),
                       static_cast<float>(view.top) + 15 * scale.sy, m_designWidth, m_designHeight,
                       scale);
-    m_placed = *out;
 }
 
 int32_t CVEMKGlobalWindow::HitZone(ui::Point screen, ui::Hwnd messageWindow) const {
     if (messageWindow && messageWindow == m_hWnd) {
         return 1;
     }
-    return screen.x >= m_placed.left && screen.x <= m_placed.right && screen.y >= m_placed.top &&
-                   screen.y <= m_placed.bottom
+    return screen.x >= m_rect.left && screen.x <= m_rect.right && screen.y >= m_rect.top &&
+                   screen.y <= m_rect.bottom
                ? 1
                : 0;
 }
