@@ -9,6 +9,7 @@
 #include "common/language_table.h"
 #include "deck_module.h"
 #include "message_window.h"
+#include "mouse_window.h"
 #include "osd_placement.h"
 #include "platform/codepage.h"
 #include "platform/ui/input.h"
@@ -337,8 +338,8 @@ void CVEMKContrlWindow::OnTimer(uintptr_t id) {
         case kAutoHideTimer:
             if (!IsVisible()) {
                 ui::KillTimer(m_hWnd, kAutoHideTimer);
-            } else if (!Visible(m_volume)) {
-                Hide();  // kept only while the volume window is up
+            } else if (!Visible(m_volume) && !CVEMKMouseWindow::Get().RestsOn(m_rect)) {
+                Hide();  // kept while the volume window is up or the pointer on the bar
             }
             break;
         case kFillTimer:

@@ -1,5 +1,6 @@
 #include "window_buttons.h"
 
+#include "mouse_window.h"
 #include "osd_placement.h"
 #include "platform/ui/message.h"
 #include "player_messages.h"
@@ -166,10 +167,13 @@ void CVEMKGlobalWindow::OnClick() {
 bool CVEMKGlobalWindow::ProcessWindowMessage(ui::MessageId message, ui::WParam wParam,
                                              ui::LParam lParam, ui::LResult& result) {
     if (message == ui::WM_TIMER) {
-        // Only the auto-hide; the bar leaves the mouse pointer alone.
+        // Only the auto-hide, which waits while the pointer rests on the
+        // bar; the bar leaves the mouse pointer alone.
         if (wParam == kAutoHideTimer) {
             if (IsVisible()) {
-                Hide();
+                if (!CVEMKMouseWindow::Get().RestsOn(m_rect)) {
+                    Hide();
+                }
             } else {
                 ui::KillTimer(m_hWnd, kAutoHideTimer);
             }
