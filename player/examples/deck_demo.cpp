@@ -3,7 +3,7 @@
 // Tunedeck.dll with the fake Vireon control registered, Castdeck.dll with the
 // fake Qurt control's files in system\players\castdeck\ for it to register,
 // the stand-in skin and strings), runs the host on a headless display with a
-// virtual clock, drives it through automation and saves nine pictures of the
+// virtual clock, drives it through automation and saves ten pictures of the
 // host window into FOLDER.
 // Test equipment only: it runs in a temporary root unless VXT_ROOT names one.
 #include <stdlib.h>
@@ -247,10 +247,16 @@ bool RunScenes(Demo& demo, const fs::path& out) {
     ok = ok && demo.WindowShown("TunedeckOSDWindow") && demo.Picture(out / "tunedeck-loading.png");
     ok = ok && demo.CloseView();
 
-    // A title of 400 seconds, a quarter through. The pointer in the bottom
-    // band brings up the bar; over the pause button it takes the focus.
+    // A title of 400 seconds, a quarter through. The pointer over the video
+    // has its picture below it (not at the first move after the view
+    // appears, which leaves the pointer hidden).
     ok = ok && demo.ShowView("Cinema", "http://vod.example/film?dur=400");
     demo.Advance(101000, 500);
+    ok = ok && demo.MoveMouseTo(demo.DesignPoint(600, 300));
+    ok = ok && demo.MoveMouseTo(demo.DesignPoint(640, 330));
+    ok = ok && demo.Picture(out / "tunedeck-pointer.png");
+    // The pointer in the bottom band brings up the bar; over the pause
+    // button it takes the focus.
     ok = ok && demo.MoveMouseTo(demo.DesignPoint(640, 700));
     ok = ok && demo.MoveMouseTo(demo.DesignPoint(148 + 24, 599 + 24));
     demo.Advance(600);
@@ -261,6 +267,10 @@ bool RunScenes(Demo& demo, const fs::path& out) {
     ok = ok && demo.Press(kEnter) && demo.Press(kUp);
     ok = ok && demo.Picture(out / "tunedeck-volume.png");
     demo.Press(kEscape);
+    // The pointer leaves the view, on to the host's caption: its picture
+    // goes at the view's next pointer turn.
+    ok = ok && demo.MoveMouseTo(demo.DesignPoint(640, -10));
+    demo.Advance(300);
 
     // The host mutes: the level window and the mute mark.
     ok = ok && demo.Press(kF2);

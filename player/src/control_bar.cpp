@@ -9,6 +9,7 @@
 #include "common/language_table.h"
 #include "deck_module.h"
 #include "message_window.h"
+#include "mouse_window.h"
 #include "osd_placement.h"
 #include "platform/codepage.h"
 #include "platform/ui/input.h"
@@ -161,7 +162,6 @@ void CVEMKContrlWindow::CalcRect(const ui::Rect& view, ui::Rect* out) {
     SetScales(scale.sx, scale.sy, true);
     *out = ScaledRect(static_cast<float>(view.left), static_cast<float>(view.top), m_designWidth,
                       m_designHeight, scale);
-    m_placed = *out;
     if (const OSDImageItem* bar = FindItem(kProgress)) {
         m_progressLeft = static_cast<float>(view.left) + bar->x * scale.sx;
         m_progressRight = m_progressLeft + bar->EffectiveWidth() * scale.sx;
@@ -172,13 +172,13 @@ int32_t CVEMKContrlWindow::HitZone(ui::Point screen, ui::Hwnd messageWindow) con
     if (messageWindow && messageWindow == m_hWnd) {
         return 1;
     }
-    const float band = 0.15f * static_cast<float>(m_placed.Height());
+    const float band = 0.15f * static_cast<float>(m_rect.Height());
     const auto y = static_cast<float>(screen.y);
-    const bool across = screen.x >= m_placed.left && screen.x <= m_placed.right;
+    const bool across = screen.x >= m_rect.left && screen.x <= m_rect.right;
     const bool top =
-        y >= static_cast<float>(m_placed.top) && y <= static_cast<float>(m_placed.top) + band;
+        y >= static_cast<float>(m_rect.top) && y <= static_cast<float>(m_rect.top) + band;
     const bool bottom =
-        y >= static_cast<float>(m_placed.bottom) - band && y <= static_cast<float>(m_placed.bottom);
+        y >= static_cast<float>(m_rect.bottom) - band && y <= static_cast<float>(m_rect.bottom);
     return across && (top || bottom) ? 1 : 0;
 }
 
@@ -338,8 +338,8 @@ void CVEMKContrlWindow::OnTimer(uintptr_t id) {
         case kAutoHideTimer:
             if (!IsVisible()) {
                 ui::KillTimer(m_hWnd, kAutoHideTimer);
-            } else if (!Visible(m_volume)) {
-                Hide();  // kept only while the volume window is up
+            } else if (!Visible(m_volume) && !CVEMKMouseWindow::Get().RestsOn(m_rect)) {
+                Hide();  // kept while the volume window is up or the pointer on the bar
             }
             break;
         case kFillTimer:

@@ -132,6 +132,5 @@ private:
     bool m_playing = true;
     float m_progressLeft = 0;
     float m_progressRight = 0;
-    plat::ui::Rect m_placed;  // the last placement
     bool m_onlineTv = false;
 };

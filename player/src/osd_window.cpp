@@ -141,8 +141,7 @@ ui::Hwnd COSDWindow::Create(ui::Hwnd owner, const ui::Rect& rect, uint32_t style
     }
     m_owner = owner;
     ui::ShowWindow(m_hWnd, show);
-    ui::Rect out;
-    CalcRect(rect, &out);
+    CalcRect(rect, &m_rect);
     return m_hWnd;
 }
 
@@ -334,6 +333,7 @@ int32_t COSDWindow::Place() {
     }
     ui::Rect out;
     CalcRect(base, &out);
+    m_rect = out;
     ui::WindowPos pos;
     pos.x = out.left;
     pos.y = out.top;

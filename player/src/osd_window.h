@@ -134,7 +134,7 @@ protected:
     // Writes the scales into every image item (and text item when asked).
     void SetScales(float horizontal, float vertical, bool texts);
 
-    plat::ui::Rect m_rect;
+    plat::ui::Rect m_rect;  // the last placement (screen)
     plat::ui::Hwnd m_owner;
     std::vector<std::unique_ptr<OSDImageItem>> m_images;
     std::vector<std::unique_ptr<OSDTextItem>> m_texts;

@@ -6,6 +6,7 @@
 #include "deck_flavour.h"
 #include "deck_module.h"
 #include "message_filter.h"
+#include "mouse_window.h"
 #include "osd_window.h"
 #include "platform/com/control_host.h"
 #include "platform/os_version.h"
@@ -148,6 +149,9 @@ ui::Hwnd CTunedeckView::Create(ui::Hwnd parent, const ui::Rect& rect, uint32_t s
     make(m_volume);
     make(m_shutDown);
     make(m_confirm);
+    // The pointer's picture never takes the pointer's own input.
+    CVEMKMouseWindow::Get().Create(m_window, screen, ui::WS_POPUP,
+                                   ui::WS_EX_NOPARENTNOTIFY | ui::WS_EX_TRANSPARENT, ui::SW_HIDE);
     m_controlBar.guide().channelName = m_channelName;
 
     // Every view starts with a new, empty queue: a close event left from an
@@ -224,10 +228,9 @@ void CTunedeckView::Close(bool destroyWindow) {
 }
 
 std::vector<ui::Hwnd> CTunedeckView::CloseOrder() const {
-    const ui::Hwnd pointerWindow;  // never made: nothing shows it
     return {Handle(m_osd.confirm),
             Handle(m_osd.shutDown),
-            pointerWindow,
+            CVEMKMouseWindow::Get().m_hWnd,
             Handle(m_osd.volumeLevel),
             Handle(m_osd.volume),
             Handle(m_osd.message),

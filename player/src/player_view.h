@@ -182,8 +182,11 @@ protected:
     // when it is up, after a volume change from a key.
     void ShowVolumeLevel();
     // The window-button bar and the control bar appear as the pointer
-    // reaches their zones over the host.
-    void ShowByPointer(const plat::ui::Msg& msg);
+    // reaches their zones over the host; true when one of them appeared.
+    bool ShowByPointer(const plat::ui::Msg& msg);
+    // The pointer's picture shown at a point over the view, in front of
+    // what the same move `raised`.
+    void FollowPointer(plat::ui::Point screen, bool raised);
     void ShowLoadingIfBlack();
     int32_t CallForInt(plat::com::DispId member);
     void Call(plat::com::DispId member);

@@ -1,5 +1,6 @@
 #include "question_windows.h"
 
+#include "mouse_window.h"
 #include "osd_placement.h"
 #include "platform/ui/message.h"
 
@@ -41,6 +42,10 @@ bool CQuestionWindow::ProcessWindowMessage(ui::MessageId message, ui::WParam wPa
         // The focus stays on its button while the pointer is over nothing.
         if (Hover(ui::Point{ui::XFromLParam(lParam), ui::YFromLParam(lParam)}, true)) {
             Refresh(255);
+        }
+        CVEMKMouseWindow& pointer = CVEMKMouseWindow::Get();
+        if (pointer.enabled()) {
+            pointer.Place();  // the picture follows the pointer over the question
         }
         result = 1;
         return true;

@@ -3,6 +3,7 @@
 // Space is the host's too, F5 and F6 do nothing, a right click never
 // reaches the host, and Left and Right never skip.
 #include "message_window.h"
+#include "mouse_window.h"
 #include "platform/clock.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message.h"
@@ -92,11 +93,10 @@ std::vector<ui::Hwnd> CqurtPlayerView::CloseOrder() const {
         return window != nullptr ? window->m_hWnd : ui::kNoWindow;
     };
     // The loading window is named twice; the second close finds it gone.
-    const ui::Hwnd pointerWindow;  // never made
     return {handle(m_osd.confirm),
             handle(m_osd.loading),
             handle(m_osd.shutDown),
-            pointerWindow,
+            CVEMKMouseWindow::Get().m_hWnd,
             handle(m_osd.volumeLevel),
             handle(m_osd.volume),
             handle(m_osd.message),

@@ -3,6 +3,7 @@
 // pointer and the view's own messages are acted on; the answer says whether
 // the loop still translates and dispatches the message.
 #include "common/event_queue.h"
+#include "mouse_window.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
@@ -233,29 +234,58 @@ void CTunedeckView::PointerMove(const ui::Msg& msg) {
     if (!ui::IsWindow(m_window)) {
         return;
     }
-    // The first move after the view appears leaves the pointer hidden.
+    // The first move after the view appears leaves the pointer hidden, its
+    // picture too.
+    const bool pointerShown = m_firstMove;
     if (m_firstMove) {
         ShowPlayerPointer();
     } else {
         m_firstMove = true;
     }
-    ShowByPointer(msg);
+    const bool raised = ShowByPointer(msg);
+    if (pointerShown) {
+        FollowPointer(msg.pt, raised);
+    }
 }
 
-void CTunedeckView::ShowByPointer(const ui::Msg& msg) {
+bool CTunedeckView::ShowByPointer(const ui::Msg& msg) {
     // Only over the host in front, and never over a question.
     if (ui::GetForegroundWindow() != m_parent || Shown(m_osd.confirm) || Shown(m_osd.shutDown)) {
-        return;
+        return false;
     }
+    bool raised = false;
     if (m_windowButtons.HitZone(msg.pt, msg.hwnd)) {
         if (!m_windowButtons.IsVisible()) {
-            m_windowButtons.Show(2);
+            raised = m_windowButtons.Show(2) == 0;
         }
     } else if (m_windowButtons.IsVisible()) {
         m_windowButtons.Hide();
     }
     if (m_controlBar.HitZone(msg.pt, msg.hwnd) && !m_controlBar.IsVisible()) {
         m_controlBar.ShowWithFocus(2);
+        raised = raised || m_controlBar.IsVisible();
+    }
+    return raised;
+}
+
+void CTunedeckView::FollowPointer(ui::Point screen, bool raised) {
+    ui::Rect view;
+    if (!ui::IsWindowVisible(m_window) || !ui::GetWindowRect(m_window, &view) ||
+        !view.Contains(screen)) {
+        return;  // outside, the view's pointer timer hides the picture
+    }
+    CVEMKMouseWindow& pointer = CVEMKMouseWindow::Get();
+    if (!pointer.IsVisible()) {
+        pointer.Show(0);  // a window that appears comes in front
+        return;
+    }
+    pointer.Place();
+    if (raised) {
+        // In front of the bar this move brought up.
+        ui::WindowPos pos;
+        pos.insertAfter = ui::HWND_TOP;
+        pos.flags = ui::SWP_NOMOVE | ui::SWP_NOSIZE | ui::SWP_NOACTIVATE;
+        ui::SetWindowPos(pointer.m_hWnd, pos);
     }
 }
 

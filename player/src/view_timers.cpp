@@ -2,6 +2,7 @@
 // over a black video (80), the pointer brought back outside the view (2) and
 // hidden while it rests over the host (1).
 #include "deck_module.h"
+#include "mouse_window.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/input.h"
 #include "platform/ui/window.h"
@@ -66,6 +67,8 @@ void CTunedeckView::OnTimer(uintptr_t id) {
         ui::Rect rect;
         if (ui::GetCursorPos(&cursor) && ui::GetWindowRect(m_window, &rect) &&
             !rect.Contains(cursor)) {
+            // Outside the view the picture goes and the real pointer shows.
+            CVEMKMouseWindow::Get().HidePointer();
             ShowPlayerPointer();
         }
     }

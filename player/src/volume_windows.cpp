@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mouse_window.h"
 #include "osd_placement.h"
 #include "platform/clock.h"
 #include "platform/ui/input.h"
@@ -313,6 +314,19 @@ bool CVEMKVolumeWindow::ProcessWindowMessage(ui::MessageId message, ui::WParam w
         LevelClick(ui::LoWord(static_cast<uintptr_t>(lParam)));
         OnClick();
         result = 1;
+        return true;
+    }
+    if (message == ui::WM_TIMER) {
+        // Only the auto-hide, which waits while the pointer rests on the
+        // window.
+        if (wParam == kAutoHideTimer) {
+            if (!IsVisible()) {
+                ui::KillTimer(m_hWnd, kAutoHideTimer);
+            } else if (!CVEMKMouseWindow::Get().RestsOn(m_rect)) {
+                Hide();
+            }
+        }
+        result = 0;
         return true;
     }
     return COSDWindow::ProcessWindowMessage(message, wParam, lParam, result);

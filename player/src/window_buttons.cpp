@@ -1,5 +1,6 @@
 #include "window_buttons.h"
 
+#include "mouse_window.h"
 #include "osd_placement.h"
 #include "platform/ui/message.h"
 #include "player_messages.h"
@@ -59,15 +60,14 @@ void CVEMKGlobalWindow::CalcRect(const ui::Rect& view, ui::Rect* out) {
     *out = ScaledRect(Centred(view.left, view.right, m_designWidth, scale.sx),
                       static_cast<float>(view.top) + 15 * scale.sy, m_designWidth, m_designHeight,
                       scale);
-    m_placed = *out;
 }
 
 int32_t CVEMKGlobalWindow::HitZone(ui::Point screen, ui::Hwnd messageWindow) const {
     if (messageWindow && messageWindow == m_hWnd) {
         return 1;
     }
-    return screen.x >= m_placed.left && screen.x <= m_placed.right && screen.y >= m_placed.top &&
-                   screen.y <= m_placed.bottom
+    return screen.x >= m_rect.left && screen.x <= m_rect.right && screen.y >= m_rect.top &&
+                   screen.y <= m_rect.bottom
                ? 1
                : 0;
 }
@@ -167,10 +167,13 @@ void CVEMKGlobalWindow::OnClick() {
 bool CVEMKGlobalWindow::ProcessWindowMessage(ui::MessageId message, ui::WParam wParam,
                                              ui::LParam lParam, ui::LResult& result) {
     if (message == ui::WM_TIMER) {
-        // Only the auto-hide; the bar leaves the mouse pointer alone.
+        // Only the auto-hide, which waits while the pointer rests on the
+        // bar; the bar leaves the mouse pointer alone.
         if (wParam == kAutoHideTimer) {
             if (IsVisible()) {
-                Hide();
+                if (!CVEMKMouseWindow::Get().RestsOn(m_rect)) {
+                    Hide();
+                }
             } else {
                 ui::KillTimer(m_hWnd, kAutoHideTimer);
             }

@@ -47,5 +47,4 @@ private:
     const PlayerCallBackTable& m_callbacks;
     CVEMKTopMessageWindow* m_message = nullptr;
     plat::ui::Hwnd m_host;
-    plat::ui::Rect m_placed;
 };

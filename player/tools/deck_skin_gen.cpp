@@ -282,12 +282,18 @@ void PaintOthers() {
     TextButtonPair("shutdown/cancel", 120, 44, "Cancel");
     TextButtonPair("button/ok", 200, 44, "OK");
     TextButtonPair("button/cancel", 200, 44, "Cancel");
+    // An arrow with its tail, the tip at the top-left corner.
     Png("mouse/pointer-focus.png", 24, 24, [](cairo_t* cr, double, double) {
-        cairo_move_to(cr, 1, 1);
-        cairo_line_to(cr, 1, 20);
-        cairo_line_to(cr, 6, 15);
-        cairo_line_to(cr, 14, 15);
+        cairo_move_to(cr, 1.5, 1.5);
+        cairo_line_to(cr, 1.5, 18.5);
+        cairo_line_to(cr, 5.5, 14.5);
+        cairo_line_to(cr, 8.5, 21.5);
+        cairo_line_to(cr, 11.5, 20.5);
+        cairo_line_to(cr, 8.5, 13.5);
+        cairo_line_to(cr, 13.5, 13.5);
         cairo_close_path(cr);
+        cairo_set_line_width(cr, 1);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
         Colour(cr, 0xFFFFFFFF);
         cairo_fill_preserve(cr);
         Colour(cr, 0xFF000000);

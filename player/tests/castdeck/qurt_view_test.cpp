@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "deck_test_support.h"
+#include "mouse_window.h"
 #include "platform/clock.h"
 #include "platform/com/apartment.h"
 #include "platform/com/control_host.h"
@@ -205,6 +207,36 @@ TEST_F(QurtViewTest, EndedWhileAQuestionIsShownStaysOpenButStillAnswersMinusOne)
     EXPECT_FALSE(PumpUntil([&] { return !ui::IsWindow(view_->window()); }, 300));
     ui::PostMessage(view_->window(), WM_PLAYER_CLOSE, 0, 0);
     EXPECT_EQ(view_->RunLoop(), -1);
+}
+
+TEST_F(QurtViewTest, ACloseTakesTheWindowsDownInItsOwnOrder) {
+    MakeView();
+    std::map<uint32_t, std::string> names = {
+        {view_->osd().confirm->m_hWnd.value, "confirm"},
+        {view_->osd().loading->m_hWnd.value, "loading"},
+        {view_->osd().shutDown->m_hWnd.value, "shut-down"},
+        {CVEMKMouseWindow::Get().m_hWnd.value, "pointer"},
+        {view_->osd().volumeLevel->m_hWnd.value, "volume-level"},
+        {view_->osd().volume->m_hWnd.value, "volume"},
+        {view_->osd().message->m_hWnd.value, "message"},
+        {view_->osd().windowButton->m_hWnd.value, "window-button"},
+        {view_->osd().controlBar->m_hWnd.value, "control bar"},
+        {view_->window().value, "view"},
+    };
+    ui::PostMessage(view_->window(), WM_PLAYER_CLOSE, 0, 0);
+    std::vector<std::string> closes;
+    ui::Msg msg;
+    while (ui::GetMessage(&msg)) {
+        view_->PreTranslateMessage(msg);
+        if (msg.message == ui::WM_CLOSE) {
+            closes.push_back(names.count(msg.hwnd.value) ? names[msg.hwnd.value] : "other");
+        }
+        ui::DispatchMessage(msg);
+    }
+    // The loading window, named twice, is gone by its second turn; there
+    // is no channel guide.
+    EXPECT_EQ(closes, (Lines{"confirm", "loading", "shut-down", "pointer", "volume-level", "volume",
+                             "message", "window-button", "control bar", "view"}));
 }
 
 TEST_F(QurtViewTest, KeysThatDifferFromTheOtherBuild) {

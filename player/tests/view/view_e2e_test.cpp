@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "host_scenario.h"
+#include "platform/clock.h"
 #include "platform/com/server.h"
 #include "platform/library.h"
 #include "platform/registry.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/window.h"
+#include "saved_environment.h"
 
 namespace {
 
@@ -198,7 +201,7 @@ TEST_F(SeenWindows, ThePointerInTheBottomBandShowsTheBarAndEscapeHidesOnlyIt) {
     for (const ui::WindowInfo& info : Windows()) {
         osdWindows += info.className == "TunedeckOSDWindow";
     }
-    EXPECT_EQ(osdWindows, 9u);  // with the mute mark; the pointer window is never made
+    EXPECT_EQ(osdWindows, 10u);  // with the mute mark and the pointer's picture
     ASSERT_TRUE(Bar(view->rect));
     EXPECT_FALSE(Bar(view->rect)->visible);
 
@@ -307,6 +310,76 @@ TEST_F(SeenWindows, ChannelAndProgrammeNamesInTheAnsiCodePageAreDrawnWhole) {
         Tell("call-thread TunedeckDestroy");
         ASSERT_TRUE(WaitLogged("result TunedeckShow 0", static_cast<size_t>(shown))) << HostLog();
     }
+}
+
+// The host on a clock that moves only when told: the timers' turns come
+// one step at a time.
+class PointerScenario : public SeenWindows {
+protected:
+    void SetUp() override {
+        plat::GetTickCount64();  // this process's own clock stays real
+        const vxt_test::SavedEnvironment saved{"VXT_CLOCK"};
+        setenv("VXT_CLOCK", "manual", 1);
+        SeenWindows::SetUp();
+    }
+
+    // Time on the host's clock in steps of 100 ms, each taken by the host's
+    // loop before the next.
+    bool Advance(unsigned milliseconds) {
+        for (unsigned done = 0; done < milliseconds; done += 100) {
+            if (!automation_->AdvanceClock(100)) {
+                return false;
+            }
+            Tell("sleep 0");
+        }
+        return true;
+    }
+
+    // The pointer's picture shown one pixel below the pointer at `hotSpot`.
+    bool PictureShownAt(ui::Point hotSpot) {
+        const ui::Rect below{hotSpot.x, hotSpot.y + 1, hotSpot.x + 24, hotSpot.y + 25};
+        for (const ui::WindowInfo& info : Windows()) {
+            if (info.className == "TunedeckOSDWindow" && info.rect == below && info.visible) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(PointerScenario, ThePictureFollowsThePointerAndHoldsTheBarUntilThePointerLeaves) {
+    Tell("call TunedeckShow main Evening http://vod.example/v?dur=100");
+    Expect("isTunedeckPlaying", 1);
+    const std::optional<ui::WindowInfo> view = ViewWindow();
+    ASSERT_TRUE(view) << HostLog();
+    ui::SetForegroundWindow(HostWindow());
+    MovePointer(view->rect.left + 300, view->rect.top + view->rect.Height() / 2);
+    const ui::Point rest{view->rect.left + 310, view->rect.bottom - 20};
+    MovePointer(rest.x, rest.y);
+    EXPECT_TRUE(BarShows(view->rect, "Evening")) << HostLog();
+    EXPECT_TRUE(PumpUntil([&] { return PictureShownAt(rest); }, kWaitMs)) << HostLog();
+
+    // Resting there, the bar outlasts its two seconds twice over: once the
+    // host has had a second to take the timers' turns, both are still up.
+    const auto barHidden = [&] {
+        const std::optional<ui::WindowInfo> bar = Bar(view->rect);
+        return bar && !bar->visible;
+    };
+    ASSERT_TRUE(Advance(4500));
+    EXPECT_FALSE(PumpUntil([&] { return barHidden() || !PictureShownAt(rest); }, 1000));
+
+    // Off the view, onto the host's caption: the picture goes at the view's
+    // next pointer turn, and then the bar at its own.
+    MovePointer(view->rect.left + 40, view->rect.top - 5);
+    const auto gone = [&] {
+        Advance(100);
+        return !PictureShownAt(rest) && barHidden();
+    };
+    EXPECT_TRUE(PumpUntil(gone, kWaitMs)) << HostLog();
+
+    Tell("call-thread TunedeckDestroy");
+    EXPECT_TRUE(WaitLogged("result TunedeckShow 0")) << HostLog();
+    EXPECT_FALSE(OnScreenWindow()) << "the picture goes with the view";
 }
 
 // Registers the fake control from a copy of its library that is then

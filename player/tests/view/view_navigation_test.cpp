@@ -8,6 +8,7 @@
 
 #include "deck_module.h"
 #include "fake_host.h"
+#include "mouse_window.h"
 #include "platform/ui/input.h"
 #include "view_fixture.h"
 
@@ -161,6 +162,7 @@ TEST_F(ViewNavigationTest, ACloseTakesTheWindowsDownInItsOrder) {
     std::map<uint32_t, std::string> names = {
         {view_->confirm().m_hWnd.value, "confirm"},
         {view_->shutDown().m_hWnd.value, "shut-down"},
+        {CVEMKMouseWindow::Get().m_hWnd.value, "pointer"},
         {view_->volumeLevel().m_hWnd.value, "volume-level"},
         {view_->volume().m_hWnd.value, "volume"},
         {view_->osd().message->m_hWnd.value, "message"},
@@ -182,8 +184,8 @@ TEST_F(ViewNavigationTest, ACloseTakesTheWindowsDownInItsOrder) {
         }
         ui::DispatchMessage(msg);
     }
-    EXPECT_EQ(closes, (std::vector<std::string>{"confirm", "shut-down", "volume-level", "volume",
-                                                "message", "window-button", "control bar",
+    EXPECT_EQ(closes, (std::vector<std::string>{"confirm", "shut-down", "pointer", "volume-level",
+                                                "volume", "message", "window-button", "control bar",
                                                 "loading", "guide", "view"}));
     EXPECT_FALSE(ui::IsWindow(view_->volumeLevel().muteMark().m_hWnd));
 }
