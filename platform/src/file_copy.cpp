@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "name_index.h"
 #include "platform/file_handle.h"
@@ -18,20 +19,25 @@ std::error_code Errno(int value) {
     return {value, std::generic_category()};
 }
 
-// Reads `in` to its end into `out`: in the kernel where the two files
-// allow it, else through a buffer.
-bool CopyContent(int in, int out) {
-    for (;;) {
-        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
-        if (n == 0) {
-            return true;
+// Copies the `size` bytes `in` had when it was opened into `out`: in the
+// kernel where the two files allow it (one call for most files), else
+// through a buffer to the end of `in`, as for a file that claims no size.
+bool CopyContent(int in, int out, uint64_t size) {
+    bool inKernel = size > 0;
+    for (uint64_t done = 0; inKernel && done < size;) {
+        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, size - done, 0);
+        if (n > 0) {
+            done += static_cast<uint64_t>(n);
+        } else if (n == 0) {
+            return true;  // it became shorter meanwhile
+        } else if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+            inKernel = false;  // go on from the same offsets
+        } else if (errno != EINTR) {
+            return false;
         }
-        if (n < 0 && errno != EINTR) {
-            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-                return false;
-            }
-            break;  // go on from the same offsets
-        }
+    }
+    if (inKernel) {
+        return true;
     }
     char buffer[65536];
     for (;;) {
@@ -88,7 +94,7 @@ bool CopyNativeFile(const std::string& source, const std::string& target, bool f
     if (old == nullptr) {
         fchmod(out.get(), mode);  // exactly the source's, whatever the umask
     }
-    if (!CopyContent(in.get(), out.get())) {
+    if (!CopyContent(in.get(), out.get(), static_cast<uint64_t>(from.st_size))) {
         error = Errno(errno);
         return false;
     }

@@ -77,19 +77,25 @@ std::optional<SaveSpot> Walk(int top, std::string where, std::deque<std::string>
         std::string name = std::move(rest.front());
         rest.pop_front();
         const bool last = rest.empty();
-        UniqueFd entry(openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat st {};
-        if (entry.get() < 0 && last && errno == ENOENT) {
-            std::string path = where + name;
-            return SaveSpot(folder.Release(), std::move(name), std::move(path), std::nullopt);
-        }
-        if (entry.get() < 0 || fstat(entry.get(), &st) != 0) {
+        if (fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (last && errno == ENOENT) {
+                std::string path = where + name;
+                return SaveSpot(folder.Release(), std::move(name), std::move(path), std::nullopt);
+            }
             error = Errno(errno);
             return std::nullopt;
         }
         if (S_ISLNK(st.st_mode)) {
-            if (!Trusted(st)) {
-                error = Errno(EACCES);
+            // Held open, the link whose owner is checked is the one read.
+            const UniqueFd link(
+                openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            if (link.get() < 0 || fstat(link.get(), &st) != 0) {
+                error = Errno(errno);
+                return std::nullopt;
+            }
+            if (!S_ISLNK(st.st_mode) || !Trusted(st)) {
+                error = Errno(EACCES);  // another user's, or swapped for something else meanwhile
                 return std::nullopt;
             }
             if (++links > kMaxLinks) {
@@ -97,18 +103,19 @@ std::optional<SaveSpot> Walk(int top, std::string where, std::deque<std::string>
                 return std::nullopt;
             }
             std::string text;
-            if (!ReadLink(entry.get(), text, error)) {
+            if (!ReadLink(link.get(), text, error)) {
                 return std::nullopt;
             }
             const std::deque<std::string> parts = Components(text);
             rest.insert(rest.begin(), parts.begin(), parts.end());
             if (text.front() == '/') {
-                folder.Reset(OpenTop(true));
-                where = "/";
-                if (folder.get() < 0) {
+                const int root = OpenTop(true);
+                if (root < 0) {
                     error = Errno(errno);
                     return std::nullopt;
                 }
+                folder.Reset(root);
+                where.assign(1, '/');  // (not = "/": a false -Wrestrict of GCC 12)
             }
             continue;
         }
@@ -120,7 +127,14 @@ std::optional<SaveSpot> Walk(int top, std::string where, std::deque<std::string>
             error = Errno(ENOTDIR);
             return std::nullopt;
         }
-        folder.Reset(entry.Release());
+        // O_NOFOLLOW: a link put in the folder's place meanwhile is refused.
+        const int next =
+            openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            error = Errno(errno);
+            return std::nullopt;
+        }
+        folder.Reset(next);
         where += name + "/";
     }
     error = Errno(EISDIR);  // the path names a folder and no entry in it
