@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 
+#include "file_copy.h"
 #include "name_index.h"
 #include "native_attributes.h"
 #include "platform/files.h"
@@ -140,10 +140,13 @@ bool MoveNoReplaceNative(const std::optional<std::string>& source,
             errno = EXDEV;
             return Report(false, ec);
         }
+        // No entry of that name, a link neither: a move never goes through one.
+        if (lstat(target->c_str(), &st) == 0) {
+            errno = EEXIST;
+            return Report(false, ec);
+        }
         std::error_code copyError;
-        std::filesystem::copy_file(*source, *target, std::filesystem::copy_options::none,
-                                   copyError);
-        if (copyError) {
+        if (!detail::CopyNativeFile(*source, *target, true, copyError)) {
             errno = copyError.value();
             return Report(false, ec);
         }

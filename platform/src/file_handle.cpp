@@ -11,6 +11,7 @@
 
 #include "platform/paths.h"
 #include "private_modes.h"
+#include "save_spot.h"
 
 namespace plat::fs {
 namespace {
@@ -55,17 +56,33 @@ bool SetLock(FileHandle handle, short type, uint64_t offset, uint64_t length) {
     return fcntl(handle, F_OFD_SETLK, &lock) == 0;
 }
 
+// A handle that may write (or create, or empty the file) opens its file
+// where every write lands (save_spot.h); one that only reads follows any
+// link.
+int OpenForWrite(const std::string& native, int flags) {
+    std::error_code error;
+    const std::optional<detail::SaveSpot> spot = detail::FindSaveSpot(native, error);
+    if (!spot) {
+        errno = error.value();
+        return -1;
+    }
+    const int fd = detail::OpenSpot(*spot, flags, detail::NewFileMode(spot->path(), 0666));
+    if (fd >= 0 && (flags & O_CREAT) != 0) {
+        detail::NoteEntryCreated(spot->path());
+    }
+    return fd;
+}
+
 FileHandle OpenNative(const std::optional<std::string>& native, const FileOpenOptions& options) {
     if (!native) {
         errno = ENOENT;
         return kInvalidFileHandle;
     }
-    const int fd = open(native->c_str(), OpenFlags(options), detail::NewFileMode(*native, 0666));
+    const int flags = OpenFlags(options);
+    const bool writes = options.access == FileAccess::ReadWrite || (flags & O_CREAT) != 0;
+    const int fd = writes ? OpenForWrite(*native, flags) : open(native->c_str(), flags);
     if (fd < 0) {
         return kInvalidFileHandle;
-    }
-    if ((OpenFlags(options) & O_CREAT) != 0) {
-        detail::NoteEntryCreated(*native);
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

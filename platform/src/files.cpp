@@ -1,17 +1,22 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "file_copy.h"
 #include "name_index.h"
+#include "platform/file_handle.h"
 #include "platform/paths.h"
 #include "private_modes.h"
+#include "save_spot.h"
 
 namespace plat::fs {
 namespace {
@@ -35,6 +40,36 @@ std::string NativeW(WStringView path) {
     return native ? *native : Utf16ToUtf8(path);
 }
 
+// The open(2) flags of an fopen mode that writes; nullopt for one that only
+// reads (or is no mode at all).
+std::optional<int> WriteFlags(const std::string& mode) {
+    const bool both = mode.find('+') != std::string::npos;
+    int flags = 0;
+    switch (mode.empty() ? '\0' : mode[0]) {
+        case 'r':
+            if (!both) {
+                return std::nullopt;
+            }
+            flags = O_RDWR;
+            break;
+        case 'w':
+            flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+            break;
+        case 'a':
+            flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+            break;
+        default:
+            return std::nullopt;
+    }
+    if (mode.find('x') != std::string::npos) {
+        flags |= O_EXCL;
+    }
+    if (mode.find('e') != std::string::npos) {
+        flags |= O_CLOEXEC;
+    }
+    return flags;
+}
+
 FILE* OpenNative(const std::string& native, const char* mode) {
     if (mode == nullptr) {
         return nullptr;
@@ -45,16 +80,30 @@ FILE* OpenNative(const std::string& native, const char* mode) {
             cleanMode += *m;
         }
     }
-    const bool writes = cleanMode.find_first_of("wa") != std::string::npos;
-    struct stat st {};
-    const bool fresh = writes && lstat(native.c_str(), &st) != 0;
-    FILE* file = std::fopen(native.c_str(), cleanMode.c_str());
-    if (file != nullptr && writes) {
-        if (fresh && IsInUserProfile(native)) {
-            fchmod(fileno(file), 0600);  // the user's data, for the user's eyes
-        }
-        detail::NoteEntryCreated(native);
+    const std::optional<int> flags = WriteFlags(cleanMode);
+    if (!flags) {
+        return std::fopen(native.c_str(), cleanMode.c_str());  // a read may follow any link
     }
+    std::error_code error;
+    const std::optional<detail::SaveSpot> spot = detail::FindSaveSpot(native, error);
+    if (!spot) {
+        errno = error.value();
+        return nullptr;
+    }
+    const int fd = detail::OpenSpot(*spot, *flags, 0666);
+    FILE* file = fd >= 0 ? fdopen(fd, cleanMode.c_str()) : nullptr;
+    if (file == nullptr) {
+        const int openError = errno;
+        if (fd >= 0) {
+            close(fd);
+        }
+        errno = openError;
+        return nullptr;
+    }
+    if (spot->entry() == nullptr && IsInUserProfile(spot->path())) {
+        fchmod(fd, 0600);  // the user's data, for the user's eyes
+    }
+    detail::NoteEntryCreated(spot->path());
     return file;
 }
 
@@ -73,30 +122,26 @@ std::optional<FileInfo> StatNative(const std::string& native) {
     return info;
 }
 
-// The file a save replaces: the end of a chain of symbolic links (relative
-// ones taken from the folder of the link), or `path` itself.
-std::string SaveTarget(const std::string& path, std::error_code& error) {
-    constexpr int kMaxLinks = 40;  // as the kernel's own limit
-    std::string current = path;
-    for (int hop = 0; hop < kMaxLinks; ++hop) {
-        struct stat st {};
-        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            return current;
+// A new temporary file beside the spot's entry, made only where nothing
+// was; its descriptor (and `name`), or -1 with errno.
+int CreateTemporary(const detail::SaveSpot& spot, std::string& name) {
+    static std::atomic<uint32_t> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        uint32_t value = 0;
+        if (getrandom(&value, sizeof(value), GRND_NONBLOCK) != sizeof(value)) {
+            value = static_cast<uint32_t>(getpid()) * 2654435761u + counter++;
         }
-        std::string link(PATH_MAX, '\0');
-        const ssize_t n = readlink(current.c_str(), link.data(), link.size());
-        if (n < 0 || static_cast<size_t>(n) >= link.size()) {
-            error = std::error_code(n < 0 ? errno : ENAMETOOLONG, std::generic_category());
-            return {};
+        char suffix[16];
+        std::snprintf(suffix, sizeof(suffix), "%06x", value & 0xFFFFFFu);
+        name = spot.name() + ".tmp." + suffix;
+        const int fd = openat(spot.folder(), name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
         }
-        link.resize(static_cast<size_t>(n));
-        const size_t slash = current.rfind('/');
-        current = link.front() == '/' || slash == std::string::npos
-                      ? link
-                      : current.substr(0, slash + 1) + link;
     }
-    error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
-    return {};
+    errno = EEXIST;
+    return -1;
 }
 
 // The new file takes the old one's owner and group where this process may
@@ -173,28 +218,10 @@ bool IsSameFile(std::string_view a, std::string_view b) {
 }
 
 bool CopyFile(std::string_view from, std::string_view to, bool failIfExists, std::error_code* ec) {
-    const std::string source = Native(from);
-    const std::string target = Native(to);
-    struct stat targetStat {};
-    const bool targetExists = stat(target.c_str(), &targetStat) == 0;
-    if (targetExists && failIfExists) {
-        SetError(ec, std::make_error_code(std::errc::file_exists));
-        return false;
-    }
-    if (targetExists && IsSameFile(from, to)) {
-        // Copying a file onto itself would truncate it first.
-        SetError(ec, std::make_error_code(std::errc::invalid_argument));
-        return false;
-    }
     std::error_code error;
-    stdfs::copy_file(source, target, stdfs::copy_options::overwrite_existing, error);
-    if (error) {
+    if (!detail::CopyNativeFile(Native(from), Native(to), failIfExists, error)) {
         SetError(ec, error);
         return false;
-    }
-    detail::NoteEntryCreated(target);
-    if (targetExists) {
-        chmod(target.c_str(), targetStat.st_mode & 07777);  // the target keeps its mode
     }
     ClearError(ec);
     return true;
@@ -295,45 +322,36 @@ bool WriteFileAtomic(WStringView path, std::string_view content, std::error_code
 
 bool WriteNativeFileAtomic(const std::string& path, std::string_view content, unsigned newFileMode,
                            std::error_code* ec) {
-    // Through a symbolic link the real file is replaced and the link stays.
-    std::error_code linkError;
-    const std::string target = SaveTarget(path, linkError);
-    if (linkError) {
-        SetError(ec, linkError);
+    // Through a symbolic link this user may trust (save_spot.h) the real
+    // file is replaced and the link stays.
+    std::error_code error;
+    const std::optional<detail::SaveSpot> spot = detail::FindSaveSpot(path, error);
+    if (!spot) {
+        SetError(ec, error);
         return false;
     }
-    std::string temp = target + ".tmp.XXXXXX";
-    const int fd = mkstemp(temp.data());
+    std::string temp;
+    const int fd = CreateTemporary(*spot, temp);
     if (fd < 0) {
         SetError(ec, std::error_code(errno, std::generic_category()));
         return false;
     }
-    struct stat st {};
-    if (stat(target.c_str(), &st) == 0) {
-        KeepOwner(fd, st);
-        fchmod(fd, st.st_mode & 07777);
+    if (const struct stat* old = spot->entry(); old != nullptr && S_ISREG(old->st_mode)) {
+        KeepOwner(fd, *old);
+        fchmod(fd, old->st_mode & 07777);
     } else {
-        fchmod(fd, detail::NewFileMode(target, newFileMode));
+        fchmod(fd, detail::NewFileMode(spot->path(), newFileMode));
     }
-    size_t written = 0;
-    bool ok = true;
-    while (written < content.size()) {
-        const ssize_t n = write(fd, content.data() + written, content.size() - written);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        written += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
+    const bool ok =
+        WriteFileHandle(fd, content.data(), content.size()) == content.size() && fsync(fd) == 0;
     const int savedErrno = errno;
     close(fd);
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+    if (!ok || renameat(spot->folder(), temp.c_str(), spot->folder(), spot->name().c_str()) != 0) {
         SetError(ec, std::error_code(ok ? errno : savedErrno, std::generic_category()));
-        unlink(temp.c_str());
+        unlinkat(spot->folder(), temp.c_str(), 0);
         return false;
     }
-    detail::NoteEntryCreated(target);
+    detail::NoteEntryCreated(spot->path());
     ClearError(ec);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/profile_write.h"
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,13 @@
 
 namespace plat {
 namespace {
+
+// Every write reads the file, changes it and writes it back: two threads
+// writing keys of one file at once would each lose the other's key.
+std::mutex& WriteLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 std::string FilePath(std::string_view fileName) {
     if (fileName.find_first_of("\\/") == std::string_view::npos) {
@@ -117,6 +125,7 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
         return false;
     }
     const std::string path = FilePath(fileName);
+    const std::lock_guard<std::mutex> hold(WriteLock());
     const std::optional<std::string> bytes = fs::ReadFile(path);
     ini::Document document = bytes ? ini::Parse(*bytes) : ini::Document{};
     const auto convert = [](const char* text) { return AnsiToUtf8(text); };
@@ -138,6 +147,7 @@ bool WritePrivateProfileStringW(const char16_t* section, const char16_t* key, co
     if (!native) {
         return false;
     }
+    const std::lock_guard<std::mutex> hold(WriteLock());
     const std::optional<std::string> bytes = fs::ReadFile(*native);
     ini::Document document = bytes ? ini::Parse(*bytes) : ini::Document{};
     const auto convert = [](const char16_t* text) { return Utf16ToUtf8(text); };

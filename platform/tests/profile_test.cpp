@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/folders.h"
 #include "platform/ini_document.h"
@@ -186,6 +188,33 @@ TEST_F(Profile, ABareNameIsReadFromTheWindowsFolderAndAMissingFileGivesTheDefaul
     EXPECT_STREQ(out, "none");
     plat::GetPrivateProfileStringA("Main", "Language", "none", out, 64, nullptr);
     EXPECT_STREQ(out, "none");
+}
+
+// Each write reads the file, changes it and writes it back: threads writing
+// keys of one file at once keep every key.
+TEST_F(Profile, WritesFromSeveralThreadsLoseNoKey) {
+    constexpr int kThreads = 4;
+    constexpr int kKeys = 25;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&, t] {
+            for (int k = 0; k < kKeys; ++k) {
+                const std::string key = "K" + std::to_string(t) + "_" + std::to_string(k);
+                plat::WritePrivateProfileStringA("Threads", key.c_str(), "1", file_.c_str());
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    int kept = 0;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int k = 0; k < kKeys; ++k) {
+            kept += Get("Threads", ("K" + std::to_string(t) + "_" + std::to_string(k)).c_str(),
+                        "") == "1";
+        }
+    }
+    EXPECT_EQ(kept, kThreads * kKeys);
 }
 
 TEST(IniDocument, KeepsEveryLineForAWriter) {

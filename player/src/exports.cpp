@@ -1,8 +1,11 @@
 // The 24 exports, compiled once per build with DECK_WORD naming it
 // (Tunedeck, Castdeck): the version script of each build lists exactly its
 // names. No exception leaves an export.
+#include <climits>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 
 #include "common/language_table.h"
@@ -269,8 +272,20 @@ DECK_API int32_t DECK_EXPORT(IsOCXRegisted)() {
     return Guarded<int32_t>(0, [] { return IsOnlineControlRegistered() ? 1 : 0; });
 }
 
+namespace {
+
+// The host may ask isMsg from one thread while another rebuilds the table:
+// the questions share the table, a rebuild has it alone.
+std::shared_mutex& MessageTableLock() {
+    static std::shared_mutex lock;
+    return lock;
+}
+
+}  // namespace
+
 DECK_API void DECK_EXPORT(InitMsgVctor)() {
     Guarded<int>(0, [] {
+        const std::unique_lock<std::shared_mutex> alone(MessageTableLock());
         Module().messageTable.Rebuild();
         return 0;
     });
@@ -283,11 +298,18 @@ DECK_API int32_t DECK_EXPORT(SetLocalizeStringPath)(const char* path) {
         if (path == nullptr) {
             return -1;
         }
-        return CLanguageTable::GetInstance().Load(plat::AnsiToUtf8(path));
+        const std::string utf8 = plat::AnsiToUtf8(path);
+        const auto load = [&] { return CLanguageTable::GetInstance().Load(utf8); };
+        // The view's windows read the table without a lock: while a view
+        // runs, the load is done on its thread, between its messages.
+        constexpr int32_t kNoView = INT32_MIN;
+        const int32_t onView = WithView(kNoView, [&](CTunedeckView&) { return load(); });
+        return onView != kNoView ? onView : load();
     });
 }
 
 DECK_API int32_t DECK_IS_EXPORT(Msg)(int32_t /*unused*/, uint32_t message, uintptr_t wParam) {
+    const std::shared_lock<std::shared_mutex> shared(MessageTableLock());
     return Module().messageTable.Test(message, wParam);
 }
 

@@ -1,5 +1,6 @@
-// The exports of Glintcast.dll: each runs the application object's call;
-// nothing thrown inside leaves the library.
+// The exports of Glintcast.dll: each runs the application object's call on
+// the library's one window thread; nothing thrown inside leaves the library.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "platform/debug_output.h"
 #include "platform/library.h"
 #include "platform/paths.h"
+#include "platform/ui/window.h"
 #include "registration.h"
 
 using glintcast::TheApp;
@@ -24,52 +26,78 @@ Result Guarded(Result failure, Call call) {
     }
 }
 
+// The thread the library works on (GetCurrentThreadId form), 0 while free.
+std::atomic<uint32_t> g_windowThread{0};
+
+// Runs a call of the library's windows and objects on the one thread they
+// belong to: the first thread that calls takes the library; a call from any
+// other thread does nothing and gives `refused`.
+template <typename Result, typename Call>
+Result OnWindowThread(Result refused, Call call) {
+    const uint32_t self = plat::ui::GetCurrentThreadId();
+    uint32_t owner = 0;
+    if (!g_windowThread.compare_exchange_strong(owner, self) && owner != self) {
+        return refused;
+    }
+    return Guarded(refused, call);
+}
+
 }  // namespace
 
 GLINTCAST_API bool InitFlashDLL(void* instance) {
-    return Guarded(true, [&] { return TheApp().InitFlashDLL(instance); });
+    return OnWindowThread(
+        false, [&] { return Guarded(true, [&] { return TheApp().InitFlashDLL(instance); }); });
 }
 
 GLINTCAST_API bool PlayFile(const char* movie, plat::ui::Hwnd notify) {
-    return Guarded(false, [&] { return TheApp().PlayFile(movie, notify, nullptr, 0, false); });
+    return OnWindowThread(false,
+                          [&] { return TheApp().PlayFile(movie, notify, nullptr, 0, false); });
 }
 
 GLINTCAST_API bool PlayFile1(const char* movie, plat::ui::Hwnd notify, const char* clickAddress) {
-    return Guarded(false, [&] { return TheApp().PlayFile(movie, notify, clickAddress, 0, false); });
+    return OnWindowThread(false,
+                          [&] { return TheApp().PlayFile(movie, notify, clickAddress, 0, false); });
 }
 
 GLINTCAST_API bool PlayFile2(const char* movie, plat::ui::Hwnd notify, const char* clickAddress,
                              uint32_t threadId) {
-    return Guarded(false,
-                   [&] { return TheApp().PlayFile(movie, notify, clickAddress, threadId, true); });
+    return OnWindowThread(
+        false, [&] { return TheApp().PlayFile(movie, notify, clickAddress, threadId, true); });
 }
 
 GLINTCAST_API bool StopPlay() {
-    return Guarded(true, [] { return TheApp().StopPlay(); });
+    return OnWindowThread(false, [] { return Guarded(true, [] { return TheApp().StopPlay(); }); });
 }
 
 GLINTCAST_API bool Exit() {
-    return Guarded(true, [] { return TheApp().Exit(); });
+    return OnWindowThread(false, [] {
+        Guarded(true, [] { return TheApp().Exit(); });
+        if (TheApp().childCount() == 0) {
+            g_windowThread = 0;  // nothing of the library's is left: free for any thread
+        }
+        return true;
+    });
 }
 
 GLINTCAST_API int32_t DllWndMsg(const char* movie, plat::ui::Hwnd notify,
                                 plat::ui::MessageId notifyMessage, const char* clickAddress, int x,
                                 int y, int cx, int cy, plat::ui::Hwnd parent) {
-    return Guarded(int32_t{0}, [&] {
+    return OnWindowThread(int32_t{0}, [&] {
         return TheApp().DllWndMsg(movie, notify, notifyMessage, clickAddress, x, y, cx, cy, parent);
     });
 }
 
 GLINTCAST_API bool DllMoveWindow(int32_t number, int x, int y, int cx, int cy, bool repaint) {
-    return Guarded(false, [&] { return TheApp().DllMoveWindow(number, x, y, cx, cy, repaint); });
+    return OnWindowThread(false,
+                          [&] { return TheApp().DllMoveWindow(number, x, y, cx, cy, repaint); });
 }
 
 GLINTCAST_API bool DllOnCmdMsg(int32_t number) {
-    return Guarded(false, [&] { return TheApp().DllOnCmdMsg(number); });
+    return OnWindowThread(false, [&] { return TheApp().DllOnCmdMsg(number); });
 }
 
 GLINTCAST_API bool DllPreTranslateMessage(const plat::ui::Msg* message) {
-    return Guarded(false, [&] { return TheApp().DllPreTranslateMessage(message); });
+    return OnWindowThread(false, [&] { return TheApp().DllPreTranslateMessage(message); });
 }
 
 GLINTCAST_API int32_t DllRegisterServer() {

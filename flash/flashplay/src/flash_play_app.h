@@ -37,6 +37,7 @@ public:
     CDestopFlash* popup() const { return m_popup.get(); }
     CDestopFlash* child(int32_t number) const;
     uint32_t registeredThread() const { return m_thread; }
+    size_t childCount() const { return m_children.size(); }
 
 private:
     friend struct CFlashPlayAppProbe;  // tests start each case's numbers at 1

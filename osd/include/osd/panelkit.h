@@ -5,6 +5,14 @@
 // owned by one hidden main window, run on the calling program's message loop.
 // Texts are UTF-8. Every function that takes a handle does nothing with a
 // NULL or closed handle and returns 0.
+//
+// Threads: the initialisation, PanelkitCreate, PanelkitMessageLoop and
+// PanelkitClose belong on the one thread that runs the loop (the main window
+// and the boxes' windows are its own), and every callback runs there.
+// Everything else may be called from any thread at any time, overlapping any
+// call: callbacks are registered atomically, a closed handle is ignored, and
+// each box's texts, controls, showing and hiding are kept consistent with
+// its painting by the box's own lock.
 #pragma once
 
 #include <cstdint>

@@ -50,7 +50,9 @@ struct FileOpenOptions {
 
 // Opens a regular file; a folder, device or pipe is refused, as Windows
 // refuses to open a folder as a file. The handle is not inherited by
-// started programs. kInvalidFileHandle on failure (errno says why).
+// started programs. kInvalidFileHandle on failure (errno says why). A
+// handle that may write (ReadWrite, or a rule that creates or empties the
+// file) follows only the symbolic links files.h allows writes through.
 FileHandle OpenFileHandle(std::string_view path, const FileOpenOptions& options);
 // The same for a wide (UTF-16) path.
 FileHandle OpenFileHandle(WStringView path, const FileOpenOptions& options);

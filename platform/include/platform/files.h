@@ -1,6 +1,14 @@
 // File API of the platform layer. Every path may be Windows-form or a plain
 // Linux path (paths.h); narrow paths are in the ANSI code page. Functions
 // report failures through their result and, where given, an error_code.
+//
+// Writes follow a symbolic link (a folder on the way, the file itself, each
+// link of a chain) only when it belongs to this process's user or to root:
+// a link of any other user makes the write fail with errc::permission_denied
+// and nothing is written, so a link planted in a folder others may write
+// never carries a write onto a file of ours. This holds for the atomic
+// saves, Open with a mode that writes, CopyFile's destination and files
+// opened by handle for writing (file_handle.h). Reads follow any link.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +38,8 @@ struct DirEntry {
     bool isDirectory = false;
 };
 
-// Opens a file as fopen() does (TinyXML loads and saves through this).
+// Opens a file as fopen() does (TinyXML loads and saves through this); a
+// mode that writes ("w", "a", "r+" ...) takes the links rule above.
 FILE* Open(std::string_view path, const char* mode);
 
 bool Exists(std::string_view path);
@@ -58,7 +67,8 @@ bool IsSameFile(std::string_view a, std::string_view b);
 std::string Native(std::string_view path);
 
 // Writes a whole file atomically: a temporary file beside it, then rename.
-// Through a symbolic link the file it names is replaced and the link kept;
+// Through a symbolic link (one of the links rule above) the file it names is
+// replaced and the link kept;
 // the new file keeps the old one's mode, and its owner and group where this
 // process may set them. A hard link to the old file keeps the old content.
 bool WriteFileAtomic(std::string_view path, std::string_view content,

@@ -15,7 +15,9 @@ namespace plat {
 // the key is replaced, else a line is added at the end of the section, else
 // the section is added at the end of the file. `value` nullptr deletes the
 // key's entries; `key` nullptr deletes the whole section. False when the
-// section name is missing or the file cannot be written.
+// section name is missing or the file cannot be written. Writes from
+// several threads of the process are taken one at a time, so none loses
+// another's change.
 bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* fileName);
 // The same with UTF-16 texts; a new file's text is still in the ANSI code

@@ -5,11 +5,26 @@
 // types.
 //
 // Threading: `Show` blocks and runs the player's own message loop on the
-// calling thread until the player closes. Every other export that reaches
-// the view belongs on that same thread (the hosted control lives in its
-// apartment): the host calls them from its window procedures, which the
-// player's loop dispatches, or from a callback of the player. Only `Destroy`
-// may come from any thread; it posts the close message.
+// calling thread (the view's thread) until the player closes; while it runs
+// a second `Show`, from any thread, is refused. The view, its windows, the
+// hosted control and the host's callbacks live on the view's thread. Every
+// export may be called from any of the host's threads, also while a view
+// runs:
+// - Stop, Play, ShowWindow, SetPos, GetWndHandle, GetParentHandle, EPGInit,
+//   EPGShow, EPGReSetPos, EPGHide and isVisible reach the view: on the
+//   view's thread (from the host's window procedures, which the player's
+//   loop dispatches, or from a player callback) they run at once; from
+//   another thread they are sent to the view's window and the caller waits
+//   until the loop has carried them out (a view closing meanwhile answers as
+//   no view). While it waits the caller serves messages sent to it, but the
+//   view's thread must not block on that caller otherwise.
+// - Destroy only posts the close message.
+// - SetLocalizeStringPath loads on the view's thread while a view runs, so
+//   its windows never read the texts half loaded. Its one overlap not
+//   allowed: with the start or the end of a `Show` on another thread.
+// - SetChannel, the three RegisterCallBack..., ShowOSDWindow, InitMsgVctor,
+//   InitManagerVctor, isMsg, isPlaying and IsOCXRegisted touch only values
+//   kept for that purpose (or the registry) and may overlap any call.
 //
 // Window handles cross as 32-bit numbers; texts are narrow, in the ANSI code
 // page. Results: 0 or 1 as stated, -1 for "no view" or a refusal.

@@ -1,8 +1,11 @@
 // Linksmith.exe end to end: existing shortcuts in the four places are pointed
 // at the application folder's VextoraTV.exe; nothing else is written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -209,6 +212,44 @@ TEST_F(LinksmithTest, FoldersOutsideTheAnsiCodePageReachTheShortcutWhole) {
         EXPECT_EQ(link->workingDirectory(), plat::Utf8ToUtf16(AppFolder()));
         EXPECT_EQ(link->description(), plat::Utf8ToUtf16(AppFolder()));
     }
+}
+
+// As root on folders other users may write: a shortcut that is another
+// user's link to a file of root's is skipped and that file left whole, while
+// the places after it are still served; root's own link is followed and
+// stays a link.
+TEST_F(LinksmithTest, AnotherUsersLinkIsSkippedAndRootsOwnIsFollowed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "links of a second user are made by root only";
+    }
+    constexpr uid_t kOtherUser = 65534;
+    MakeApp();
+    for (const Place& place : kPlaces) {
+        fs::remove_all(Folder(place));
+        fs::create_directories(Shortcut(place).parent_path());
+        SetFolderValue(place, true);
+    }
+    const fs::path rootsFile = root_ / "roots-file.txt";
+    std::ofstream(rootsFile) << "root's";
+    const fs::path planted = Shortcut(kPlaces[1]);  // Common Desktop, before the others
+    ASSERT_EQ(symlink(rootsFile.c_str(), planted.c_str()), 0);
+    ASSERT_EQ(lchown(planted.c_str(), kOtherUser, kOtherUser), 0);
+    const fs::path real = root_ / "elsewhere" / "Vextora.lnk";
+    WriteLink(real, kOldTarget);
+    const fs::path own = Shortcut(kPlaces[3]);  // Desktop
+    ASSERT_EQ(symlink(real.c_str(), own.c_str()), 0);
+    WriteLink(Shortcut(kPlaces[2]), kOldTarget);  // Programs: a plain shortcut
+
+    ASSERT_EQ(Run("Linksmith.exe"), std::optional<int>(0));
+    std::ifstream in(rootsFile);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "root's");
+    struct stat st {};
+    ASSERT_EQ(lstat(planted.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(st.st_uid, kOtherUser);
+    EXPECT_EQ(ReadLink(real).value_or(LinkTexts{}).path, AppFile("VextoraTV.exe"));
+    EXPECT_TRUE(fs::is_symlink(own));
+    EXPECT_EQ(ReadLink(Shortcut(kPlaces[2])).value_or(LinkTexts{}).path, AppFile("VextoraTV.exe"));
 }
 
 }  // namespace

@@ -8,6 +8,14 @@
 // movie or click address is an empty one. Order of use: InitFlashDLL, then
 // pop-ups and child windows in any order, Exit at the end.
 //
+// Threads: the library and its windows belong to one thread, the first that
+// calls it. A call from any other thread does nothing and returns false (0
+// from DllWndMsg; InitFlashDLL, StopPlay and Exit, true on the library's
+// thread, are false there too), so no two calls ever overlap. Exit, when no
+// child window is left, frees the library for whichever thread calls next.
+// DllRegisterServer and DllUnregisterServer touch only the registry and may
+// come from any thread at any time.
+//
 // The pop-up's notify window gets GLINTCAST_WM_FLASH_CLICKED when the movie
 // is clicked; a child's notify window gets the message its caller chose.
 // Texts longer than 1000 characters are refused (false, or 0).

@@ -2,6 +2,14 @@
 // ids, programmatic ids, the status bits written at registration, the
 // dispatch and event numbers, and the settings line the player package
 // reads to find the module.
+//
+// Threads: the module's exports (DllGetClassObject, DllCanUnloadNow,
+// DllRegisterServer, DllUnregisterServer) may be called from any thread and
+// overlap one another: the module's start step runs once, on the first of
+// them; class objects and the count of live objects are counted atomically;
+// registration writes the registry under its lock and the settings line
+// under the settings writer's. A control belongs to the thread (apartment)
+// that created it, which runs its members, its window and its messages.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,8 @@
 // Bitmaps: cairo image surfaces with a lock and the texts drawn into them.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 
 #include "gdi_internal.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace plat::ui {
@@ -209,29 +206,7 @@ void CopyTextsLocked(const Bitmap& from, const Bitmap& to) {
 
 bool WriteFileAtomicUtf8(std::string_view path, const std::string& bytes) {
     const auto native = ToNativePathUtf8(path);
-    if (!native || native->empty()) {
-        return false;
-    }
-    const std::string temp = *native + ".tmp-" + std::to_string(getpid());
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            close(fd);
-            unlink(temp.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (close(fd) != 0 || rename(temp.c_str(), native->c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return native && !native->empty() && fs::WriteNativeFileAtomic(*native, bytes, 0644);
 }
 
 }  // namespace detail

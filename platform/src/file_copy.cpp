@@ -1,0 +1,105 @@
+#include "file_copy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "name_index.h"
+#include "platform/file_handle.h"
+#include "save_spot.h"
+#include "unique_fd.h"
+
+namespace plat::detail {
+namespace {
+
+std::error_code Errno(int value) {
+    return {value, std::generic_category()};
+}
+
+// Copies the `size` bytes `in` had when it was opened into `out`: in the
+// kernel where the two files allow it (one call for most files), else
+// through a buffer to the end of `in`, as for a file that claims no size.
+bool CopyContent(int in, int out, uint64_t size) {
+    bool inKernel = size > 0;
+    for (uint64_t done = 0; inKernel && done < size;) {
+        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, size - done, 0);
+        if (n > 0) {
+            done += static_cast<uint64_t>(n);
+        } else if (n == 0) {
+            return true;  // it became shorter meanwhile
+        } else if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+            inKernel = false;  // go on from the same offsets
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+    if (inKernel) {
+        return true;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(in, buffer, sizeof(buffer));
+        if (n == 0) {
+            return true;
+        }
+        if (n < 0 && errno != EINTR) {
+            return false;
+        }
+        if (n > 0 &&
+            fs::WriteFileHandle(out, buffer, static_cast<size_t>(n)) != static_cast<size_t>(n)) {
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
+bool CopyNativeFile(const std::string& source, const std::string& target, bool failIfExists,
+                    std::error_code& error) {
+    // O_NONBLOCK: a FIFO must not stall the open; it is refused below.
+    const UniqueFd in(open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat from {};
+    if (in.get() < 0 || fstat(in.get(), &from) != 0) {
+        error = Errno(errno);
+        return false;
+    }
+    if (!S_ISREG(from.st_mode)) {
+        error = Errno(S_ISDIR(from.st_mode) ? EISDIR : ENOTSUP);
+        return false;
+    }
+    const std::optional<SaveSpot> spot = FindSaveSpot(target, error);
+    if (!spot) {
+        return false;
+    }
+    const struct stat* old = spot->entry();
+    if (old != nullptr && failIfExists) {
+        error = Errno(EEXIST);
+        return false;
+    }
+    if (old != nullptr && old->st_dev == from.st_dev && old->st_ino == from.st_ino) {
+        error = Errno(EINVAL);  // opening it for the copy would empty it first
+        return false;
+    }
+    const mode_t mode = from.st_mode & 07777;
+    const UniqueFd out(
+        OpenSpot(*spot, O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC), mode));
+    if (out.get() < 0) {
+        error = Errno(errno);
+        return false;
+    }
+    NoteEntryCreated(spot->path());
+    if (old == nullptr) {
+        fchmod(out.get(), mode);  // exactly the source's, whatever the umask
+    }
+    if (!CopyContent(in.get(), out.get(), static_cast<uint64_t>(from.st_size))) {
+        error = Errno(errno);
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+}  // namespace plat::detail

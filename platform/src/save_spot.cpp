@@ -1,0 +1,188 @@
+#include "save_spot.h"
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <deque>
+#include <utility>
+
+#include "unique_fd.h"
+
+namespace plat::detail {
+namespace {
+
+constexpr int kMaxLinks = 40;  // as the kernel's own limit
+
+std::error_code Errno(int value) {
+    return {value, std::generic_category()};
+}
+
+bool Trusted(const struct stat& link) {
+    return link.st_uid == geteuid() || link.st_uid == 0;
+}
+
+std::deque<std::string> Components(const std::string& path) {
+    std::deque<std::string> parts;
+    size_t start = 0;
+    while (start < path.size()) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        if (end > start) {
+            parts.push_back(path.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+int OpenTop(bool absolute) {
+    return open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The folder opened in one call when no symbolic link lies on its path;
+// -1 otherwise (and on a kernel without openat2): the walk then looks.
+int OpenFolderWithoutLinks(const std::string& folder) {
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    return static_cast<int>(syscall(SYS_openat2, AT_FDCWD, folder.c_str(), &how, sizeof(how)));
+}
+
+// Reads the link `entry` holds open: the owner just checked and the text
+// read are those of one link, whatever replaces it meanwhile.
+bool ReadLink(int entry, std::string& text, std::error_code& error) {
+    text.assign(PATH_MAX, '\0');
+    const ssize_t n = readlinkat(entry, "", text.data(), text.size());
+    if (n <= 0 || static_cast<size_t>(n) >= text.size()) {
+        error = Errno(n < 0 ? errno : n == 0 ? ENOENT : ENAMETOOLONG);
+        return false;
+    }
+    text.resize(static_cast<size_t>(n));
+    return true;
+}
+
+// Walks `rest` from the folder `top` (owned) one component at a time, each
+// looked at without following it. `where` is the folder as a path, ending
+// in "/" (or empty for the current folder).
+std::optional<SaveSpot> Walk(int top, std::string where, std::deque<std::string> rest,
+                             std::error_code& error) {
+    UniqueFd folder(top);
+    int links = 0;
+    while (!rest.empty()) {
+        std::string name = std::move(rest.front());
+        rest.pop_front();
+        const bool last = rest.empty();
+        struct stat st {};
+        if (fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (last && errno == ENOENT) {
+                std::string path = where + name;
+                return SaveSpot(folder.Release(), std::move(name), std::move(path), std::nullopt);
+            }
+            error = Errno(errno);
+            return std::nullopt;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            // Held open, the link whose owner is checked is the one read.
+            const UniqueFd link(
+                openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            if (link.get() < 0 || fstat(link.get(), &st) != 0) {
+                error = Errno(errno);
+                return std::nullopt;
+            }
+            if (!S_ISLNK(st.st_mode) || !Trusted(st)) {
+                error = Errno(EACCES);  // another user's, or swapped for something else meanwhile
+                return std::nullopt;
+            }
+            if (++links > kMaxLinks) {
+                error = Errno(ELOOP);
+                return std::nullopt;
+            }
+            std::string text;
+            if (!ReadLink(link.get(), text, error)) {
+                return std::nullopt;
+            }
+            const std::deque<std::string> parts = Components(text);
+            rest.insert(rest.begin(), parts.begin(), parts.end());
+            if (text.front() == '/') {
+                const int root = OpenTop(true);
+                if (root < 0) {
+                    error = Errno(errno);
+                    return std::nullopt;
+                }
+                folder.Reset(root);
+                where.assign(1, '/');  // (not = "/": a false -Wrestrict of GCC 12)
+            }
+            continue;
+        }
+        if (last) {
+            std::string path = where + name;
+            return SaveSpot(folder.Release(), std::move(name), std::move(path), st);
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            error = Errno(ENOTDIR);
+            return std::nullopt;
+        }
+        // O_NOFOLLOW: a link put in the folder's place meanwhile is refused.
+        const int next =
+            openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            error = Errno(errno);
+            return std::nullopt;
+        }
+        folder.Reset(next);
+        where += name + "/";
+    }
+    error = Errno(EISDIR);  // the path names a folder and no entry in it
+    return std::nullopt;
+}
+
+}  // namespace
+
+SaveSpot::SaveSpot(int folder, std::string name, std::string path, std::optional<struct stat> entry)
+    : folder_(folder), name_(std::move(name)), path_(std::move(path)), entry_(entry) {}
+
+SaveSpot::~SaveSpot() {
+    if (folder_ >= 0) {
+        close(folder_);
+    }
+}
+
+SaveSpot::SaveSpot(SaveSpot&& other) noexcept
+    : folder_(std::exchange(other.folder_, -1)),
+      name_(std::move(other.name_)),
+      path_(std::move(other.path_)),
+      entry_(other.entry_) {}
+
+std::optional<SaveSpot> FindSaveSpot(const std::string& nativePath, std::error_code& error) {
+    if (nativePath.empty()) {
+        error = Errno(ENOENT);
+        return std::nullopt;
+    }
+    // Most writes meet no link at all: their folder opens in one call.
+    const size_t slash = nativePath.rfind('/');
+    if (slash != std::string::npos && slash + 1 < nativePath.size()) {
+        const int folder = OpenFolderWithoutLinks(slash == 0 ? "/" : nativePath.substr(0, slash));
+        if (folder >= 0) {
+            return Walk(folder, nativePath.substr(0, slash + 1), {nativePath.substr(slash + 1)},
+                        error);
+        }
+    }
+    const bool absolute = nativePath.front() == '/';
+    const int top = OpenTop(absolute);
+    if (top < 0) {
+        error = Errno(errno);
+        return std::nullopt;
+    }
+    return Walk(top, absolute ? "/" : "", Components(nativePath), error);
+}
+
+int OpenSpot(const SaveSpot& spot, int flags, mode_t mode) {
+    return openat(spot.folder(), spot.name().c_str(), flags | O_NOFOLLOW, mode);
+}
+
+}  // namespace plat::detail
