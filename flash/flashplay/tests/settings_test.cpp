@@ -88,11 +88,12 @@ TEST(RegistryValue, AKeyPathEndingInABackslashReadsItsDefaultValue) {
     RegDeleteKeyA(HKEY_CLASSES_ROOT, "http");
 }
 
-// Runs the *InHostFolder tests in a copy of this program.
+// Runs the *InHostFolder tests in a copy of this program, under a name of its
+// own: the monitor's cases end every "VextoraTV.exe" of the user.
 TEST(HostFolder, RunsInACopyOfTheProgram) {
     const fs::path host = fs::path(std::getenv("VXT_ROOT")) / "host";
     fs::create_directories(host);
-    const fs::path copy = host / "VextoraTV.exe";
+    const fs::path copy = host / "GlintcastHost.exe";
     fs::copy_file("/proc/self/exe", copy, fs::copy_options::overwrite_existing);
     setenv("GLINTCAST_IN_HOST_FOLDER", "1", 1);
     setenv("GLINTCAST_TEST_BIN", BinFolder().c_str(), 1);

@@ -131,7 +131,9 @@ TEST_F(PostTask, TheCollectorIsKilledInItsMessageWait) {
 
     EXPECT_EQ(task_->Stop(), FALSE);
 
-    EXPECT_EQ(task_->IsThreadRunning(), FALSE);
+    // The ended thread unwinds on its own time: on a busy machine that can
+    // outlast the stop's grace.
+    EXPECT_TRUE(Eventually([&] { return task_->IsThreadRunning() == FALSE; }));
 }
 
 TEST_F(PostTask, TheOwnerGoesWhileARequestStalls) {

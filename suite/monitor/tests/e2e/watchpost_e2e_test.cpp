@@ -11,6 +11,7 @@
 #include "monitor_scenario.h"
 #include "osd/panelkit.h"
 #include "platform/ui/window.h"
+#include "thread_test_support.h"
 
 namespace monitor_e2e {
 namespace {
@@ -160,17 +161,12 @@ TEST_F(Watchpost, TheHostIsKeptInFrontOnlyWhileItAsksForIt) {
     ASSERT_TRUE(WaitForDebugOutput("m_data:msgVXTVCareFocus", Seconds(10)));
     TellHost("other-window");
     auto hostInFront = [&] { return ui::GetForegroundWindow() == host; };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!hostInFront() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(hostInFront());
+    EXPECT_TRUE(vxt_test::Eventually(hostInFront));
 
     TellHost("pipe msgVXTVNoCareFocus");
     ASSERT_TRUE(WaitForDebugOutput("m_data:msgVXTVNoCareFocus", Seconds(10)));
     TellHost("other-window");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_FALSE(hostInFront());
+    ASSERT_TRUE(vxt_test::Eventually([&] { return !hostInFront(); }));
     std::this_thread::sleep_for(std::chrono::seconds(7));  // two turns
     EXPECT_FALSE(hostInFront());
 }
