@@ -1,6 +1,6 @@
 // The byte streams the property archive is stored through: little-endian
 // fixed-width numbers, length-prefixed UTF-16LE texts and counted byte
-// arrays (dtv/tunerinput/support/docs/property_archive.md), over memory or a
+// arrays (docs/architecture.md, "File formats"), over memory or a
 // file read and written through a 4,096-byte buffer.
 //
 // A reader checks every length against the bytes left before it allocates,

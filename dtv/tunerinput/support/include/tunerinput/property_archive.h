@@ -1,8 +1,8 @@
 // CPropertyArchive: a typed key-value store of the plug-in's module model.
 // Named values of ten kinds, one map per kind, saved to and loaded from a
 // file or a byte array, and nested as a byte-array value inside another
-// archive. The byte form is described in
-// dtv/tunerinput/support/docs/property_archive.md.
+// archive. The byte form is described under "File formats" in
+// docs/architecture.md.
 //
 // Loading checks every count and length against the bytes left, so a
 // damaged file ends the load with false; values loaded before the damage
