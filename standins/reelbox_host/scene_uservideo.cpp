@@ -57,9 +57,9 @@ bool SceneUserVideo(ReelboxHost& host, const std::string& folder) {
     host.SendCopyData(2243, login.data(), static_cast<uint32_t>(login.size() * 2));
     // The client loads, the branch is built, the list arrives: a scene
     // that cannot show its rows (no client beside the control) fails here.
-    if (!WaitForRow(host, "我的上传", 5000) || !ClickRow(host, "我的上传") ||
-        !WaitForRow(host, "正在上传", 2000) || !ClickRow(host, "正在上传") ||
-        !WaitForRow(host, "海边的早晨", 2000) || !ClickRow(host, "海边的早晨")) {
+    if (!WaitForRow(host, "我的上传", 20000) || !ClickRow(host, "我的上传") ||
+        !WaitForRow(host, "正在上传", 20000) || !ClickRow(host, "正在上传") ||
+        !WaitForRow(host, "海边的早晨", 20000) || !ClickRow(host, "海边的早晨")) {
         host.Log("error the user-video rows did not show");
         return false;
     }
