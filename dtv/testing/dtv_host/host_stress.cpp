@@ -23,9 +23,9 @@ constexpr int32_t kPlaying = 474000000;  // the frequency the simulator plays
 constexpr int32_t kSilent = 482000000;   // one it does not
 constexpr unsigned kIndexSpan = 34;      // the 32 filters and two beyond
 constexpr int kReadBuffer = 64 * 1024;
-// Of the last few picks of threads 0 and 1, how rarely a reset (else an
-// init): a reset and the init after it rebuild the tuner's graph, which
-// takes long enough to hold the other threads up.
+// How rarely an init pick of threads 0 and 1 is a reset instead: a reset
+// and the init after it rebuild the tuner's graph, which takes long enough
+// to hold the other threads up.
 constexpr uint32_t kResetOneIn = 20;
 
 // What one thread is doing, for the watchdog: the start of the call in
@@ -49,46 +49,18 @@ public:
           m_activity(activity),
           m_buffer(kReadBuffer) {}
 
-    // One export, chosen at random; the time it took.
+    // One export, chosen at random by the weights of kPicks, and timed.
     void CallOne() {
-        const uint32_t pick = Below(100);
-        if (pick < 14) {
-            Timed("vxt_dtv_switchchannel", [&] { Switch(); });
-        } else if (pick < 20) {
-            Timed("vxt_dtv_settuner", [&] { e.setTuner(Frequency()); });
-        } else if (pick < 30) {
-            Timed("vxt_dtv_filter_create", [&] { Create(); });
-        } else if (pick < 38) {
-            Timed("vxt_dtv_filter_close", [&] { e.filterClose(Index()); });
-        } else if (pick < 52) {
-            Timed("vxt_dtv_filter_read", [&] { Read(); });
-        } else if (pick < 58) {
-            Timed("vxt_dtv_filter_enable", [&] { e.filterEnable(Index()); });
-        } else if (pick < 61) {
-            Timed("vxt_dtv_filter_disable", [&] { e.filterDisable(Index()); });
-        } else if (pick < 66) {
-            Timed("vxt_dtv_filter_clear", [&] { e.filterClear(Index()); });
-        } else if (pick < 71) {
-            Timed("vxt_dtv_filter_addpid", [&] { AddPids(); });
-        } else if (pick < 74) {
-            Timed("vxt_dtv_process_pause", [&] { e.pause(); });
-        } else if (pick < 78) {
-            Timed("vxt_dtv_process_resume", [&] { e.resume(); });
-        } else if (pick < 81) {
-            Timed("vxt_dtv_process_pes_pause", [&] { e.pesPause(); });
-        } else if (pick < 85) {
-            Timed("vxt_dtv_process_pes_resume", [&] { e.pesResume(); });
-        } else if (pick < 89) {
-            Timed("vxt_dtv_is_removed", [&] { e.isRemoved(); });
-        } else if (pick < 92) {
-            Timed("vxt_dtv_get_current_tsid", [&] { e.currentTsid(); });
-        } else if (pick < 95) {
-            Timed("vxt_dtv_get_current_serviceid", [&] { e.currentServiceId(); });
-        } else if (m_index <= 1 && Below(kResetOneIn) == 0) {
-            Timed("vxt_dtv_reset", [&] { e.reset(); });
-        } else {
-            Timed("vxt_dtv_init", [&] { e.init(); });
+        uint32_t ticket = Below(TotalWeight());
+        const Pick* pick = kPicks;
+        while (ticket >= pick->weight) {
+            ticket -= pick->weight;
+            ++pick;
         }
+        if (pick->call == kInit.call && m_index <= 1 && Below(kResetOneIn) == 0) {
+            pick = &kReset;
+        }
+        Timed(pick->name, [&] { pick->call(*this); });
     }
 
     uint64_t Calls() const { return m_calls; }
@@ -96,6 +68,23 @@ public:
     const char* SlowestCall() const { return m_slowestCall; }
 
 private:
+    struct Pick {
+        uint32_t weight;
+        const char* name;
+        void (*call)(Caller&);
+    };
+    static const Pick kInit;
+    static const Pick kReset;
+    static const Pick kPicks[17];
+
+    static uint32_t TotalWeight() {
+        uint32_t total = 0;
+        for (const Pick& pick : kPicks) {
+            total += pick.weight;
+        }
+        return total;
+    }
+
     template <typename Call>
     void Timed(const char* name, Call call) {
         m_activity.call = name;
@@ -170,6 +159,28 @@ private:
     uint64_t m_calls = 0;
     int64_t m_slowestMs = 0;
     const char* m_slowestCall = "";
+};
+
+const Caller::Pick Caller::kInit{5, "vxt_dtv_init", [](Caller& c) { c.e.init(); }};
+const Caller::Pick Caller::kReset{0, "vxt_dtv_reset", [](Caller& c) { c.e.reset(); }};
+const Caller::Pick Caller::kPicks[17] = {
+    {14, "vxt_dtv_switchchannel", [](Caller& c) { c.Switch(); }},
+    {6, "vxt_dtv_settuner", [](Caller& c) { c.e.setTuner(c.Frequency()); }},
+    {10, "vxt_dtv_filter_create", [](Caller& c) { c.Create(); }},
+    {8, "vxt_dtv_filter_close", [](Caller& c) { c.e.filterClose(c.Index()); }},
+    {14, "vxt_dtv_filter_read", [](Caller& c) { c.Read(); }},
+    {6, "vxt_dtv_filter_enable", [](Caller& c) { c.e.filterEnable(c.Index()); }},
+    {3, "vxt_dtv_filter_disable", [](Caller& c) { c.e.filterDisable(c.Index()); }},
+    {5, "vxt_dtv_filter_clear", [](Caller& c) { c.e.filterClear(c.Index()); }},
+    {5, "vxt_dtv_filter_addpid", [](Caller& c) { c.AddPids(); }},
+    {3, "vxt_dtv_process_pause", [](Caller& c) { c.e.pause(); }},
+    {4, "vxt_dtv_process_resume", [](Caller& c) { c.e.resume(); }},
+    {3, "vxt_dtv_process_pes_pause", [](Caller& c) { c.e.pesPause(); }},
+    {4, "vxt_dtv_process_pes_resume", [](Caller& c) { c.e.pesResume(); }},
+    {4, "vxt_dtv_is_removed", [](Caller& c) { c.e.isRemoved(); }},
+    {3, "vxt_dtv_get_current_tsid", [](Caller& c) { c.e.currentTsid(); }},
+    {3, "vxt_dtv_get_current_serviceid", [](Caller& c) { c.e.currentServiceId(); }},
+    kInit,
 };
 
 // Ends the process when a call has run past the bound: a host thread that
