@@ -32,6 +32,10 @@
 //   memory                                    resident and mapped kilobytes
 //   sim WORDS                                 the simulated broadcast devices'
 //                                             answer (counters, lose, calog)
+//   stress THREADS MS [BOUND_MS [SEED]]       THREADS host threads call the
+//                                             exports at random for MS
+//                                             (host_stress.h); "calls=N
+//                                             slowest=MS EXPORT"
 //   sleep MS
 #include <dirent.h>
 #include <dlfcn.h>
@@ -48,8 +52,9 @@
 #include <thread>
 #include <vector>
 
-#include "airtuner/airtuner.h"
 #include "fake_tunerfeed/control.h"
+#include "host_exports.h"
+#include "host_stress.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/library.h"
@@ -61,57 +66,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kPipeName = "\\\\.\\Pipe\\vxt_dtv_pipe";
 
-struct Exports {
-    decltype(&vxt_dtv_version) version;
-    decltype(&vxt_dtv_init) init;
-    decltype(&vxt_dtv_reset) reset;
-    decltype(&vxt_dtv_is_removed) isRemoved;
-    decltype(&vxt_dtv_process_pause) pause;
-    decltype(&vxt_dtv_process_resume) resume;
-    decltype(&vxt_dtv_process_pes_pause) pesPause;
-    decltype(&vxt_dtv_process_pes_resume) pesResume;
-    decltype(&vxt_dtv_settuner) setTuner;
-    decltype(&vxt_dtv_switchchannel) switchChannel;
-    decltype(&vxt_dtv_filter_create) filterCreate;
-    decltype(&vxt_dtv_filter_close) filterClose;
-    decltype(&vxt_dtv_filter_addpid) filterAddPid;
-    decltype(&vxt_dtv_filter_read) filterRead;
-    decltype(&vxt_dtv_filter_clear) filterClear;
-    decltype(&vxt_dtv_filter_enable) filterEnable;
-    decltype(&vxt_dtv_filter_disable) filterDisable;
-    decltype(&vxt_dtv_get_current_tsid) currentTsid;
-    decltype(&vxt_dtv_get_current_serviceid) currentServiceId;
-};
-
-template <typename Function>
-bool Find(plat::LibraryHandle library, const char* name, Function* function) {
-    *function = reinterpret_cast<Function>(plat::GetProcAddress(library, name));
-    if (*function == nullptr) {
-        std::fprintf(stderr, "dtv_host: Airtuner.dll has no %s\n", name);
-    }
-    return *function != nullptr;
-}
-
-bool Bind(plat::LibraryHandle library, Exports* e) {
-    return Find(library, "vxt_dtv_version", &e->version) &&
-           Find(library, "vxt_dtv_init", &e->init) && Find(library, "vxt_dtv_reset", &e->reset) &&
-           Find(library, "vxt_dtv_is_removed", &e->isRemoved) &&
-           Find(library, "vxt_dtv_process_pause", &e->pause) &&
-           Find(library, "vxt_dtv_process_resume", &e->resume) &&
-           Find(library, "vxt_dtv_process_pes_pause", &e->pesPause) &&
-           Find(library, "vxt_dtv_process_pes_resume", &e->pesResume) &&
-           Find(library, "vxt_dtv_settuner", &e->setTuner) &&
-           Find(library, "vxt_dtv_switchchannel", &e->switchChannel) &&
-           Find(library, "vxt_dtv_filter_create", &e->filterCreate) &&
-           Find(library, "vxt_dtv_filter_close", &e->filterClose) &&
-           Find(library, "vxt_dtv_filter_addpid", &e->filterAddPid) &&
-           Find(library, "vxt_dtv_filter_read", &e->filterRead) &&
-           Find(library, "vxt_dtv_filter_clear", &e->filterClear) &&
-           Find(library, "vxt_dtv_filter_enable", &e->filterEnable) &&
-           Find(library, "vxt_dtv_filter_disable", &e->filterDisable) &&
-           Find(library, "vxt_dtv_get_current_tsid", &e->currentTsid) &&
-           Find(library, "vxt_dtv_get_current_serviceid", &e->currentServiceId);
-}
+using dtv_host::Bind;
+using dtv_host::Exports;
 
 // The library's threads carry these names.
 int ThreadsNamed(const std::string& name) {
@@ -297,6 +253,9 @@ public:
         if (command == "sim") {
             return Simulator(args);
         }
+        if (command == "stress") {
+            return Stress(args);
+        }
         if (command == "memory") {
             return "rss=" + StatusValue("VmRSS") + " size=" + StatusValue("VmSize");
         }
@@ -348,6 +307,22 @@ private:
             }
         }
         return Number(total);
+    }
+
+    std::string Stress(std::istringstream& args) {
+        dtv_host::StressOptions options;
+        options.threads = static_cast<int>(Next(args));
+        options.durationMs = static_cast<uint32_t>(Next(args));
+        std::string word;
+        if (args >> word) {
+            options.boundMs = static_cast<uint32_t>(std::strtoul(word.c_str(), nullptr, 0));
+        }
+        if (args >> word) {
+            options.seed = static_cast<uint32_t>(std::strtoul(word.c_str(), nullptr, 0));
+        }
+        const dtv_host::StressResult result = dtv_host::Stress(e, options);
+        return "calls=" + Number(static_cast<long>(result.calls)) +
+               " slowest=" + Number(result.slowestMs) + " " + result.slowestCall;
     }
 
     std::string Pipe(std::istringstream& args) {

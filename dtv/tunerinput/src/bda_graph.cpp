@@ -157,28 +157,39 @@ void CBdaGraph::FindOrCreateTuningSpace(const char16_t* uniqueName) {
 // Enumerations, caller's thread.
 
 void CBdaGraph::EnumerateTuners() {
-    m_tunerNames.clear();
+    std::vector<std::u16string> names;
     auto devices = bda::CreateSystemDeviceEnum();
-    if (devices == nullptr) {
-        return;
-    }
     bda::DeviceMonikerList list;
-    if (devices->CreateClassEnumerator(bda::KSCATEGORY_BDA_NETWORK_TUNER, &list) != plat::S_OK) {
-        return;
-    }
-    for (const auto& moniker : list) {
-        std::u16string name;
-        if (bda::Succeeded(moniker->ReadProperty("FriendlyName", &name)) &&
-            static_cast<int>(m_tunerNames.size()) < kMaxTuners) {
-            m_tunerNames.push_back(name);
+    if (devices != nullptr &&
+        devices->CreateClassEnumerator(bda::KSCATEGORY_BDA_NETWORK_TUNER, &list) == plat::S_OK) {
+        for (const auto& moniker : list) {
+            std::u16string name;
+            if (bda::Succeeded(moniker->ReadProperty("FriendlyName", &name)) &&
+                static_cast<int>(names.size()) < kMaxTuners) {
+                names.push_back(name);
+            }
         }
     }
+    std::lock_guard lock(m_listLock);
+    m_tunerNames = std::move(names);
+}
+
+std::vector<std::u16string> CBdaGraph::TunerNames() const {
+    std::lock_guard lock(m_listLock);
+    return m_tunerNames;
+}
+
+int CBdaGraph::TuningSpaceCount() const {
+    std::lock_guard lock(m_listLock);
+    return static_cast<int>(m_spaces.size());
 }
 
 void CBdaGraph::ListTuningSpaces() {
-    m_spaces.clear();
+    std::vector<TuningSpaceEntry> spaces;
     auto container = OpenContainer();
     if (container == nullptr) {
+        std::lock_guard lock(m_listLock);
+        m_spaces.clear();
         return;
     }
     int32_t count = 0;
@@ -189,18 +200,20 @@ void CBdaGraph::ListTuningSpaces() {
     } usable[] = {{bda::CLSID_DVBSNetworkProvider, kSpaceDvbS},
                   {bda::CLSID_DVBCNetworkProvider, kSpaceDvbC},
                   {bda::CLSID_DVBTNetworkProvider, kSpaceDmbTh}};
-    for (int32_t i = 1; i <= count && static_cast<int>(m_spaces.size()) < kMaxTuningSpaces; ++i) {
+    for (int32_t i = 1; i <= count && static_cast<int>(spaces.size()) < kMaxTuningSpaces; ++i) {
         std::shared_ptr<bda::TuningSpace> space;
         if (bda::Failed(container->get_Item(i, &space))) {
             continue;
         }
         for (const auto& pair : usable) {
             if (space->networkType == ClassText(pair.provider) && space->uniqueName == pair.name) {
-                m_spaces.push_back({space->uniqueName, Narrow100(space->uniqueName),
-                                    space->friendlyName, Narrow100(space->friendlyName), i});
+                spaces.push_back({space->uniqueName, Narrow100(space->uniqueName),
+                                  space->friendlyName, Narrow100(space->friendlyName), i});
             }
         }
     }
+    std::lock_guard lock(m_listLock);
+    m_spaces = std::move(spaces);
 }
 
 // ---------------------------------------------------------------------------
@@ -251,9 +264,13 @@ uint32_t CBdaGraph::Run() {
 
 void CBdaGraph::Serve(RequestKind kind, const Request& request) {
     switch (kind) {
-        case kOpen:
-            OpenDevice(request.name);
+        case kOpen: {
+            OpenDevice(request);
+            const int32_t type = RunningNetworkType();
+            std::lock_guard lock(m_inputMutex);
+            m_openResult = type;
             break;
+        }
         case kStatus: {
             SignalStatusRecord status{};
             const bool read = ReadStatistics(&status);
@@ -272,10 +289,9 @@ void CBdaGraph::Serve(RequestKind kind, const Request& request) {
     }
 }
 
-int32_t CBdaGraph::RequestOpen(const std::u16string& name) {
-    Request request;
-    request.name = name;
-    if (!Post(kOpen, request) || !m_bRunning.load() || m_bRemoved.load()) {
+// Worker thread: what an open answers for the graph it left.
+int32_t CBdaGraph::RunningNetworkType() const {
+    if (!m_bRunning.load() || m_bRemoved.load()) {
         return 0;
     }
     if (IsProvider(bda::CLSID_DVBTNetworkProvider)) {
@@ -285,6 +301,20 @@ int32_t CBdaGraph::RequestOpen(const std::u16string& name) {
         return kNetworkDvbC;
     }
     return IsProvider(bda::CLSID_DVBSNetworkProvider) ? kNetworkDvbS : 0;
+}
+
+int32_t CBdaGraph::RequestOpen(const std::u16string& name) {
+    Request request;
+    request.name = name;
+    {
+        std::lock_guard lock(m_listLock);
+        request.spaces = m_spaces;
+    }
+    if (!Post(kOpen, request) || !m_bRunning.load() || m_bRemoved.load()) {
+        return 0;
+    }
+    std::lock_guard lock(m_inputMutex);
+    return m_openResult;
 }
 
 void CBdaGraph::RequestClose() {
@@ -315,18 +345,18 @@ bool CBdaGraph::RequestStatus(SignalStatusRecord* status) {
 // ---------------------------------------------------------------------------
 // Open, build, stop, close (worker thread).
 
-void CBdaGraph::OpenDevice(const std::u16string& name) {
+void CBdaGraph::OpenDevice(const Request& request) {
     StopGraph();
     CloseGraph();
-    m_deviceName = name;
-    for (int i = 0; i < static_cast<int>(m_spaces.size()) && m_pGraph == nullptr; ++i) {
-        if (!BuildGraph(i, name)) {
+    m_deviceName = request.name;
+    for (size_t i = 0; i < request.spaces.size() && m_pGraph == nullptr; ++i) {
+        if (!BuildGraph(request.spaces[i], request.name)) {
             CloseGraph();
         }
     }
 }
 
-bool CBdaGraph::BuildGraph(int space, const std::u16string& name) {
+bool CBdaGraph::BuildGraph(const TuningSpaceEntry& space, const std::u16string& name) {
     auto graph = bda::CreateFilterGraph();
     if (graph == nullptr) {
         Report("Create FilterGraph error");
@@ -351,7 +381,7 @@ bool CBdaGraph::BuildGraph(int space, const std::u16string& name) {
         for (int32_t i = 1; i <= count && tuningSpace == nullptr; ++i) {
             std::shared_ptr<bda::TuningSpace> candidate;
             if (bda::Succeeded(container->get_Item(i, &candidate)) &&
-                Lower(Narrow100(candidate->uniqueName)) == Lower(m_spaces[space].uniqueName8)) {
+                Lower(Narrow100(candidate->uniqueName)) == Lower(space.uniqueName8)) {
                 tuningSpace = candidate;
             }
         }

@@ -11,9 +11,11 @@
 // posts its request and looks every 20 ms, at most 200 times, whether the
 // worker has served it; a request that takes longer answers as failed and
 // the worker still finishes it later. The worker serves a copy of each
-// request, so a late request never reads inputs a later one wrote. The
-// enumerations and CA commands run on the caller's thread; CA commands hold
-// the CA lock, so closing the graph never frees the CA control under one.
+// request (an open carries the tuning spaces listed for it), so a late
+// request never reads inputs a later one wrote. The enumerations and CA
+// commands run on the caller's thread; the lists they fill are under the
+// list lock, and CA commands hold the CA lock, so closing the graph never
+// frees the CA control under one.
 // Failures of graph building are shown in message boxes on the worker.
 #pragma once
 
@@ -64,9 +66,9 @@ public:
 
     // Caller's thread.
     void EnumerateTuners();
-    const std::vector<std::u16string>& TunerNames() const { return m_tunerNames; }
+    std::vector<std::u16string> TunerNames() const;
     void ListTuningSpaces();
-    int TuningSpaceCount() const { return static_cast<int>(m_spaces.size()); }
+    int TuningSpaceCount() const;
 
     // Requests (worker thread). Open: the network type when the open
     // finished in time and the graph runs (3 DVB-T, 1 DVB-C, 2 DVB-S), else 0.
@@ -92,18 +94,19 @@ public:
 
 private:
     enum RequestKind { kOpen, kStatus, kClose, kTune, kRequestKinds };
-    struct Request {
-        std::u16string name;
-        TuneRecord record{};
-        bool hasRecord = false;
-        bool force = false;
-    };
     struct TuningSpaceEntry {
         std::u16string uniqueName;
         std::string uniqueName8;
         std::u16string friendlyName;
         std::string friendlyName8;
         int32_t index = 0;
+    };
+    struct Request {
+        std::u16string name;
+        std::vector<TuningSpaceEntry> spaces;  // an open tries these in order
+        TuneRecord record{};
+        bool hasRecord = false;
+        bool force = false;
     };
 
     uint32_t Run() override;
@@ -112,8 +115,9 @@ private:
     void Serve(RequestKind kind, const Request& request);
 
     void FindOrCreateTuningSpace(const char16_t* uniqueName);
-    void OpenDevice(const std::u16string& name);
-    bool BuildGraph(int space, const std::u16string& name);
+    void OpenDevice(const Request& request);
+    bool BuildGraph(const TuningSpaceEntry& space, const std::u16string& name);
+    int32_t RunningNetworkType() const;
     void StopGraph();
     void CloseGraph();
     void StartEventThread();
@@ -143,18 +147,20 @@ private:
 
     // Requests.
     std::mutex m_requestMutex;  // serialises the requesting threads
-    std::mutex m_inputMutex;    // guards m_requests and m_statusResult
+    std::mutex m_inputMutex;    // guards m_requests and the results below
     Request m_requests[kRequestKinds];
     std::atomic<uint64_t> m_requested[kRequestKinds] = {};
     std::atomic<uint64_t> m_served[kRequestKinds] = {};
     SignalStatusRecord m_statusResult{};
+    int32_t m_openResult = 0;  // network type of the graph the last open built
     std::atomic<bool> m_bExit{false};
 
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bRemoved{true};
+    mutable std::mutex m_listLock;  // m_spaces, m_tunerNames
     std::vector<TuningSpaceEntry> m_spaces;
     std::vector<std::u16string> m_tunerNames;
-    std::u16string m_deviceName;
+    std::u16string m_deviceName;  // worker thread
 
     // The graph (worker thread only, but for the CA part under m_caLock).
     std::shared_ptr<plat::bda::FilterGraph> m_pGraph;

@@ -59,6 +59,7 @@ void CBdaInputDevice::Close() {
 }
 
 int32_t CBdaInputDevice::Tune(const int32_t* list, int32_t length, int32_t flag) {
+    plat::CriticalSectionLock lock(&m_lock);
     int32_t result = -1;
     if (m_graph.IsRemoved() || list == nullptr || length < 1) {
         return result;
@@ -108,8 +109,8 @@ int32_t CBdaInputDevice::Tune(const int32_t* list, int32_t length, int32_t flag)
 }
 
 bool CBdaInputDevice::Drain() {
-    m_drainScratch.resize(kDrainPiece);
-    while (!m_graph.IsRemoved() && m_buffer.Read(m_drainScratch.data(), kDrainPiece) != 0) {
+    uint8_t scratch[kDrainPiece];  // one per drain: two drains may run at once
+    while (!m_graph.IsRemoved() && m_buffer.Read(scratch, kDrainPiece) != 0) {
     }
     return true;
 }
@@ -153,6 +154,11 @@ int32_t CBdaInputDevice::Status(int32_t* type, int32_t* locked, int32_t* strengt
 int32_t CBdaInputDevice::DeviceType() const {
     const int32_t type = m_nNetworkType.load();
     return type == kNetworkDvbT ? 6 : type;
+}
+
+int32_t CBdaInputDevice::PidCount() const {
+    plat::CriticalSectionLock lock(&m_lock);
+    return m_nPidCount;
 }
 
 bool CBdaInputDevice::SetFilter(const std::vector<int32_t>& pids) {

@@ -4,9 +4,10 @@
 // to cable parameters already locked, keeps the PID list, forwards CA
 // commands and status requests, and reads or drains the buffer.
 //
-// Threads: open, close and the PID-list changes take the device's lock;
-// tune, read, drain, CA and status do not (the graph serialises its work on
-// its worker, the buffer has its own lock).
+// Threads: open, close, tune and the PID list take the device's lock, so
+// two tunes never mix their last parameters; read, drain, CA and status do
+// not (the graph serialises its work on its worker, the buffer has its own
+// lock, the CA control its own).
 #pragma once
 
 #include <atomic>
@@ -40,7 +41,7 @@ public:
                    int32_t* caValue);
     // 6 for a network tuned by frequency alone (DMB-TH), else the type.
     int32_t DeviceType() const;
-    int32_t PidCount() const { return m_nPidCount; }
+    int32_t PidCount() const;
     bool SetFilter(const std::vector<int32_t>& pids);
     bool AddPid(int32_t pid);
     bool IsRemoved() const { return m_graph.IsRemoved(); }
@@ -54,16 +55,15 @@ private:
     void ResetPidList();
 
     std::atomic<uint8_t> m_bOpened{0};
-    int32_t m_pids[kMaxPids];
-    int32_t m_nPidCount = 0;
+    int32_t m_pids[kMaxPids];  // under m_lock
+    int32_t m_nPidCount = 0;   // under m_lock
     CShareBuffer m_buffer;
     ShareBlockPtr m_pBlock;
-    plat::CriticalSection m_lock;
+    mutable plat::CriticalSection m_lock;
     CBdaGraph m_graph;
     std::atomic<uint8_t> m_bLocked{0};
     std::atomic<int32_t> m_nLastFrequency{0};
-    int32_t m_nLastSymbolRate = 0;
-    int32_t m_nLastModulation = 0;
+    int32_t m_nLastSymbolRate = 0;  // under m_lock
+    int32_t m_nLastModulation = 0;  // under m_lock
     std::atomic<int32_t> m_nNetworkType{-1};
-    std::vector<uint8_t> m_drainScratch;
 };

@@ -27,6 +27,7 @@ CKqzModuleInput::~CKqzModuleInput() {
 }
 
 int32_t CKqzModuleInput::SetHost(CKqzHost* host) {
+    plat::CriticalSectionLock lock(&m_lock);
     m_pHost = host;
     CKqzServer::GetInstance()->SetHost(host);
     return 0;
@@ -40,6 +41,7 @@ std::u16string CKqzModuleInput::GetBuildTime() {
 }
 
 bool CKqzModuleInput::OpenDevice(const std::u16string& name) {
+    plat::CriticalSectionLock lock(&m_lock);
     // The shortcut holds only while the open device still runs: after a loss
     // the same name opens it anew.
     if (name == m_deviceName && !m_device.IsRemoved()) {
@@ -54,6 +56,7 @@ bool CKqzModuleInput::OpenDevice(const std::u16string& name) {
 }
 
 bool CKqzModuleInput::CloseDevice() {
+    plat::CriticalSectionLock lock(&m_lock);
     m_device.Close();
     m_deviceName.clear();
     std::fill(std::begin(m_pmtPids), std::end(m_pmtPids), kFreePmtPid);
@@ -90,6 +93,7 @@ bool CKqzModuleInput::GetCACmd(uint32_t* tag, KqzByteList* body) {
 
 int32_t CKqzModuleInput::SetDVBTuner(int32_t frequency, const KqzVariantList& parameters,
                                      int32_t flag) {
+    plat::CriticalSectionLock lock(&m_lock);
     if (m_device.IsRemoved()) {
         return -1;
     }
@@ -105,6 +109,7 @@ int32_t CKqzModuleInput::SetDVBTuner(int32_t frequency, const KqzVariantList& pa
 }
 
 int32_t CKqzModuleInput::GetDeviceOtherParam(KqzVariantList* parameters) {
+    plat::CriticalSectionLock lock(&m_lock);
     if (parameters != nullptr) {
         parameters->assign(m_lastParameters.begin(), m_lastParameters.end());
     }
@@ -112,6 +117,7 @@ int32_t CKqzModuleInput::GetDeviceOtherParam(KqzVariantList* parameters) {
 }
 
 bool CKqzModuleInput::ClearSoftBuff() {
+    plat::CriticalSectionLock lock(&m_lock);
     if (!m_deviceName.empty()) {
         m_device.Drain();
     }
@@ -128,6 +134,7 @@ int32_t CKqzModuleInput::GetSignalStatus(int32_t* type, int32_t* locked, int32_t
 }
 
 bool CKqzModuleInput::SetFilter(const KqzPidList& pids) {
+    plat::CriticalSectionLock lock(&m_lock);
     if (pids.empty()) {
         m_bPassAll = true;
         m_device.AddPid(8191);
@@ -138,10 +145,11 @@ bool CKqzModuleInput::SetFilter(const KqzPidList& pids) {
 }
 
 int32_t CKqzModuleInput::GetInputDeviceList(KqzStringList* names) {
+    plat::CriticalSectionLock lock(&m_lock);
     m_device.Graph().EnumerateTuners();
     if (names == nullptr) {
         return 0;
     }
-    names->assign(m_device.Graph().TunerNames().begin(), m_device.Graph().TunerNames().end());
+    *names = m_device.Graph().TunerNames();
     return static_cast<int32_t>(names->size());
 }

@@ -4,8 +4,11 @@
 // device (CBdaInputDevice), whose graph fills the transport-stream buffer
 // that the data reader reads.
 //
-// The module has no lock of its own: the capture device serialises what
-// needs it (contract: dtv/kqz_contract.h).
+// Threads: any number may call the module. What changes the device or the
+// module's own record of it (open, close, tune, filter, drain, listing, the
+// last parameters) runs whole under the module's lock, one call at a time;
+// the removed state, the device type and the data reader take no lock, so
+// the reading thread never waits for a tune (contract: dtv/kqz_contract.h).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,7 @@
 
 #include "bda_input_device.h"
 #include "dtv/kqz_contract.h"
+#include "platform/critical_section.h"
 
 class CKqzModuleInput;
 
@@ -67,6 +71,9 @@ public:
 private:
     friend class CKqzModuleDataBuff;
 
+    // Held for the whole of each operation that changes the device or one of
+    // the fields below.
+    plat::CriticalSection m_lock;
     CKqzHost* m_pHost = nullptr;
     CKqzModuleDataBuff m_dataBuff{this};
     CBdaInputDevice m_device;

@@ -157,6 +157,55 @@ TEST(TunerfeedHost, ALostDeviceIsSeenAndResetThenInitStreamsAgain) {
     EXPECT_EQ(answers[11], "false");
 }
 
+// How long the host threads call at random: DTV_STRESS_MS, else 3 s.
+std::string StressMs() {
+    const char* text = std::getenv("DTV_STRESS_MS");
+    return text != nullptr && std::atoi(text) > 0 ? text : "3000";
+}
+
+// Eight host threads call every export at random (threads 0 and 1 also
+// reset, all of them init) while the pipe is read. The process lives, no
+// call waits past the bound (dtv_host's watchdog ends the run otherwise),
+// and afterwards single calls answer as in a fresh run.
+TEST(TunerfeedHost, EveryMixOfExportsFromEightHostThreadsIsSafe) {
+    RealChain chain;
+    const auto clientPid = dtv_testing::ServiceLayout(kService).videoPid;
+    std::vector<std::string> script = {"init", "pipe open /dev/null",
+                                       "stress 8 " + StressMs() + " 30000", "pes_resume", "resume"};
+    for (int index = 0; index < 32; ++index) {
+        script.push_back("close " + std::to_string(index));
+    }
+    const size_t after = script.size();
+    for (const std::string& line :
+         {std::string("init"), SwitchLine(), std::string("tsid"), std::string("sid"),
+          std::string("removed"), std::string("pipe open after.ts"),
+          std::string("pipe wait 100000 15000"), "create 0 0 " + Hex(clientPid),
+          std::string("enable 0"), std::string("collect 0 client.ts 50000 15000")}) {
+        script.push_back(line);
+    }
+    const auto answers = chain.scenario.Run(script);
+    ASSERT_EQ(answers.size(), script.size());
+    std::printf("stress: %s\n", answers[2].c_str());
+    EXPECT_EQ(answers[2].rfind("calls=", 0), 0u) << answers[2];
+    EXPECT_EQ(std::vector<std::string>(answers.begin() + static_cast<long>(after),
+                                       answers.begin() + static_cast<long>(after) + 5),
+              (std::vector<std::string>{"0", "0", "772", "258", "false"}));
+    const auto capture = chain.scenario.Bytes("after.ts");
+    const size_t whole = capture.size() - capture.size() % 188;
+    ASSERT_GE(whole, 100'000u) << answers[after + 6];
+    EXPECT_TRUE(IsContiguousRun({capture.begin(), capture.begin() + static_cast<long>(whole)},
+                                chain.Reference()))
+        << "the pipe carries only the service switched to last, in order";
+    EXPECT_EQ(answers[after + 7], "0") << "every filter was closed";
+    const auto client = chain.scenario.Bytes("client.ts");
+    ASSERT_GE(client.size(), 50'000u);
+    ASSERT_EQ(client.size() % 188, 0u);
+    for (size_t at = 0; at < client.size(); at += 188) {
+        ASSERT_EQ(client[at], 0x47) << "at " << at;
+        ASSERT_EQ(((client[at + 1] & 0x1F) << 8) | client[at + 2], clientPid) << "at " << at;
+    }
+}
+
 std::string Output(const std::string& command) {
     std::string text;
     if (FILE* pipe = popen(command.c_str(), "r")) {

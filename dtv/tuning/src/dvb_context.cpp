@@ -73,15 +73,28 @@ void CDVBContext::CreateFilters() {
     m_filtersCreated.store(true, std::memory_order_release);
 }
 
+namespace {
+
+// A thread that was never started counts as ended.
+bool Ended(plat::ThreadHandle thread) {
+    return !thread || plat::WaitForThread(thread, 0) == plat::WaitResult::Signalled;
+}
+
+}  // namespace
+
+// A thread is started again only once the one before has ended: its running
+// flag is set only when it begins its loop, and an earlier thread that has
+// not got there yet must not be forgotten (and left to use what Shutdown
+// frees).
 void CDVBContext::StartThreads() {
-    if (!m_pipeFeedRunning) {
+    if (Ended(m_pipeFeedThread)) {
         plat::CloseThreadHandle(m_pipeFeedThread);
         plat::ThreadOptions options;
         options.debugName = "dtv-feed";
         m_pipeFeedThread = plat::CreateThread([this] { return PipeFeedThread(); }, options).handle;
         plat::SetThreadPriority(m_pipeFeedThread, plat::ThreadPriority::Highest);  // best effort
     }
-    if (!m_deviceReadRunning) {
+    if (Ended(m_deviceReadThread)) {
         plat::CloseThreadHandle(m_deviceReadThread);
         plat::ThreadOptions options;
         options.debugName = "dtv-read";
@@ -91,7 +104,7 @@ void CDVBContext::StartThreads() {
 }
 
 int CDVBContext::Init() {
-    std::lock_guard<std::mutex> lifecycle(m_lifecycle);
+    std::lock_guard<std::mutex> change(m_change);
     if (m_initialised || m_stopping) {
         return 0;
     }
@@ -121,10 +134,9 @@ int CDVBContext::Init() {
 }
 
 int CDVBContext::Reset() {
-    std::lock_guard<std::mutex> lifecycle(m_lifecycle);
+    std::lock_guard<std::mutex> change(m_change);  // after a settuner or switch in progress
     CDVBDeviceBase* device = nullptr;
     {
-        // Waits for a settuner or switchchannel in progress.
         std::unique_lock<std::shared_mutex> use(m_deviceUse);
         device = m_device.exchange(nullptr);
     }
@@ -140,10 +152,15 @@ int CDVBContext::Reset() {
 }
 
 bool CDVBContext::Shutdown(uint32_t timeoutMs) {
-    std::lock_guard<std::mutex> lifecycle(m_lifecycle);
     m_stopping = true;
+    // First end a pipe write that waits for the host: a switch in progress
+    // may wait for it while it holds m_change.
+    if (FiltersCreated()) {
+        m_pipeOutput->Close();
+    }
+    std::lock_guard<std::mutex> change(m_change);
     if (m_pipeOutput) {
-        m_pipeOutput->Close();  // ends a write that waits for the host, and the connect wait
+        m_pipeOutput->Close();  // also the connect wait of a pipe made since
     }
     for (plat::ThreadHandle thread : {m_pipeFeedThread, m_deviceReadThread}) {
         if (thread && plat::WaitForThread(thread, timeoutMs) != plat::WaitResult::Signalled) {
@@ -180,7 +197,7 @@ bool CDVBContext::IsRemoved() {
 }
 
 int CDVBContext::SetTuner(int32_t frequency) {
-    std::shared_lock<std::shared_mutex> use(m_deviceUse);
+    std::lock_guard<std::mutex> change(m_change);
     CDVBDeviceBase* device = m_device.load();
     return device == nullptr ? -1 : device->Tune(frequency, kModulation, kSymbolRate);
 }
@@ -199,7 +216,7 @@ int CDVBContext::SwitchChannel(int32_t frequency, int serviceId, int caWordA, in
                     static_cast<uint16_t>(pid3), static_cast<uint16_t>(pid4)};
     channel.pidCount = 4;
 
-    std::shared_lock<std::shared_mutex> use(m_deviceUse);
+    std::lock_guard<std::mutex> change(m_change);
     CDVBDeviceBase* device = m_device.load();
     if (device == nullptr) {
         return 0;  // the current channel stays as it was

@@ -2,15 +2,21 @@
 // the raw and pipe filters, the pipe output, the device-read and pipe-feed
 // threads and the current channel, with what the exports do on them.
 //
-// Threads: the host calls from any of its threads. Init and Reset run one at
-// a time; Reset takes the device out of the block only when no host call
-// that uses it (settuner, switchchannel, is_removed) is in progress, waits
-// for the device-read thread to end, and then destroys it. Filter creation
-// is serialised, so two host threads never get the same index. Flags, the
-// current channel's ids and the PID tables are atomics.
+// Threads: the host calls from any of its threads. What changes the device
+// or the channel (init, reset, settuner, switchchannel) runs one call at a
+// time under m_change, so a tune, its CA command and its PID switch are
+// never mixed with another's, nor with a device being made or destroyed.
+// is_removed holds the device only shared and does not wait for a tune.
+// Reset takes the device out of the block, waits for the device-read thread
+// to end, and then destroys it; nothing else frees it while the library
+// runs. Filter creation is serialised, so two host threads never get the
+// same index. The per-packet road takes no lock of the block: flags, the
+// current channel's ids and the PID tables are atomics, each filter has its
+// own lock.
 //
 // Unload: Shutdown() ends the library's threads and then frees what they
-// use; a thread that does not end in time keeps everything alive.
+// use; a thread that does not end in time keeps everything alive. No host
+// call may be in progress then.
 #pragma once
 
 #include <atomic>
@@ -77,7 +83,7 @@ public:
 private:
     void CreateDevice();
     void CreateFilters();
-    void StartThreads();
+    void StartThreads();  // under m_change
     uint32_t DeviceReadThread();
     uint32_t PipeFeedThread();
     bool FiltersCreated() const { return m_filtersCreated.load(std::memory_order_acquire); }
@@ -85,8 +91,8 @@ private:
 
     DeviceFactory m_factory;
 
-    std::mutex m_lifecycle;         // Init, Reset, Shutdown
-    std::shared_mutex m_deviceUse;  // held shared by host calls that use the device
+    std::mutex m_change;            // Init, Reset, SetTuner, SwitchChannel, Shutdown
+    std::shared_mutex m_deviceUse;  // shared by IsRemoved; exclusive to replace m_device
     std::atomic<CDVBDeviceBase*> m_device{nullptr};
 
     // Made once, by the first init, before m_filtersCreated is set.
@@ -99,13 +105,13 @@ private:
 
     std::atomic<bool> m_deviceReadPaused{false};
     std::atomic<bool> m_pipeFeedPaused{false};
-    plat::ThreadHandle m_pipeFeedThread;    // under m_lifecycle
-    plat::ThreadHandle m_deviceReadThread;  // under m_lifecycle
+    plat::ThreadHandle m_pipeFeedThread;    // under m_change
+    plat::ThreadHandle m_deviceReadThread;  // under m_change
     std::atomic<bool> m_pipeFeedRunning{false};
     std::atomic<bool> m_deviceReadRunning{false};
     std::atomic<bool> m_stopping{false};
     plat::Event m_pipeFeedWake{plat::EventReset::Auto};  // set after each device read
-    bool m_initialised = false;                          // under m_lifecycle
+    bool m_initialised = false;                          // under m_change
 
     std::mutex m_channelLock;
     DVBChannelInfo m_currentChannel;          // under m_channelLock

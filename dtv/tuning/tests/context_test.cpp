@@ -1,10 +1,12 @@
 // The state block's host calls in one process: the client-filter slots, two
-// host threads creating filters at once, a reset that meets a switch in
-// progress, and the library's threads ending before what they use is freed.
+// host threads creating filters at once, switches from several threads at
+// once, a reset that meets a switch in progress, and the library's threads
+// ending before what they use is freed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <future>
 #include <mutex>
@@ -153,6 +155,50 @@ TEST(Context, ResetWaitsForASwitchInProgress) {
     EXPECT_NE(
         std::find(after.begin(), after.end(), "SendCACmd 9fa012 01 01 00 02 00 00 00 00 00 00"),
         after.end());
+}
+
+// Host threads switch to different services at the same moment, round
+// after round: whichever switch ran last, the current channel, the pipe's
+// PIDs and the last CA command sent are all of that one switch.
+TEST(Context, SwitchesFromManyThreadsLeaveOneChannelEverywhere) {
+    InProcess tuner;
+    tuner.Config().onTune = [] { std::this_thread::yield(); };
+    CDVBContext& dtv = *tuner.context;
+    ASSERT_EQ(dtv.Init(), 0);
+    constexpr int kServices = 4;
+    for (int round = 0; round < 100; ++round) {
+        std::atomic<bool> go{false};
+        std::vector<std::thread> hosts;
+        for (int service = 0; service < kServices; ++service) {
+            hosts.emplace_back([&, service] {
+                while (!go) {
+                }
+                SwitchToService(dtv, service);
+            });
+        }
+        go = true;
+        for (std::thread& host : hosts) {
+            host.join();
+        }
+        const DVBChannelInfo current = dtv.CurrentChannel();
+        for (int service = 0; service < kServices; ++service) {
+            const auto layout = dtv_testing::ServiceLayout(service);
+            for (uint16_t pid : layout.SwitchPids()) {
+                ASSERT_EQ(dtv.PipeFilter()->TestPid(pid), layout.serviceId == current.serviceId)
+                    << "round " << round << ", service " << service;
+            }
+        }
+        const auto calls = tuner.Calls();
+        const auto lastCa = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& call) {
+            return call.rfind("SendCACmd", 0) == 0;
+        });
+        ASSERT_NE(lastCa, calls.rend());
+        char sid[16];
+        std::snprintf(sid, sizeof sid, " %02x %02x ", current.serviceId >> 8,
+                      current.serviceId & 0xFF);
+        ASSERT_EQ(lastCa->find(sid), std::string("SendCACmd 9fa012").size())
+            << "round " << round << ": " << *lastCa;
+    }
 }
 
 // The host closes a filter and creates one for another PID again and again

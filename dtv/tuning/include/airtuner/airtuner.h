@@ -8,8 +8,28 @@
 // vxt_dtv_filter_read, vxt_dtv_filter_close. The switched channel's clear
 // packets arrive on the named pipe "\\.\Pipe\vxt_dtv_pipe" (outbound, one
 // reader at a time, 188-byte packets back to back) once the host has
-// connected to it. Every export may be called from any of the host's
-// threads.
+// connected to it.
+//
+// Threads. Every export may be called from any number of the host's threads
+// at once, in any mix; none of them can corrupt the library or the plug-in:
+// - init, reset, settuner and switchchannel run one at a time, each whole:
+//   a switch's tune, CA command and change of the pipe's PIDs never mix
+//   with another call's, and the current channel is the one of the switch
+//   that ran last. A call that comes meanwhile waits: a tune waits up to
+//   about 4 s for the tuner, a switch also for a pipe write in progress
+//   (that is, for the host to read the pipe), an init for the tuner to open.
+// - reset destroys the tuner only once no call and no thread of the library
+//   uses it any more; calls after it answer as without a device.
+// - is_removed, the pause and resume calls, the id queries and the filter
+//   calls never wait for a tune, an init or a reset.
+// - Each filter call acts on one filter under that filter's lock; two
+//   filter_create calls never return the same index. The library does not
+//   know which thread owns an index: once one thread closes a filter,
+//   another may take it with filter_create.
+// - Reading the tuner and feeding the pipe take no lock that these calls
+//   hold for long: they go on during a tune, a switch or a filter read.
+// No export may still be running when the library is unloaded or the
+// process exits.
 #pragma once
 
 #include <stdbool.h>
@@ -25,7 +45,7 @@ const char* vxt_dtv_version(void);
 // tuner and starts the library's threads. 0 also when no tuner (or no
 // plug-in) is there; then nothing runs and vxt_dtv_is_removed is true.
 int vxt_dtv_init(void);
-// Destroys the tuner device (after any settuner or switchchannel in
+// Destroys the tuner device (after any init, settuner or switchchannel in
 // progress); a later init binds anew. 0.
 int vxt_dtv_reset(void);
 // True when there is no device, or no tuner is open, or it has gone.
