@@ -41,6 +41,23 @@ function(suite_support_library target)
   install(TARGETS ${target} LIBRARY DESTINATION .)
 endfunction()
 
+# suite_system_file(<target> FILE <file name>) names a library of the
+# platform layer that stands for a file of the Windows system folder
+# (WMVCORE.DLL), which the deliverables load from C:\Windows\system32. It
+# is no deliverable: the default install leaves it out, and the component
+# `system` installs it into Windows/system32 below the prefix, which is the
+# system root the programs run with:
+#   cmake --install build/debug --component system --prefix "$VXT_ROOT/c"
+function(suite_system_file target)
+  cmake_parse_arguments(ARG "" "FILE" "" ${ARGN})
+  get_filename_component(stem ${ARG_FILE} NAME_WLE)
+  get_filename_component(ext ${ARG_FILE} LAST_EXT)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${stem} PREFIX "" SUFFIX ${ext}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  install(TARGETS ${target} LIBRARY DESTINATION Windows/system32
+          COMPONENT system EXCLUDE_FROM_ALL)
+endfunction()
+
 # suite_add_gtest(<target> LABEL <label> SOURCES ... [LIBS ...] [PROPERTIES ...])
 # One test program per module area. Each test case runs in its own process
 # (gtest_discover_tests), and the suite's test main gives each process a

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "automation_wire.h"
-#include "ipc.h"
-#include "remote.h"
-#include "wire.h"
+#include "automation/automation_wire.h"
+#include "automation/ipc.h"
+#include "automation/remote.h"
+#include "automation/wire.h"
 
 using namespace plat::ui;
 using namespace plat::ui::detail;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/files.h"
 #include "xml_nesting.h"
@@ -45,8 +46,11 @@ bool LoadXmlFile(TiXmlDocument& document, std::string_view path, TiXmlEncoding e
         document.Clear();
         return false;
     }
+    return ParseXmlFileContent(document, std::move(*content), encoding);
+}
+
+bool ParseXmlFileContent(TiXmlDocument& document, std::string text, TiXmlEncoding encoding) {
     // Line ends CR LF and CR become LF, in place.
-    std::string& text = *content;
     size_t out = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r') {

@@ -28,17 +28,15 @@ bool StartsWith(const char* p, const char* tag) {
     return std::strncmp(p, tag, std::strlen(tag)) == 0;
 }
 
-// TinyXML steps over a UTF-8 lead byte by the length it announces. When no
-// announced sequence hides a byte that ends a text or a value ('<', quotes),
-// starts an entity or ends the document, stepping byte by byte stops at
-// the same places, and the scan below holds for UTF-8 documents too.
+// TinyXML steps over a UTF-8 lead byte by the length its own table gives
+// (1 for C0, C1 and F5 to FF). When no such sequence hides a byte that ends
+// a text or a value ('<', quotes), starts an entity or ends the document,
+// stepping byte by byte stops at the same places, and the scan below holds
+// for UTF-8 documents too.
 bool SequencesHideMarkup(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0xC0) {
-            continue;
-        }
-        const size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const auto length = static_cast<size_t>(TiXmlBase::utf8ByteTable[lead]);
         for (size_t j = 1; j < length; ++j) {
             if (i + j >= text.size()) {
                 return true;

@@ -72,6 +72,9 @@ public:
             return {};
         }
         const std::string_view raw = Bytes(count * 2);
+        if (raw.empty()) {
+            return {};  // no units, or a failed read: nothing to copy from
+        }
         WString units(count, u'\0');
         if constexpr (std::endian::native == std::endian::little) {
             std::memcpy(units.data(), raw.data(), raw.size());

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "le_bytes.h"
 #include "platform/registry.h"
 
 namespace {
@@ -54,6 +55,11 @@ TEST(HiveFile, KeyRecordsAreCheckedBeyondTheChecksum) {
     badName.subkeys.push_back(Key(u"a\\b"));
     HiveKey namedRoot;
     namedRoot.name = u"root";
+    // A sound header over an empty body: nothing to copy a name from.
+    std::string emptyBody = EncodeHive(HiveKey());
+    emptyBody.resize(kHiveHeaderSize);
+    le::PutU32(emptyBody, 16, 0);
+    le::PutU32(emptyBody, 20, HiveChecksum({}));
     const struct {
         const char* name;
         std::string file;
@@ -65,6 +71,7 @@ TEST(HiveFile, KeyRecordsAreCheckedBeyondTheChecksum) {
         {"two values of one name", EncodeHive(twoValues), ERROR_BADDB},
         {"backslash in a name", EncodeHive(badName), ERROR_BADDB},
         {"root with a name", EncodeHive(namedRoot), ERROR_BADDB},
+        {"header with an empty body", emptyBody, ERROR_BADDB},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DecodeHive(c.file, &read), c.status) << c.name;

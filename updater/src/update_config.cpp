@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include <tinyxml.h>
 
@@ -13,6 +16,7 @@
 #include "common/number_text.h"
 #include "curl_setup.h"
 #include "local_text.h"
+#include "platform/files.h"
 #include "updater/transfer_settings.h"
 #include "xml_file.h"
 
@@ -53,6 +57,33 @@ void ReadNumberElement(TiXmlElement* root, const char* name, int32_t& member) {
     }
 }
 
+// The settings a file gives, as Init stores them.
+struct ConfigValues {
+    CTextString programName;
+    CTextString appName;
+    CTextString programVersion;
+    CTextString updateServer;
+    int32_t logLevel = 0;
+    CTextString updateLang;
+    int32_t autoUpdateFlag = 0;
+    CTextString userdataPath;
+
+    bool operator==(const ConfigValues&) const = default;
+};
+
+ConfigValues ReadValues(TiXmlElement* root) {
+    ConfigValues values;
+    ReadText(root, "programname", values.programName);
+    ReadText(root, "appname", values.appName);
+    ReadText(root, "mainversion", values.programVersion);
+    ReadText(root, "server", values.updateServer);
+    ReadNumberElement(root, "loglevel", values.logLevel);
+    ReadText(root, "language", values.updateLang);
+    ReadNumberElement(root, "autoupdate", values.autoUpdateFlag);
+    ReadText(root, "userdata", values.userdataPath);
+    return values;
+}
+
 void ReplaceText(TiXmlElement* element, const std::string& text) {
     element->Clear();
     element->LinkEndChild(new TiXmlText(text));
@@ -62,6 +93,22 @@ void ReplaceText(TiXmlElement* element, const std::string& text) {
 TiXmlElement* ConfigRoot(TiXmlDocument& doc) {
     TiXmlElement* root = doc.FirstChildElement();
     return IsNamedNoCase(root, "updatecfg") ? root : nullptr;
+}
+
+// TinyXML's writer does not always write what its reader reads back (the
+// reader drops a text's outer blanks; a byte that announces a UTF-8
+// sequence swallows the entity or end tag written after it): a file is
+// written only when loading it gives the settings the document holds.
+bool ReadsBackTheSame(const std::string& content, const ConfigValues& expected) {
+    if (content.size() > kMaxXmlFileBytes) {
+        return false;
+    }
+    TiXmlDocument saved;
+    if (!ParseXmlFileContent(saved, content, TIXML_ENCODING_UTF8)) {
+        return false;
+    }
+    TiXmlElement* root = ConfigRoot(saved);
+    return root != nullptr && ReadValues(root) == expected;
 }
 
 }  // namespace
@@ -105,14 +152,15 @@ int32_t CUpdateConfig::Init(const CTextString& path) {
             WriteLog(LOG_ERROR, "CUpdateConfig::Init - Init Error ... no <updatecfg> node");
             return -1;
         }
-        ReadText(root, "programname", m_programName);
-        ReadText(root, "appname", m_appName);
-        ReadText(root, "mainversion", m_programVersion);
-        ReadText(root, "server", m_updateServer);
-        ReadNumberElement(root, "loglevel", m_logLevel);
-        ReadText(root, "language", m_updateLang);
-        ReadNumberElement(root, "autoupdate", m_autoUpdateFlag);
-        ReadText(root, "userdata", m_userdataPath);
+        ConfigValues values = ReadValues(root);
+        m_programName = std::move(values.programName);
+        m_appName = std::move(values.appName);
+        m_programVersion = std::move(values.programVersion);
+        m_updateServer = std::move(values.updateServer);
+        m_logLevel = values.logLevel;
+        m_updateLang = std::move(values.updateLang);
+        m_autoUpdateFlag = values.autoUpdateFlag;
+        m_userdataPath = std::move(values.userdataPath);
     } catch (const std::exception& e) {
         WriteLog(LOG_ERROR, "CUpdateConfig::Init - Init Error = %s (%s)", path.c_str(), e.what());
         return -1;
@@ -310,7 +358,13 @@ int32_t CUpdateConfig::Save() {
         if (TiXmlElement* element = FindElement(root, "autoupdate")) {
             ReplaceText(element, std::to_string(m_autoUpdateFlag));
         }
-        if (!SaveXmlFileAtomic(doc, localPath)) {
+        const std::optional<std::string> content = PrintXmlFile(doc);
+        if (!content || !ReadsBackTheSame(*content, ReadValues(root))) {
+            WriteLog(LOG_ERROR, "CUpdateConfig::Save - saving Error ... %s would not read back",
+                     m_xmlPath.c_str());
+            return -1;
+        }
+        if (!plat::fs::WriteFileAtomic(localPath, *content)) {
             WriteLog(LOG_ERROR, "CUpdateConfig::Save - saving Error ... %s", m_xmlPath.c_str());
             return -1;
         }

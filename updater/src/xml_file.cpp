@@ -5,21 +5,22 @@
 #include <string>
 
 #include "common/text_string.h"
-#include "platform/files.h"
 
-bool SaveXmlFileAtomic(const TiXmlDocument& doc, std::string_view path) {
-    // Print into memory with TinyXML's own writer, then replace the file whole.
+std::optional<std::string> PrintXmlFile(const TiXmlDocument& doc) {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* memory = open_memstream(&buffer, &size);
     if (memory == nullptr) {
-        return false;
+        return std::nullopt;
     }
     const bool printed = doc.SaveFile(memory);
-    std::fclose(memory);
+    const bool closed = std::fclose(memory) == 0;
     std::string content(buffer != nullptr ? buffer : "", size);
     std::free(buffer);
-    return printed && plat::fs::WriteFileAtomic(path, content);
+    if (!printed || !closed) {
+        return std::nullopt;
+    }
+    return content;
 }
 
 const char* ElementText(const TiXmlElement* element) {

@@ -2,15 +2,16 @@
 // goes through common/xml_document.h.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <tinyxml.h>
 
 #include "common/xml_document.h"
 
-// Writes `doc` to `path` (local charset) through a temporary file and a
-// rename, so a crash never leaves a truncated file.
-bool SaveXmlFileAtomic(const TiXmlDocument& doc, std::string_view path);
+// The file TinyXML's own writer makes of `doc`; nullopt when it fails.
+std::optional<std::string> PrintXmlFile(const TiXmlDocument& doc);
 
 // The element's text: its first child when that is a text node, else empty.
 const char* ElementText(const TiXmlElement* element);

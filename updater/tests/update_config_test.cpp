@@ -273,6 +273,58 @@ TEST_F(UpdateConfigTest, SaveWritesTheTwoValuesAndKeepsTheRest) {
     EXPECT_EQ(saved.find("<userdata>"), std::string::npos);
 }
 
+// A saved file loads back with the settings saved; what TinyXML's writer
+// would not write faithfully is refused before anything is written.
+TEST_F(UpdateConfigTest, SaveWritesOnlyWhatLoadsBackTheSame) {
+    const struct {
+        const char* what;
+        std::string file;
+        const char* version;  // set before saving, or null
+        bool saved;
+    } cases[] = {
+        // A byte that is no UTF-8 before a control character: the entity
+        // written for the control character must not make the file unreadable.
+        {"no UTF-8 lead, then a control character",
+         "<updatecfg>\xFE\x08"
+         "e></updatecfg>",
+         nullptr, true},
+        {"a text that looks like an entity once unescaped",
+         "<updatecfg><mainversion>1</mainversion><server>&amp;#x41;</server></updatecfg>", nullptr,
+         true},
+        {"a four-byte lead that would swallow the entity written after it",
+         "<updatecfg><mainversion>1</mainversion><appname>\xF0\x08"
+         "ab</appname></updatecfg>",
+         nullptr, false},
+        {"a new version ending in a lead byte that would swallow the end tag",
+         "<updatecfg><mainversion>1</mainversion></updatecfg>", "2.0\xF0", false},
+        {"a new version with a leading blank, which reading drops",
+         "<updatecfg><mainversion>1</mainversion></updatecfg>", " 2.0", false},
+    };
+    const std::string path = TestRoot() + "/cfg/updatecfg.xml";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(path, c.file);
+        ASSERT_EQ(Config().Init(CTextString(path)), 0);
+        if (c.version != nullptr) {
+            Config().SetProgramVersion(c.version);
+        }
+        const CTextString version = Config().GetProgramVersion();
+        const CTextString server = Config().GetUpdateServer();
+        const CTextString appName = Config().GetAppName();
+        EXPECT_EQ(Config().Save(), c.saved ? 0 : -1);
+        if (!c.saved) {
+            EXPECT_EQ(ReadFile(path), c.file);
+            EXPECT_TRUE(
+                LogHas("CUpdateConfig::Save - saving Error ... " + path + " would not read back"));
+            continue;
+        }
+        ASSERT_EQ(Config().Init(CTextString(path)), 0) << ReadFile(path);
+        EXPECT_EQ(Config().GetProgramVersion(), version);
+        EXPECT_EQ(Config().GetUpdateServer(), server);
+        EXPECT_EQ(Config().GetAppName(), appName);
+    }
+}
+
 TEST_F(UpdateConfigTest, SaveFailsOnAnUnreadableFile) {
     const std::string path = TestRoot() + "/cfg/updatecfg.xml";
     WriteFile(path, "<updatecfg><mainversion>1.0</mainversion></updatecfg>");

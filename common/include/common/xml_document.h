@@ -26,3 +26,6 @@ bool ParseXmlText(TiXmlDocument& document, std::string_view text, TiXmlEncoding 
 // Windows-form or Linux) and parses it as TinyXML's LoadFile would (line ends
 // CR LF and CR become LF). False when it is missing or not well-formed.
 bool LoadXmlFile(TiXmlDocument& document, std::string_view path, TiXmlEncoding encoding);
+
+// Parses `content` exactly as LoadXmlFile parses a file that holds it.
+bool ParseXmlFileContent(TiXmlDocument& document, std::string content, TiXmlEncoding encoding);

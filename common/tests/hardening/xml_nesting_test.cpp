@@ -79,7 +79,14 @@ TEST(XmlNesting, RealDocumentsStillParse) {
     const std::string utf8 =
         "\xEF\xBB\xBF<?xml version='1.0'?><r a=\"\xE4\xB8\xAD\"><b>\xE6\x96\x87 &lt;</b>"
         "<!DOCTYPE x><? pi ?></r>trailing";
+    // Bytes TinyXML takes as one-byte characters (C0, C1, F5 to FF) hide no
+    // entity after them.
+    const std::string oneByteLeads = "<r>\xFE&#x08;e&gt;\xC1&amp;\xF5&lt;</r>";
     TiXmlDocument document;
+    EXPECT_TRUE(ParseXmlText(document, oneByteLeads, TIXML_ENCODING_UTF8)) << document.ErrorDesc();
+    EXPECT_STREQ(document.FirstChildElement("r")->GetText(),
+                 "\xFE\x08"
+                 "e>\xC1&\xF5<");
     EXPECT_TRUE(ParseXmlText(document, gb2312, TIXML_ENCODING_UNKNOWN)) << document.ErrorDesc();
     EXPECT_TRUE(ParseXmlText(document, utf8, TIXML_ENCODING_UNKNOWN)) << document.ErrorDesc();
     EXPECT_STREQ(document.FirstChildElement("r")->FirstChildElement("b")->GetText(),

@@ -7,12 +7,12 @@
 
 #include "mlc/media_tree_list.h"
 #include "mlc/uservideo/uploading_item.h"
+#include "mlr/system_process_item.h"
 #include "mls/settings/skin.h"
 #include "mls/settings/skin_resource.h"
 #include "mls/skin/gdi_draw_helper.h"
 #include "mls/skin/skin_image.h"
 #include "mls/widgets/shown_text.h"
-#include "mlsv/uservideo/system_process_item.h"
 
 using namespace plat;
 namespace ui = plat::ui;

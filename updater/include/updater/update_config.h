@@ -30,7 +30,8 @@ public:
     int32_t CheckSelfUpdate();
     // Writes <mainversion> and <autoupdate> back into the file (atomically);
     // 0, or -1 when the file cannot be read, has no <updatecfg> root or
-    // cannot be written.
+    // cannot be written. A file that would not load back with the settings
+    // written is refused: -1, and the old file stays.
     int32_t Save();
 
     // Texts as UTF-8.

@@ -6,8 +6,8 @@ constexpr size_t kMaxQueryFormat = 9;
 
 }  // namespace
 
-void tagMusicChannel::DeriveFileFormat() {
-    for (const plat::WString& url : URLs) {
+void DeriveFileFormat(tagMusicChannel& song) {
+    for (const plat::WString& url : song.URLs) {
         const size_t dot = url.rfind(u'.');
         if (dot == plat::WString::npos) {
             continue;
@@ -15,11 +15,11 @@ void tagMusicChannel::DeriveFileFormat() {
         plat::WString tail = url.substr(dot);
         const size_t query = tail.find(u'?');
         if (query == plat::WString::npos) {
-            FileFormat = std::move(tail);
+            song.FileFormat = std::move(tail);
             return;
         }
         if (query >= 1 && query <= kMaxQueryFormat) {
-            FileFormat = tail.substr(0, query);
+            song.FileFormat = tail.substr(0, query);
             return;
         }
     }

@@ -1,11 +1,11 @@
 #include "mls/widgets/tip_lines.h"
 
+#include "mlr/music_records.h"
 #include "mlr/node_data.h"
 #include "mlr/store_records.h"
+#include "mlr/system_process_item.h"
 #include "mlr/upload_records.h"
 #include "mls/widgets/file_size.h"
-#include "mlsv/music/music_records.h"
-#include "mlsv/uservideo/system_process_item.h"
 #include "platform/framework/fw_time.h"
 
 using plat::fw::CString;

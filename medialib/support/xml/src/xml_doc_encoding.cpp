@@ -3,6 +3,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "icu_code_pages.h"
 #include "mls/xml/xml_doc.h"
 #include "platform/multibyte.h"
 #include "xml_doc_lexer.h"
@@ -73,6 +74,11 @@ void ForEachCodePoint(plat::WStringView wide, Emit emit) {
             emit(IsSurrogate(unit) ? U'?' : static_cast<char32_t>(unit));
         }
     }
+}
+
+// ICU converts only the pages iconv has no converter for.
+bool UsesIcu(int codePage) {
+    return IsIcuCodePage(codePage) && !plat::IsCodePageAvailable(static_cast<unsigned>(codePage));
 }
 
 std::optional<plat::WString> Utf32ToWide(std::string_view bytes) {
@@ -279,6 +285,9 @@ std::optional<plat::WString> ToWide(int codePage, std::string_view bytes) {
     if (codePage < 0) {
         return std::nullopt;
     }
+    if (UsesIcu(codePage)) {
+        return IcuToWide(codePage, bytes);
+    }
     return plat::MultiByteToWide(static_cast<unsigned>(codePage), bytes);
 }
 
@@ -294,6 +303,9 @@ std::optional<std::string> FromWide(int codePage, plat::WStringView wide, bool* 
     }
     if (codePage < 0) {
         return std::nullopt;
+    }
+    if (UsesIcu(codePage)) {
+        return IcuFromWide(codePage, wide, lost);
     }
     return plat::WideToMultiByte(static_cast<unsigned>(codePage), wide,
                                  {.usedDefaultChar = codePage == kCodePageUtf8 ? nullptr : lost});

@@ -1,6 +1,7 @@
 // Encodings of CXmlDoc's files: the encoding-name table, the declared
 // encoding of a text, the UTF-8, UTF-16 and UTF-32 routines, and conversion
-// between code pages (UTF-32 by this class, the others by the platform).
+// between code pages (UTF-32 by this class, the pages glibc's iconv lacks
+// by ICU where it has them, the others by the platform).
 #pragma once
 
 #include <cstdint>

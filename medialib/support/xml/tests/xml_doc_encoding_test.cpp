@@ -65,8 +65,6 @@ TEST(XmlDocEncoding, CodePageOfName) {
     }
 }
 
-// Code pages of the table that this system cannot convert; each behaves as a
-// code page that is not installed.
 // The one-pass decoding of a file's bytes gives what the platform's
 // conversion gives for the same bytes without their NULs.
 TEST(XmlDocEncoding, FileTextMatchesThePlatformConversion) {
@@ -93,26 +91,49 @@ TEST(XmlDocEncoding, FileTextMatchesThePlatformConversion) {
     }
 }
 
+// Code pages of the table that this system cannot convert (neither iconv
+// nor ICU has a converter); each behaves as a code page that is not
+// installed. The pages only ICU converts go through it.
 TEST(XmlDocEncoding, CodePagesWithoutConverter) {
     std::vector<int> missing;
+    std::vector<int> byIcu;
     for (const auto& entry : mls::xml::EncodingNames()) {
         // The UTF-16 names are the document's own form, read and written
         // by the file layer itself.
         if (entry.codePage == mls::xml::kCodePageUtf16 ||
-            entry.codePage == mls::xml::kCodePageUtf16 + 1 ||
-            plat::IsCodePageAvailable(static_cast<unsigned>(entry.codePage))) {
+            entry.codePage == mls::xml::kCodePageUtf16 + 1) {
             continue;
         }
-        if (missing.empty() || missing.back() != entry.codePage) {
-            missing.push_back(entry.codePage);
+        const bool iconv = plat::IsCodePageAvailable(static_cast<unsigned>(entry.codePage));
+        const bool converts = mls::xml::ToWide(entry.codePage, "abc").has_value();
+        if (converts && iconv) {
+            continue;
+        }
+        std::vector<int>& list = converts ? byIcu : missing;
+        if (list.empty() || list.back() != entry.codePage) {
+            list.push_back(entry.codePage);
         }
     }
-    const std::vector<int> expected = {
-        720,   10001, 10002, 10003, 10004, 10005, 10006, 10008, 10081, 20000, 20002, 20105, 20833,
-        20838, 20873, 29001, 57002, 57003, 57004, 57005, 57006, 57007, 57008, 57009, 57010, 57011};
-    EXPECT_EQ(missing, expected);
-    EXPECT_FALSE(mls::xml::ToWide(10001, "abc").has_value());
+    EXPECT_EQ(missing, (std::vector<int>{10001, 10002, 10003, 10004, 10005, 10008, 20000, 20002,
+                                         20105, 20833, 29001}));
+    EXPECT_EQ(byIcu, (std::vector<int>{720, 10006, 10081, 20838, 20873, 57002, 57003, 57004, 57005,
+                                       57006, 57007, 57008, 57009, 57010, 57011}));
     EXPECT_FALSE(mls::xml::ToWide(1200, "a\0b\0").has_value());
+}
+
+// The pages ICU converts behave as the platform's: undecodable bytes and
+// characters a page lacks become "?", the loss reported.
+TEST(XmlDocEncoding, IcuPagesReplaceWhatTheyCannotHold) {
+    bool lost = true;
+    EXPECT_EQ(mls::xml::FromWide(10006, u"\u0391b", &lost), std::string("\xB0"
+                                                                        "b"));
+    EXPECT_FALSE(lost);
+    EXPECT_EQ(mls::xml::FromWide(10006, u"a\u4e2d\xD800", &lost), std::string("a??"));
+    EXPECT_TRUE(lost);
+    // EBCDIC: "?" of the page itself.
+    EXPECT_EQ(mls::xml::FromWide(20873, u"\u4e2d", &lost), std::string("\x6F"));
+    EXPECT_TRUE(lost);
+    EXPECT_EQ(mls::xml::ToWide(57002, "a\xFF"), WString(u"a?"));
 }
 
 TEST(XmlDocEncoding, DeclaredEncoding) {

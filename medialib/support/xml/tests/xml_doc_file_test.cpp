@@ -108,9 +108,9 @@ TEST_F(XmlDocFile, MissingOrRefusedFileLeavesAnEmptyDocument) {
 }
 
 TEST_F(XmlDocFile, UnconvertibleEncodingGivesNoText) {
-    // "utf-16" without a mark names no multibyte code page; x-mac-greek has
+    // "utf-16" without a mark names no multibyte code page; x-mac-arabic has
     // no converter here. Either way there is no text rather than a wrong one.
-    for (const std::string encoding : {"utf-16", "x-mac-greek"}) {
+    for (const std::string encoding : {"utf-16", "x-mac-arabic"}) {
         Write("odd.xml", "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?><r/>");
         CXmlDoc doc;
         EXPECT_FALSE(doc.Load(Path("odd.xml").c_str()));
@@ -146,12 +146,15 @@ TEST_F(XmlDocFile, LoadSaveLoadKeepsTextAndMarks) {
 
 // A file per declared encoding: saved, loaded back to the same text, saved
 // again to the same bytes. The UTF-16 names keep the document's own form
-// without a mark; names with no converter here fail and leave the old file.
+// without a mark; an EBCDIC file's declaration is not readable before it is
+// converted, so it is read with its encoding named; names with no converter
+// here fail and leave the old file.
 TEST_F(XmlDocFile, DeclaredEncodingsRoundTrip) {
     const struct {
         const char16_t* encoding;
         const char16_t* sample;  // characters the encoding holds
         std::string_view start;  // the file's first bytes ("" when not checked)
+        bool ebcdic = false;
     } cases[] = {
         {u"utf-16", u"\u4e2d\U0001F600", std::string_view("<\0?\0x\0", 6)},
         {u"unicode", u"\u4e2d", std::string_view("<\0?\0x\0", 6)},
@@ -163,6 +166,22 @@ TEST_F(XmlDocFile, DeclaredEncodingsRoundTrip) {
         {u"koi8-r", u"\u0416", ""},
         {u"hz-gb-2312", u"\u4e2d\u6587~", ""},
         {u"utf-8", u"\u4e2d\U0001F600", ""},
+        // Converted by ICU.
+        {u"x-iscii-de", u"\u0928\u092e\u0938\u094d\u0924\u0947", ""},
+        {u"x-iscii-be", u"\u09ac\u09be\u0982\u09b2\u09be", ""},
+        {u"x-iscii-ta", u"\u0ba4\u0bae\u0bbf\u0bb4\u0bcd", ""},
+        {u"x-iscii-te", u"\u0c24\u0c46\u0c32\u0c41\u0c17\u0c41", ""},
+        {u"x-iscii-as", u"\u0985\u09b8\u09ae", ""},
+        {u"x-iscii-or", u"\u0b15\u0b25\u0b3e", ""},
+        {u"x-iscii-ka", u"\u0c95\u0ca8\u0ccd\u0ca8\u0ca1", ""},
+        {u"x-iscii-ma", u"\u0d2e\u0d32\u0d2f\u0d3e\u0d33\u0d02", ""},
+        {u"x-iscii-gu", u"\u0a97\u0ac1\u0a9c\u0ab0\u0abe\u0aa4\u0ac0", ""},
+        {u"x-iscii-pa", u"\u0a2a\u0a3e\u0a23\u0a40", ""},
+        {u"dos-720", u"\u0639\u0631\u0628\u064a", ""},
+        {u"x-mac-greek", u"\u0395\u03bb\u03bb\u03ac\u03b4\u03b1", ""},
+        {u"x-mac-turkish", u"T\u00fcrk\u00e7e \u011f\u0131\u015f", ""},
+        {u"x-ebcdic-thai", u"\u0e44\u0e17\u0e22", "\x4C\x6F\xA7\x94\x93", true},
+        {u"x-ebcdic-icelandic", u"\u00cdsland \u00fe\u00f0", "\x4C\x6F\xA7\x94\x93", true},
     };
     for (const auto& c : cases) {
         const WString text = WString(u"<?xml version=\"1.0\" encoding=\"") + c.encoding +
@@ -170,10 +189,18 @@ TEST_F(XmlDocFile, DeclaredEncodingsRoundTrip) {
         const std::string name = Narrow(c.encoding);
         CXmlDoc doc(text);
         ASSERT_TRUE(doc.Save(Path("enc.xml").c_str())) << name << Narrow(doc.GetResult());
+        EXPECT_EQ(Narrow(doc.GetResult()).find("lost"), std::string::npos) << name;
         const std::string bytes = Read("enc.xml");
         EXPECT_EQ(bytes.substr(0, c.start.size()), c.start) << name;
         CXmlDoc again;
-        ASSERT_TRUE(again.Load(Path("enc.xml").c_str())) << name << Narrow(again.GetResult());
+        if (c.ebcdic) {
+            WString read;
+            ASSERT_TRUE(
+                CXmlDoc::ReadTextFile(Path("enc.xml").c_str(), read, nullptr, nullptr, c.encoding));
+            again.SetDocument(read);
+        } else {
+            ASSERT_TRUE(again.Load(Path("enc.xml").c_str())) << name << Narrow(again.GetResult());
+        }
         EXPECT_EQ(again.GetDocument(), text) << name;
         ASSERT_TRUE(again.Save(Path("enc.xml").c_str())) << name;
         EXPECT_EQ(Read("enc.xml"), bytes) << name;
@@ -198,7 +225,7 @@ TEST_F(XmlDocFile, LostCharactersAreNotedAndReplaced) {
 
     // A declared encoding this system cannot write: nothing is written.
     Write("mac.xml", "old content");
-    CXmlDoc mac(u"<?xml version=\"1.0\" encoding=\"x-mac-greek\"?><r/>");
+    CXmlDoc mac(u"<?xml version=\"1.0\" encoding=\"x-mac-hebrew\"?><r/>");
     EXPECT_FALSE(mac.Save(Path("mac.xml").c_str()));
     EXPECT_EQ(Read("mac.xml"), "old content");
 }

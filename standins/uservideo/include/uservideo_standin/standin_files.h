@@ -1,7 +1,9 @@
 // Where the user-video stand-ins (clipcore.dll, ClipSender.dll) keep their
 // files, for the stand-ins and for the tests that script and read them:
 // a folder per stand-in under the test root, $VXT_ROOT/standins/<name>/
-// (or the folder named by $VXT_<NAME>_DIR, upper-case name), holding
+// (or the folder named by $VXT_<NAME>_DIR, upper-case name; without either,
+// under the platform's per-user temp folder, never the current folder),
+// holding
 //
 //   script            what the stand-in does (read at each start)
 //   log               one line per call or message, appended
@@ -36,6 +38,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/folders.h"
+
 namespace uservideo_standin {
 
 inline std::string StandinFolder(const std::string& name) {
@@ -48,7 +52,9 @@ inline std::string StandinFolder(const std::string& name) {
         return folder;
     }
     const char* root = std::getenv("VXT_ROOT");
-    return std::string(root != nullptr ? root : ".") + "/standins/" + name;
+    const std::string base =
+        root != nullptr && *root != 0 ? std::string(root) : plat::NativeTempFolder();
+    return base + "/standins/" + name;
 }
 
 }  // namespace uservideo_standin

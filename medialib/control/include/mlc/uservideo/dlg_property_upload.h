@@ -9,7 +9,7 @@
 
 #include "mlc/uservideo/tag_wrap.h"
 #include "mlc/uservideo/uploading_item.h"
-#include "mlsv/uservideo/system_process_item.h"
+#include "mlr/system_process_item.h"
 #include "platform/framework/framework.h"
 
 inline constexpr plat::fw::UINT kIdDlgPropertyUploading = 281;

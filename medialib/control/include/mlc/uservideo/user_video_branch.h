@@ -16,10 +16,10 @@
 #include "mlc/uservideo/uploading_item.h"
 #include "mlc/uservideo/user_video_pages.h"
 #include "mlc/uservideo/user_video_tree_host.h"
+#include "mlr/system_process_item.h"
 #include "mls/threads/crit_section.h"
 #include "mlsv/bus/upload_records.h"
 #include "mlsv/bus/upload_senders.h"
-#include "mlsv/uservideo/system_process_item.h"
 #include "mlsv/uservideo/upload_complete_list.h"
 
 // Timers of the tree window that reach the branch.

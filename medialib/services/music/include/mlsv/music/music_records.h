@@ -1,47 +1,13 @@
-// The music catalogue's records: one genre and one song. The catalogue
-// download makes them and posts them to the media tree window in a vector
-// (WM_MTL_MUSIC_GENRES, WM_MTL_MUSIC_SONGS); from then on the window's
-// handler owns the vector and its records (FreeMusicGenres/FreeMusicSongs
-// free a list nobody took).
+// The music catalogue's records (declared with the shared records) and what
+// the catalogue download does with them: the song's format from its
+// addresses, and freeing a posted list nobody took.
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "mlr/music_records.h"
 
-#include "platform/codepage.h"
-
-// Seconds a catalogue file stays fresh unless the file says otherwise.
-inline constexpr int32_t kMusicRefreshSeconds = 7200;
-
-struct tagMusicGenera {
-    int64_t ID = 0;
-    plat::WString Name;
-    // The genre's songs are being downloaded; set and read on the window's
-    // thread, cleared there when the download task ends.
-    int32_t downloadRunning = 0;
-    int32_t songsPosted = 0;
-    // The music chart view's own nodes of the genre's songs.
-    std::vector<void*> songNodes;
-    int32_t refreshTime = kMusicRefreshSeconds;
-};
-
-struct tagMusicChannel {
-    int64_t ID = 0;
-    plat::WString Title;
-    plat::WString Artist;
-    plat::WString FileFormat;  // with its leading dot
-    plat::WString FileSize;    // as the catalogue writes it
-    plat::WString spare;       // always empty
-    std::vector<plat::WString> URLs;
-    int32_t iconIndex = 0;
-
-    // The format from the addresses: the text from the last dot of the
-    // first address that gives one (up to a query of 1 to 9 characters).
-    void DeriveFileFormat();
-};
-
-using MusicGeneraList = std::vector<tagMusicGenera*>;
-using MusicChannelList = std::vector<tagMusicChannel*>;
+// The format from the addresses: the text from the last dot of the first
+// address that gives one (up to a query of 1 to 9 characters).
+void DeriveFileFormat(tagMusicChannel& song);
 
 // Frees a list with its records.
 void FreeMusicGenres(MusicGeneraList* list);
