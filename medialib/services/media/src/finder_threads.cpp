@@ -122,7 +122,7 @@ void CDiskMediaFinder::CDiskMediaFinderThread::ScanEverything(IMediaFinderOwner*
     if (owner != nullptr) {
         owner->LoadMediaDirs();
         std::vector<WString> known;
-        owner->WithMediaDirs([&](std::vector<WString>& dirs) { known = dirs; });
+        owner->WithMediaDirs([&](CMediaFolderList& dirs) { known = dirs.Folders(); });
         scanner.SetPauseMs(m_pFinder->GetScanPauseMs());
         for (auto it = known.rbegin(); it != known.rend(); ++it) {
             int32_t depth = 0;

@@ -1,15 +1,29 @@
 #include "fake_finder_owner.h"
 
 #include "mlsv/media/media_files.h"
+#include "platform/files.h"
+
+namespace {
+
+plat::WString FileKey(const plat::WString& path) {
+    if (const auto info = plat::fs::Stat(plat::WStringView(path))) {
+        return plat::Utf8ToUtf16(std::to_string(info->device) + ":" + std::to_string(info->inode));
+    }
+    plat::WString lower = path;
+    ToLowerPath(lower);
+    return lower;
+}
+
+}  // namespace
 
 FakeFinderOwner::FakeFinderOwner()
     : dataFolder(u"C:\\Users\\me\\AppData\\Roaming\\zorbiant\\Reelbox") {}
 
 FakeFinderOwner::~FakeFinderOwner() = default;
 
-bool FakeFinderOwner::IsKnownMediaPath(const plat::WString& lowerPath) {
+bool FakeFinderOwner::IsKnownMediaPath(const plat::WString& path) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return paths_.count(lowerPath) != 0;
+    return paths_.count(FileKey(path)) != 0;
 }
 
 void FakeFinderOwner::VisitCategories(const std::function<bool(const plat::WString&)>& visit) {
@@ -23,8 +37,7 @@ void FakeFinderOwner::VisitCategories(const std::function<bool(const plat::WStri
 
 void FakeFinderOwner::AddLocalMedia(tagLocalMedia* record, int32_t) {
     std::unique_ptr<tagLocalMedia> owned(record);
-    plat::WString key = record->path;
-    ToLowerPath(key);
+    const plat::WString key = FileKey(record->path);
     std::lock_guard<std::mutex> lock(mutex_);
     // The window refuses (and frees) a second record of a path.
     if (paths_.count(key) != 0) {
@@ -53,20 +66,20 @@ tagPlaylist* FakeFinderOwner::GetPlaylistOfItem(MediaTreeItem item) {
     return item == configPlaylist_.get() ? configPlaylist_.get() : nullptr;
 }
 
-void FakeFinderOwner::WithMediaDirs(const std::function<void(std::vector<plat::WString>&)>& use) {
+void FakeFinderOwner::WithMediaDirs(const std::function<void(CMediaFolderList&)>& use) {
     std::lock_guard<std::mutex> lock(mutex_);
     use(dirs_);
 }
 
 void FakeFinderOwner::LoadMediaDirs() {
     std::lock_guard<std::mutex> lock(mutex_);
-    dirs_ = storedDirs;
+    dirs_.Assign(storedDirs);
     ++loads;
 }
 
 void FakeFinderOwner::SaveMediaDirs() {
     std::lock_guard<std::mutex> lock(mutex_);
-    savedDirs = dirs_;
+    savedDirs = dirs_.Folders();
     ++saves;
 }
 
