@@ -4,8 +4,9 @@
 // same size and extension tests over the same tree (warm cache) followed by
 // reading the same tags of every file it found with the same library
 // (TagLib). Both must find the same files. Over the first 5 and all 10 top
-// folders (50,000 and 100,000 files): the rates show whether the walk grows
-// linearly. Goal: at least 0.8 of the floor's rate. Also shown without the
+// folders (50,000 and 100,000 files). Goals: at least 0.8 of the floor's
+// rate, and a rate at 100,000 files within 10 % of the rate at 50,000
+// (BM_FinderGrowth: the walk grows linearly). Also shown without the
 // layer's memory of folder spellings.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <string>
 
 #include "common_bench_ratio.h"
 #include "fake_finder_owner.h"
@@ -228,13 +231,56 @@ BENCHMARK(BM_Find)->Apply(HalfAndWhole);
 BENCHMARK(BM_Finder)->Apply(HalfAndWhole);
 BENCHMARK(BM_FinderNoSpellingCache)->Apply(HalfAndWhole);
 
+// The ratios against find, and the finder's rate over the whole tree
+// against its rate over half of it.
+class FinderReporter : public RatioReporter {
+public:
+    FinderReporter()
+        : RatioReporter({{"BM_Finder", "BM_Find"}, {"BM_FinderNoSpellingCache", "BM_Find"}},
+                        "items_per_second") {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        RatioReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            bool median = false;
+            const auto rate = run.counters.find("items_per_second");
+            if (run.run_name.function_name != "BM_Finder" || rate == run.counters.end() ||
+                !IsFigureRun(run, &median)) {
+                continue;
+            }
+            const std::string& args = run.run_name.args;
+            if (median || medians_.count(args) == 0) {
+                rates_[args] = rate->second.value;
+            }
+            if (median) {
+                medians_.insert(args);
+            }
+        }
+    }
+
+    void Finalize() override {
+        RatioReporter::Finalize();
+        const auto half = rates_.find(std::to_string(kTopFolders / 2));
+        const auto whole = rates_.find(std::to_string(kTopFolders));
+        if (half != rates_.end() && whole != rates_.end() && half->second > 0) {
+            std::printf("  %-44s %6.2f  (vs BM_Finder/%d)\n", "BM_FinderGrowth/100000_vs_50000",
+                        whole->second / half->second, kTopFolders / 2);
+            PrintBenchRow("BM_FinderGrowth/100000_vs_50000", whole->second, half->second,
+                          whole->second / half->second, "items_per_second");
+        }
+    }
+
+private:
+    std::map<std::string, double> rates_;  // by the run's arguments
+    std::set<std::string> medians_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("VXT_ROOT", (fs::current_path() / "finder-bench-root").c_str(), 0);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_Finder", "BM_Find"}, {"BM_FinderNoSpellingCache", "BM_Find"}},
-                           "items_per_second");
+    FinderReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     FreeWmvCore();
     return 0;
