@@ -239,40 +239,27 @@ public:
         : RatioReporter({{"BM_Finder", "BM_Find"}, {"BM_FinderNoSpellingCache", "BM_Find"}},
                         "items_per_second") {}
 
-    void ReportRuns(const std::vector<Run>& runs) override {
-        RatioReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            bool median = false;
-            const auto rate = run.counters.find("items_per_second");
-            if (run.run_name.function_name != "BM_Finder" || rate == run.counters.end() ||
-                !IsFigureRun(run, &median)) {
-                continue;
-            }
-            const std::string& args = run.run_name.args;
-            if (median || medians_.count(args) == 0) {
-                rates_[args] = rate->second.value;
-            }
-            if (median) {
-                medians_.insert(args);
-            }
-        }
-    }
-
     void Finalize() override {
         RatioReporter::Finalize();
-        const auto half = rates_.find(std::to_string(kTopFolders / 2));
-        const auto whole = rates_.find(std::to_string(kTopFolders));
-        if (half != rates_.end() && whole != rates_.end() && half->second > 0) {
+        const double half = RateOf("BM_Finder/" + std::to_string(kTopFolders / 2) + "/");
+        const double whole = RateOf("BM_Finder/" + std::to_string(kTopFolders) + "/");
+        if (half > 0 && whole > 0) {
             std::printf("  %-44s %6.2f  (vs BM_Finder/%d)\n", "BM_FinderGrowth/100000_vs_50000",
-                        whole->second / half->second, kTopFolders / 2);
-            PrintBenchRow("BM_FinderGrowth/100000_vs_50000", whole->second, half->second,
-                          whole->second / half->second, "items_per_second");
+                        whole / half, kTopFolders / 2);
+            PrintBenchRow("BM_FinderGrowth/100000_vs_50000", whole, half, whole / half,
+                          "items_per_second");
         }
     }
 
 private:
-    std::map<std::string, double> rates_;  // by the run's arguments
-    std::set<std::string> medians_;
+    double RateOf(const std::string& prefix) const {
+        for (const auto& [name, rate] : Rates()) {
+            if (name.compare(0, prefix.size(), prefix) == 0) {
+                return rate;
+            }
+        }
+        return 0;
+    }
 };
 
 }  // namespace

@@ -6,10 +6,14 @@
 //   BM_ViewCreate    a view made until its loop idles (window, control, the
 //                    on-screen windows with their skin, queue, thread),
 //                    against BM_LoadSkin: loading the skin's PNG files alone;
-//   BM_MoveWithView  a 1280x720 top-level window holding a view moved and
-//                    resized as a drag does (the host fits the view again,
-//                    every message taken, repaints included), against
-//                    BM_MoveWithoutView: the same moves of a window alone.
+//   BM_MoveWithView  a 1280x720 top-level window holding a running view
+//                    moved and resized as a drag does (every message taken,
+//                    repaints included), against BM_MoveWithoutView: the
+//                    same moves of a window alone. BM_MoveWithViewRefit
+//                    adds what a host that refits the view after each step
+//                    costs (the view's SetPos without a rectangle: the view,
+//                    its control and every on-screen window placed and
+//                    painted again), against the same baseline.
 // The view finds its skin beside its program, so the benchmark lays out an
 // application folder (itself, the stand-in skin) and runs again from there.
 #include <benchmark/benchmark.h>
@@ -162,7 +166,10 @@ void DragStep(ui::Hwnd window, int step) {
     ui::SetWindowPos(window, pos);
 }
 
-void BM_MoveWithView(benchmark::State& state) {
+// What the host does for its view after each step of a drag.
+enum class HostRefit { None, FitToParent };
+
+void MoveWithView(benchmark::State& state, HostRefit refit) {
     PlayerCallBackTable callbacks;
     const ui::Hwnd top = MakeTopLevel();
     std::unique_ptr<CTunedeckView> view = MakeView(callbacks, top);
@@ -170,13 +177,23 @@ void BM_MoveWithView(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         DragStep(top, ++step);
-        view->FitToParent();
+        if (refit == HostRefit::FitToParent) {
+            view->FitToParent();
+        }
         PumpIdle();
     }
     CloseView(*view);
     view.reset();
     ui::DestroyWindow(top);
     PumpIdle();
+}
+
+void BM_MoveWithView(benchmark::State& state) {
+    MoveWithView(state, HostRefit::None);
+}
+
+void BM_MoveWithViewRefit(benchmark::State& state) {
+    MoveWithView(state, HostRefit::FitToParent);
 }
 
 void BM_MoveWithoutView(benchmark::State& state) {
@@ -213,6 +230,7 @@ BENCHMARK(BM_QueueAndPost)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewCreate)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_LoadSkin)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveWithView)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_MoveWithViewRefit)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_MoveWithoutView)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 // The first run: a root, the fake control registered, an application folder
@@ -262,7 +280,8 @@ int main(int argc, char** argv) {
     PlatformUiRatioReporter reporter(
         {std::make_pair(std::string("BM_ViewClose"), std::string("BM_QueueAndPost")),
          std::make_pair(std::string("BM_ViewCreate"), std::string("BM_LoadSkin")),
-         std::make_pair(std::string("BM_MoveWithView"), std::string("BM_MoveWithoutView"))});
+         std::make_pair(std::string("BM_MoveWithView"), std::string("BM_MoveWithoutView")),
+         std::make_pair(std::string("BM_MoveWithViewRefit"), std::string("BM_MoveWithoutView"))});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     plat::com::CoUninitialize();

@@ -3,6 +3,7 @@
 // second scan adds nothing, nor does one file named in another case.
 #include <gtest/gtest.h>
 
+#include "fake_finder_owner.h"
 #include "fake_local_tree.h"
 #include "media_fixtures.h"
 #include "mlsv/media/disk_media_scanner.h"
@@ -12,8 +13,9 @@ using namespace mlc_local_test;
 
 namespace {
 
-// The window as the finder sees it, over the branch and a tree in memory.
-class BranchAsFinderOwner : public IMediaFinderOwner {
+// The window as the finder sees it: its path and category questions and
+// its adds go to the branch, over a tree in memory.
+class BranchAsFinderOwner : public FakeFinderOwner {
 public:
     explicit BranchAsFinderOwner(CLocalMediaLibrary& library) : library_(library) {}
 
@@ -24,22 +26,9 @@ public:
     void AddLocalMedia(tagLocalMedia* record, int32_t fromStore) override {
         library_.AddLocalMedia(record, fromStore);
     }
-    void AddMediaToPlaylist(const plat::WString&, MediaTreeItem, int32_t) override {}
-    MediaTreeItem GetConfigPlaylistItem() override { return nullptr; }
-    tagPlaylist* GetPlaylistOfItem(MediaTreeItem) override { return nullptr; }
-    int32_t GetLocalMediaLoadState() override { return 2; }
-    int32_t GetPlaylistsLoadState() override { return 2; }
-    void WithMediaDirs(const std::function<void(CMediaFolderList&)>& use) override { use(dirs_); }
-    void LoadMediaDirs() override {}
-    void SaveMediaDirs() override {}
-    uint32_t GetEngineThreadId() override { return 0; }
-    void PostInfoBarText(const plat::WString&) override {}
-    void PostScanFinished() override {}
-    plat::WString GetDataFolder() override { return u"C:\\data\\zorbiant\\Reelbox"; }
 
 private:
     CLocalMediaLibrary& library_;
-    CMediaFolderList dirs_;
 };
 
 }  // namespace

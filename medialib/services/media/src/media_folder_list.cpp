@@ -95,24 +95,27 @@ void CMediaFolderList::Replace(size_t id, const WString& folder) {
     Index(id);
 }
 
-size_t CMediaFolderList::FirstContained(View folder) const {
+size_t CMediaFolderList::FirstRootedPrefix(View text) const {
     size_t first = kNone;
-    const auto lookAt = [&](size_t at) {
-        const View rest = folder.substr(at);
-        for (const auto& [length, count] : m_RootedLengths) {
-            if (length > rest.size()) {
-                break;
-            }
-            const View part = rest.substr(0, length);
-            auto [begin, end] = m_Rooted.equal_range(HashOf(part));
-            for (auto it = begin; it != end; ++it) {
-                if (it->second < first && m_Folders[it->second] == part) {
-                    first = it->second;
-                }
+    for (const auto& [length, count] : m_RootedLengths) {
+        if (length > text.size()) {
+            break;
+        }
+        const View part = text.substr(0, length);
+        const auto [begin, end] = m_Rooted.equal_range(HashOf(part));
+        for (auto it = begin; it != end; ++it) {
+            if (it->second < first && m_Folders[it->second] == part) {
+                first = it->second;
             }
         }
-    };
-    ForEachAnchor(folder, lookAt);
+    }
+    return first;
+}
+
+size_t CMediaFolderList::FirstContained(View folder) const {
+    size_t first = kNone;
+    ForEachAnchor(
+        folder, [&](size_t at) { first = std::min(first, FirstRootedPrefix(folder.substr(at))); });
     for (size_t id : m_Unrooted) {
         if (id >= first) {
             break;
@@ -174,19 +177,8 @@ CMediaFolderList::Change CMediaFolderList::RecordByScan(const WString& folder) {
 
 bool CMediaFolderList::HasEntryBeginning(const WString& path) const {
     const View text = path;
-    if (IsRooted(text)) {
-        for (const auto& [length, count] : m_RootedLengths) {
-            if (length > text.size()) {
-                break;
-            }
-            const View part = text.substr(0, length);
-            auto [begin, end] = m_Rooted.equal_range(HashOf(part));
-            for (auto it = begin; it != end; ++it) {
-                if (m_Folders[it->second] == part) {
-                    return true;
-                }
-            }
-        }
+    if (IsRooted(text) && FirstRootedPrefix(text) != kNone) {
+        return true;
     }
     return std::any_of(m_Unrooted.begin(), m_Unrooted.end(), [&](size_t id) {
         return text.substr(0, m_Folders[id].size()) == m_Folders[id];

@@ -5,13 +5,17 @@
 
 namespace {
 
-plat::WString FileKey(const plat::WString& path) {
-    if (const auto info = plat::fs::Stat(plat::WStringView(path))) {
-        return plat::Utf8ToUtf16(std::to_string(info->device) + ":" + std::to_string(info->inode));
-    }
+plat::WString Lowered(const plat::WString& path) {
     plat::WString lower = path;
     ToLowerPath(lower);
     return lower;
+}
+
+// Two spellings of one path are two files only when both are on disk apart.
+bool NameOneFile(const plat::WString& a, const plat::WString& b) {
+    const auto first = plat::fs::Stat(plat::WStringView(a));
+    const auto second = plat::fs::Stat(plat::WStringView(b));
+    return !first || !second || (first->device == second->device && first->inode == second->inode);
 }
 
 }  // namespace
@@ -23,7 +27,23 @@ FakeFinderOwner::~FakeFinderOwner() = default;
 
 bool FakeFinderOwner::IsKnownMediaPath(const plat::WString& path) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return paths_.count(FileKey(path)) != 0;
+    return KnownLocked(path);
+}
+
+bool FakeFinderOwner::KnownLocked(const plat::WString& path) {
+    if (paths_.count(path) != 0) {
+        return true;
+    }
+    const auto variants = spellings_.find(Lowered(path));
+    if (variants == spellings_.end()) {
+        return false;
+    }
+    for (const plat::WString& known : variants->second) {
+        if (NameOneFile(known, path)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void FakeFinderOwner::VisitCategories(const std::function<bool(const plat::WString&)>& visit) {
@@ -37,12 +57,13 @@ void FakeFinderOwner::VisitCategories(const std::function<bool(const plat::WStri
 
 void FakeFinderOwner::AddLocalMedia(tagLocalMedia* record, int32_t) {
     std::unique_ptr<tagLocalMedia> owned(record);
-    const plat::WString key = FileKey(record->path);
+    const plat::WString key = record->path;
     std::lock_guard<std::mutex> lock(mutex_);
-    // The window refuses (and frees) a second record of a path.
-    if (paths_.count(key) != 0) {
+    // The window refuses (and frees) a second record of a file.
+    if (KnownLocked(key)) {
         return;
     }
+    spellings_[Lowered(key)].push_back(key);
     order_.push_back(record);
     ++categories_[record->genera];
     paths_[key] = std::move(owned);

@@ -66,8 +66,10 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
-    // By the file on disk, or the lower-cased path of one that is not there.
+    // A path is known as spelled, or as another spelling of the same file.
+    bool KnownLocked(const plat::WString& path);
     std::map<plat::WString, std::unique_ptr<tagLocalMedia>> paths_;
+    std::map<plat::WString, std::vector<plat::WString>> spellings_;  // by lower-cased path
     std::vector<const tagLocalMedia*> order_;
     std::map<plat::WString, int> categories_;
     CMediaFolderList dirs_;

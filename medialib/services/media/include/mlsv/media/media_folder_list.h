@@ -39,6 +39,8 @@ private:
     using View = std::u16string_view;
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
+    // The lowest index of a rooted entry that `text` begins with.
+    size_t FirstRootedPrefix(View text) const;
     // The lowest index of an entry that `folder` contains (kNone when none).
     size_t FirstContained(View folder) const;
     // The lowest index of an entry that contains `folder`, which is rooted.
