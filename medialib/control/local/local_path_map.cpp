@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/files.h"
+#include "mlsv/media/media_files.h"
 #include "platform/text_case.h"
 
 namespace mlc_local {
@@ -13,13 +13,6 @@ plat::WString Lowered(const plat::WString& text) {
     plat::WString lower = text;
     plat::MakeLowerCase(lower);
     return lower;
-}
-
-// Two spellings of one path are two files only when both are on disk apart.
-bool NameOneFile(const plat::WString& a, const plat::WString& b) {
-    const auto first = plat::fs::Stat(plat::WStringView(a));
-    const auto second = plat::fs::Stat(plat::WStringView(b));
-    return !first || !second || (first->device == second->device && first->inode == second->inode);
 }
 
 }  // namespace
@@ -36,7 +29,7 @@ bool CLocalPathMap::Contains(const plat::WString& path) const {
     const auto [first, last] = m_ByCase.equal_range(std::hash<plat::WString>{}(lower));
     for (auto it = first; it != last; ++it) {
         const plat::WString& known = *it->second;
-        if (known.size() == path.size() && Lowered(known) == lower && NameOneFile(known, path)) {
+        if (known.size() == path.size() && Lowered(known) == lower && MayNameOneFile(known, path)) {
             return true;
         }
     }

@@ -1,7 +1,6 @@
 #include "fake_finder_owner.h"
 
 #include "mlsv/media/media_files.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -9,13 +8,6 @@ plat::WString Lowered(const plat::WString& path) {
     plat::WString lower = path;
     ToLowerPath(lower);
     return lower;
-}
-
-// Two spellings of one path are two files only when both are on disk apart.
-bool NameOneFile(const plat::WString& a, const plat::WString& b) {
-    const auto first = plat::fs::Stat(plat::WStringView(a));
-    const auto second = plat::fs::Stat(plat::WStringView(b));
-    return !first || !second || (first->device == second->device && first->inode == second->inode);
 }
 
 }  // namespace
@@ -39,7 +31,7 @@ bool FakeFinderOwner::KnownLocked(const plat::WString& path) {
         return false;
     }
     for (const plat::WString& known : variants->second) {
-        if (NameOneFile(known, path)) {
+        if (MayNameOneFile(known, path)) {
             return true;
         }
     }
