@@ -36,8 +36,11 @@ void CDiskMediaFinder::CDiskMediaAddThread::RequestDefaultPlaylist(IMediaFinderO
     WString name;
     {
         list->lock.Enter();
+        // Set once only, so nothing rewrites it under a later reader.
         const bool requested = list->entriesRequested != 0;
-        list->entriesRequested = 1;
+        if (!requested) {
+            list->entriesRequested = 1;
+        }
         name = list->name;
         list->lock.Leave();
         if (requested) {
