@@ -58,6 +58,10 @@ public:
         }
     }
 
+protected:
+    // Each run's figure by its full name (the median of repeated runs).
+    const std::map<std::string, double>& Rates() const { return rates_; }
+
 private:
     std::vector<std::pair<std::string, std::string>> pairs_;
     std::string counter_;

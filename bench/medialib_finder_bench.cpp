@@ -4,8 +4,9 @@
 // same size and extension tests over the same tree (warm cache) followed by
 // reading the same tags of every file it found with the same library
 // (TagLib). Both must find the same files. Over the first 5 and all 10 top
-// folders (50,000 and 100,000 files): the rates show whether the walk grows
-// linearly. Goal: at least 0.8 of the floor's rate. Also shown without the
+// folders (50,000 and 100,000 files). Goals: at least 0.8 of the floor's
+// rate, and a rate at 100,000 files within 10 % of the rate at 50,000
+// (BM_FinderGrowth: the walk grows linearly). Also shown without the
 // layer's memory of folder spellings.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -15,7 +16,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <string>
 
 #include "common_bench_ratio.h"
 #include "fake_finder_owner.h"
@@ -228,13 +231,43 @@ BENCHMARK(BM_Find)->Apply(HalfAndWhole);
 BENCHMARK(BM_Finder)->Apply(HalfAndWhole);
 BENCHMARK(BM_FinderNoSpellingCache)->Apply(HalfAndWhole);
 
+// The ratios against find, and the finder's rate over the whole tree
+// against its rate over half of it.
+class FinderReporter : public RatioReporter {
+public:
+    FinderReporter()
+        : RatioReporter({{"BM_Finder", "BM_Find"}, {"BM_FinderNoSpellingCache", "BM_Find"}},
+                        "items_per_second") {}
+
+    void Finalize() override {
+        RatioReporter::Finalize();
+        const double half = RateOf("BM_Finder/" + std::to_string(kTopFolders / 2) + "/");
+        const double whole = RateOf("BM_Finder/" + std::to_string(kTopFolders) + "/");
+        if (half > 0 && whole > 0) {
+            std::printf("  %-44s %6.2f  (vs BM_Finder/%d)\n", "BM_FinderGrowth/100000_vs_50000",
+                        whole / half, kTopFolders / 2);
+            PrintBenchRow("BM_FinderGrowth/100000_vs_50000", whole, half, whole / half,
+                          "items_per_second");
+        }
+    }
+
+private:
+    double RateOf(const std::string& prefix) const {
+        for (const auto& [name, rate] : Rates()) {
+            if (name.compare(0, prefix.size(), prefix) == 0) {
+                return rate;
+            }
+        }
+        return 0;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("VXT_ROOT", (fs::current_path() / "finder-bench-root").c_str(), 0);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_Finder", "BM_Find"}, {"BM_FinderNoSpellingCache", "BM_Find"}},
-                           "items_per_second");
+    FinderReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     FreeWmvCore();
     return 0;

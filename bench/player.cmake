@@ -12,7 +12,8 @@ if(TARGET Tunedeck)
   target_link_libraries(player_message_test_bench PRIVATE Tunedeck benchmark::benchmark)
 endif()
 # The view's close (Escape to the loop's end) against a queue send answered by
-# a post, and its creation against loading its skin alone (it runs itself
+# a post, its creation against loading its skin alone, and moves of a window
+# holding a view against the same moves of a window alone (it runs itself
 # again from an application folder holding the stand-in skin).
 if(TARGET player_test_support)
   add_executable(player_view_bench ${CMAKE_CURRENT_LIST_DIR}/player_view_bench.cpp)

@@ -5,7 +5,15 @@
 //                    send answered by a post from another thread;
 //   BM_ViewCreate    a view made until its loop idles (window, control, the
 //                    on-screen windows with their skin, queue, thread),
-//                    against BM_LoadSkin: loading the skin's PNG files alone.
+//                    against BM_LoadSkin: loading the skin's PNG files alone;
+//   BM_MoveWithView  a 1280x720 top-level window holding a running view
+//                    moved and resized as a drag does (every message taken,
+//                    repaints included), against BM_MoveWithoutView: the
+//                    same moves of a window alone. BM_MoveWithViewRefit
+//                    adds what a host that refits the view after each step
+//                    costs (the view's SetPos without a rectangle: the view,
+//                    its control and every on-screen window placed and
+//                    painted again), against the same baseline.
 // The view finds its skin beside its program, so the benchmark lays out an
 // application folder (itself, the stand-in skin) and runs again from there.
 #include <benchmark/benchmark.h>
@@ -41,15 +49,17 @@ namespace {
 
 constexpr const char* kChildMark = "DECK_BENCH_IN_APP";
 
+ui::Hwnd MakeTopLevel() {
+    ui::CreateWindowOptions options;
+    options.className = plat::com::kControlHostClassName;
+    options.style = ui::WS_OVERLAPPEDWINDOW | ui::WS_VISIBLE;
+    options.width = 1280;
+    options.height = 720;
+    return ui::CreateWindowEx(options);
+}
+
 ui::Hwnd Parent() {
-    static const ui::Hwnd parent = [] {
-        ui::CreateWindowOptions options;
-        options.className = plat::com::kControlHostClassName;
-        options.style = ui::WS_OVERLAPPEDWINDOW | ui::WS_VISIBLE;
-        options.width = 1280;
-        options.height = 720;
-        return ui::CreateWindowEx(options);
-    }();
+    static const ui::Hwnd parent = MakeTopLevel();
     return parent;
 }
 
@@ -62,9 +72,10 @@ void PumpIdle() {
     }
 }
 
-std::unique_ptr<CTunedeckView> MakeView(PlayerCallBackTable& callbacks) {
+std::unique_ptr<CTunedeckView> MakeView(PlayerCallBackTable& callbacks,
+                                        ui::Hwnd parent = Parent()) {
     auto view = std::make_unique<CTunedeckView>(callbacks);
-    if (!view->Create(Parent(), ui::Rect{}, ui::WS_CHILD | ui::WS_VISIBLE, ui::WS_EX_NOPARENTNOTIFY,
+    if (!view->Create(parent, ui::Rect{}, ui::WS_CHILD | ui::WS_VISIBLE, ui::WS_EX_NOPARENTNOTIFY,
                       0)) {
         std::abort();
     }
@@ -143,6 +154,60 @@ void BM_ViewCreate(benchmark::State& state) {
     }
 }
 
+// One step of a drag: a new place, and every other step 16 pixels less
+// each way (then back to 1280x720).
+void DragStep(ui::Hwnd window, int step) {
+    ui::WindowPos pos;
+    pos.x = 20 + step % 64;
+    pos.y = 10 + step % 32;
+    pos.cx = step % 2 == 0 ? 1280 : 1264;
+    pos.cy = step % 2 == 0 ? 720 : 704;
+    pos.flags = ui::SWP_NOZORDER | ui::SWP_NOACTIVATE;
+    ui::SetWindowPos(window, pos);
+}
+
+// What the host does for its view after each step of a drag.
+enum class HostRefit { None, FitToParent };
+
+void MoveWithView(benchmark::State& state, HostRefit refit) {
+    PlayerCallBackTable callbacks;
+    const ui::Hwnd top = MakeTopLevel();
+    std::unique_ptr<CTunedeckView> view = MakeView(callbacks, top);
+    PumpIdle();
+    int step = 0;
+    for (auto _ : state) {
+        DragStep(top, ++step);
+        if (refit == HostRefit::FitToParent) {
+            view->FitToParent();
+        }
+        PumpIdle();
+    }
+    CloseView(*view);
+    view.reset();
+    ui::DestroyWindow(top);
+    PumpIdle();
+}
+
+void BM_MoveWithView(benchmark::State& state) {
+    MoveWithView(state, HostRefit::None);
+}
+
+void BM_MoveWithViewRefit(benchmark::State& state) {
+    MoveWithView(state, HostRefit::FitToParent);
+}
+
+void BM_MoveWithoutView(benchmark::State& state) {
+    const ui::Hwnd top = MakeTopLevel();
+    PumpIdle();
+    int step = 0;
+    for (auto _ : state) {
+        DragStep(top, ++step);
+        PumpIdle();
+    }
+    ui::DestroyWindow(top);
+    PumpIdle();
+}
+
 // Every PNG of the skin (a few more than the view loads).
 void BM_LoadSkin(benchmark::State& state) {
     std::vector<std::string> files;
@@ -164,6 +229,9 @@ BENCHMARK(BM_ViewClose)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_QueueAndPost)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewCreate)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(BM_LoadSkin)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveWithView)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_MoveWithViewRefit)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_MoveWithoutView)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 // The first run: a root, the fake control registered, an application folder
 // with a copy of this program and the skin; the copy runs the benchmarks.
@@ -211,7 +279,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     PlatformUiRatioReporter reporter(
         {std::make_pair(std::string("BM_ViewClose"), std::string("BM_QueueAndPost")),
-         std::make_pair(std::string("BM_ViewCreate"), std::string("BM_LoadSkin"))});
+         std::make_pair(std::string("BM_ViewCreate"), std::string("BM_LoadSkin")),
+         std::make_pair(std::string("BM_MoveWithView"), std::string("BM_MoveWithoutView")),
+         std::make_pair(std::string("BM_MoveWithViewRefit"), std::string("BM_MoveWithoutView"))});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     plat::com::CoUninitialize();

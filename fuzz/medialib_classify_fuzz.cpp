@@ -25,9 +25,7 @@ public:
     tagPlaylist* GetPlaylistOfItem(MediaTreeItem) override { return nullptr; }
     int32_t GetLocalMediaLoadState() override { return 0; }
     int32_t GetPlaylistsLoadState() override { return 0; }
-    void WithMediaDirs(const std::function<void(std::vector<plat::WString>&)>& use) override {
-        use(dirs_);
-    }
+    void WithMediaDirs(const std::function<void(CMediaFolderList&)>& use) override { use(dirs_); }
     void LoadMediaDirs() override {}
     void SaveMediaDirs() override {}
     uint32_t GetEngineThreadId() override { return 0; }
@@ -36,7 +34,7 @@ public:
     plat::WString GetDataFolder() override { return u"C:\\data\\zorbiant\\Reelbox"; }
 
 private:
-    std::vector<plat::WString> dirs_;
+    CMediaFolderList dirs_;
 };
 
 // The input as three UTF-16 texts separated by zero units.

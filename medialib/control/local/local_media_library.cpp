@@ -8,16 +8,6 @@
 
 namespace mlc_local {
 
-namespace {
-
-plat::WString LowerPath(const plat::WString& path) {
-    plat::WString lower = path;
-    ToLowerPath(lower);
-    return lower;
-}
-
-}  // namespace
-
 CLocalMediaLibrary::~CLocalMediaLibrary() {
     // Normally empty: the window ran FreeAll while its tree existed.
     for (const auto& [name, data] : m_GeneraMap) {
@@ -37,10 +27,10 @@ void CLocalMediaLibrary::AddLocalMedia(tagLocalMedia* record, int32_t fromStore)
     if (record == nullptr) {
         return;
     }
-    const plat::WString lower = LowerPath(record->path);
+    const plat::WString path = record->path;
     {
         CCritSectionLock lock(&m_ListLock);
-        if (!m_PathMap.try_emplace(lower, record).second) {
+        if (!m_PathMap.Insert(path, record)) {
             delete record;
             return;
         }
@@ -51,14 +41,14 @@ void CLocalMediaLibrary::AddLocalMedia(tagLocalMedia* record, int32_t fromStore)
     }
     if (!m_Tree.PostAddRecord(record, fromStore)) {
         CCritSectionLock lock(&m_ListLock);
-        m_PathMap.erase(lower);
+        m_PathMap.Erase(path, record);
         delete record;
     }
 }
 
-bool CLocalMediaLibrary::IsKnownPath(const plat::WString& lowerPath) {
+bool CLocalMediaLibrary::IsKnownPath(const plat::WString& path) {
     CCritSectionLock lock(&m_ListLock);
-    return m_PathMap.count(lowerPath) != 0;
+    return m_PathMap.Contains(path);
 }
 
 void CLocalMediaLibrary::VisitCategories(const std::function<bool(const plat::WString&)>& visit) {
@@ -72,7 +62,7 @@ void CLocalMediaLibrary::VisitCategories(const std::function<bool(const plat::WS
 
 size_t CLocalMediaLibrary::PathCount() {
     CCritSectionLock lock(&m_ListLock);
-    return m_PathMap.size();
+    return m_PathMap.Size();
 }
 
 tagLocalMediaGenera* CLocalMediaLibrary::CategoryOf(MediaTreeItem item) {
@@ -176,15 +166,12 @@ void CLocalMediaLibrary::AddFileNode(tagLocalMediaGenera* genera, tagLocalMedia*
 
 void CLocalMediaLibrary::PointPathAt(const plat::WString& path, tagLocalMedia* record) {
     CCritSectionLock lock(&m_ListLock);
-    m_PathMap[LowerPath(path)] = record;
+    m_PathMap.Point(path, record);
 }
 
 void CLocalMediaLibrary::ForgetPath(const tagLocalMedia* record) {
     CCritSectionLock lock(&m_ListLock);
-    const auto it = m_PathMap.find(LowerPath(record->path));
-    if (it != m_PathMap.end() && it->second == record) {
-        m_PathMap.erase(it);
-    }
+    m_PathMap.Erase(record->path, record);
 }
 
 void CLocalMediaLibrary::FreeFile(tagLocalMedia* record, tagMediaItemData* data) {
@@ -563,7 +550,7 @@ void CLocalMediaLibrary::FreeAll() {
     {
         CCritSectionLock lock(&m_ListLock);
         categories.swap(m_GeneraMap);
-        m_PathMap.clear();
+        m_PathMap.Clear();
     }
     m_CategoriesBySerial.clear();
     m_DefaultEntries.clear();

@@ -1,7 +1,7 @@
 // The local media branch's records and categories: the path map that keeps
-// a file in the tree once, the category map ordered by plain code-unit
-// comparison, and every change of them (add, merge, remove, delete, move,
-// rename), with the tree reached through ILocalMediaTree.
+// a file in the tree once (case twins are two files, local_path_map.h), the category map ordered by
+// plain code-unit comparison, and every change of them (add, merge, remove, delete, move, rename),
+// with the tree reached through ILocalMediaTree.
 //
 // Ownership: the library owns every record it accepted, every category
 // record, and the node data of category and file nodes; it frees them when
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "local_media_tree.h"
+#include "local_path_map.h"
 #include "mls/threads/crit_section.h"
 
 struct tagLocalMediaGenera {
@@ -53,10 +54,11 @@ public:
     CLocalMediaLibrary(const CLocalMediaLibrary&) = delete;
     CLocalMediaLibrary& operator=(const CLocalMediaLibrary&) = delete;
 
-    // Any thread: takes the record; a path known already (ignoring case)
-    // frees it, a new one is handed to the window.
+    // Any thread: takes the record; a file known already frees it, a new
+    // one is handed to the window.
     void AddLocalMedia(tagLocalMedia* record, int32_t fromStore);
-    bool IsKnownPath(const plat::WString& lowerPath);
+    // True when the file at `path` is known (as spelled or in another case).
+    bool IsKnownPath(const plat::WString& path);
     // Each category name in map order under the list lock, until `visit`
     // returns true.
     void VisitCategories(const std::function<bool(const plat::WString&)>& visit);
@@ -121,8 +123,8 @@ private:
 
     ILocalMediaTree& m_Tree;
     CCritSection m_ListLock;
-    std::unordered_map<plat::WString, tagLocalMedia*> m_PathMap;  // lower-cased path
-    std::map<plat::WString, tagMediaItemData*> m_GeneraMap;       // code-unit order
+    CLocalPathMap m_PathMap;
+    std::map<plat::WString, tagMediaItemData*> m_GeneraMap;  // code-unit order
     // Node data of file nodes, by record (a file without a node has none).
     std::unordered_map<tagLocalMedia*, tagMediaItemData*> m_FileData;
 

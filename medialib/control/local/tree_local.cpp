@@ -31,15 +31,15 @@ void CMediaTreeList::AddLocalMedia(tagLocalMedia* media, int32_t fromStore) {
     m_pLocalBranch->Library().AddLocalMedia(media, fromStore);
 }
 
-bool CMediaTreeList::IsKnownMediaPath(const WString& lowerPath) {
-    return m_pLocalBranch->Library().IsKnownPath(lowerPath);
+bool CMediaTreeList::IsKnownMediaPath(const WString& path) {
+    return m_pLocalBranch->Library().IsKnownPath(path);
 }
 
 void CMediaTreeList::VisitCategories(const std::function<bool(const WString& name)>& visit) {
     m_pLocalBranch->Library().VisitCategories(visit);
 }
 
-void CMediaTreeList::WithMediaDirs(const std::function<void(std::vector<WString>& dirs)>& use) {
+void CMediaTreeList::WithMediaDirs(const std::function<void(CMediaFolderList& dirs)>& use) {
     CCritSectionLock lock(&m_MediaDirsLock);
     use(m_MediaDirs);
 }
@@ -47,15 +47,16 @@ void CMediaTreeList::WithMediaDirs(const std::function<void(std::vector<WString>
 void CMediaTreeList::LoadMediaDirs() {
     CCritSectionLock lock(&m_MediaDirsLock);
     if (m_pStore != nullptr) {
-        m_MediaDirs.clear();
-        m_pStore->GetMediaDirs(m_MediaDirs);
+        std::vector<WString> dirs;
+        m_pStore->GetMediaDirs(dirs);
+        m_MediaDirs.Assign(std::move(dirs));
     }
 }
 
 void CMediaTreeList::SaveMediaDirs() {
     CCritSectionLock lock(&m_MediaDirsLock);
     if (m_pStore != nullptr) {
-        m_pStore->SaveMediaDirs(m_MediaDirs);
+        m_pStore->SaveMediaDirs(m_MediaDirs.Folders());
     }
 }
 

@@ -95,7 +95,7 @@ void CMediaLibraryStore::SaveLocalMedia(const tagLocalMedia* media) {
     if (!LoadEnsured(doc, m_strLocalMediaFile, u"Medias") || !EnterLevel(doc, u"Medias", false)) {
         return;
     }
-    if (!FindKeyed(doc, u"LM", media->path)) {
+    if (!FindKeyed(doc, u"LM", media->path, KeyMatch::Exact)) {
         doc.AddElement(u"LM", media->path.c_str());
     }
     WriteMedia(doc, *media, MediaElement::LocalMedia);
@@ -106,7 +106,7 @@ void CMediaLibraryStore::RemoveLocalMedia(const tagLocalMedia* media) {
     CCritSectionLock hold(&m_Lock);
     CXmlDoc doc;
     if (OpenLevel(doc, m_strLocalMediaFile, u"Medias", false) &&
-        FindKeyed(doc, u"LM", media->path)) {
+        FindKeyed(doc, u"LM", media->path, KeyMatch::Exact)) {
         doc.RemoveElement();
         doc.Save(m_strLocalMediaFile.c_str());
     }

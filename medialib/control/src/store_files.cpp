@@ -120,7 +120,15 @@ bool KeysEqual(const plat::WString& a, const plat::WString& b) {
     return lowerA == lowerB;
 }
 
-bool FindKeyed(CXmlDoc& doc, const char16_t* name, const plat::WString& key) {
+bool FindKeyed(CXmlDoc& doc, const char16_t* name, const plat::WString& key, KeyMatch match) {
+    if (match == KeyMatch::Exact) {
+        while (doc.FindElement(name)) {
+            if (doc.GetData() == key) {
+                return true;
+            }
+        }
+        return false;
+    }
     plat::WString lowerKey = key;
     plat::MakeLowerCase(lowerKey);
     while (doc.FindElement(name)) {

@@ -33,10 +33,15 @@ bool EnterLevel(CXmlDoc& doc, const char16_t* second, bool addSecond);
 // file does not load.
 bool OpenLevel(CXmlDoc& doc, const plat::WString& path, const char16_t* second, bool addSecond);
 
+// How a key meets an element's text: download addresses and playlist
+// entries ignoring case; local media paths as spelled, since two files may
+// differ in case only.
+enum class KeyMatch { IgnoringCase, Exact };
+
 // Positions on the first element `name` of the entered parent whose text
-// equals `key` ignoring case; false, positioned after the last one, when
-// none does.
-bool FindKeyed(CXmlDoc& doc, const char16_t* name, const plat::WString& key);
+// equals `key`; false, positioned after the last one, when none does.
+bool FindKeyed(CXmlDoc& doc, const char16_t* name, const plat::WString& key,
+               KeyMatch match = KeyMatch::IgnoringCase);
 
 // Moves a load state from not loaded to started; false when the load ran
 // or runs already.

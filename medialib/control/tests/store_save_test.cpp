@@ -45,7 +45,9 @@ TEST_F(StoreSave, AFreshDataFolderGetsItsFoldersAndTwoFiles) {
     EXPECT_EQ(store.GetDefaultPlaylist(), u"默认播放列表");  // none configured yet
 }
 
-TEST_F(StoreSave, LocalMediaInAttributeOrderWithKeysIgnoringCase) {
+// Paths are keys as spelled: a file whose path differs in case only is
+// another file with its own element.
+TEST_F(StoreSave, LocalMediaInAttributeOrderWithPathsAsSpelled) {
     CMediaLibraryStore store(nullptr);
     tagLocalMedia media;
     media.path = u"D:\\Movies\\A&B.rmvb";
@@ -56,14 +58,27 @@ TEST_F(StoreSave, LocalMediaInAttributeOrderWithKeysIgnoringCase) {
     media.duration = u"1:02:03";
     media.fileSize = 5000000000;
     store.SaveLocalMedia(&media);
-    media.path = u"d:\\movies\\a&b.RMVB";  // the same key: the one element is updated
+    tagLocalMedia twin = media;
+    twin.path = u"d:\\movies\\a&b.RMVB";
+    twin.name = u"twin";
+    store.SaveLocalMedia(&twin);
     media.fileSize = -1;
-    store.SaveLocalMedia(&media);
-    EXPECT_EQ(Bytes(store.m_strLocalMediaFile),
-              std::string(kDeclaration) +
-                  "<Root>\r\n<Medias>\r\n<LM Name=\"A&amp;B\" NamePinYin=\"ab\" "
-                  "ExtName=\".rmvb\" Genera=\"\xE7\x94\xB5\xE5\xBD\xB1\" Duration=\"1:02:03\" "
-                  "FileSize=\"-1\">D:\\Movies\\A&amp;B.rmvb</LM>\r\n</Medias>\r\n</Root>\r\n");
+    store.SaveLocalMedia(&media);  // updates its own element only
+    const std::string first =
+        "<LM Name=\"A&amp;B\" NamePinYin=\"ab\" ExtName=\".rmvb\" "
+        "Genera=\"\xE7\x94\xB5\xE5\xBD\xB1\" Duration=\"1:02:03\" "
+        "FileSize=\"-1\">D:\\Movies\\A&amp;B.rmvb</LM>\r\n";
+    const std::string second =
+        "<LM Name=\"twin\" NamePinYin=\"ab\" ExtName=\".rmvb\" "
+        "Genera=\"\xE7\x94\xB5\xE5\xBD\xB1\" Duration=\"1:02:03\" "
+        "FileSize=\"5000000000\">d:\\movies\\a&amp;b.RMVB</LM>\r\n";
+    EXPECT_EQ(Bytes(store.m_strLocalMediaFile), std::string(kDeclaration) +
+                                                    "<Root>\r\n<Medias>\r\n" + first + second +
+                                                    "</Medias>\r\n</Root>\r\n");
+    store.RemoveLocalMedia(&twin);
+    EXPECT_EQ(
+        Bytes(store.m_strLocalMediaFile),
+        std::string(kDeclaration) + "<Root>\r\n<Medias>\r\n" + first + "</Medias>\r\n</Root>\r\n");
     store.RemoveLocalMedia(&media);
     EXPECT_EQ(Bytes(store.m_strLocalMediaFile),
               std::string(kDeclaration) + "<Root>\r\n<Medias>\r\n</Medias>\r\n</Root>\r\n");

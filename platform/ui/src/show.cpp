@@ -2,11 +2,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "directory.h"
 #include "automation/ipc.h"
+#include "automation/remote.h"
+#include "directory.h"
+#include "gdi/gdi_internal.h"
 #include "platform/ui/display.h"
 #include "platform/ui/window.h"
-#include "automation/remote.h"
 #include "wm.h"
 
 namespace plat::ui {
@@ -110,13 +111,8 @@ bool SetRectLocked(Window& w, const Rect& rect) {
     if (sized && !w.layeredByUpdate) {
         BitmapPtr next = rect.IsEmpty() ? nullptr : Bitmap::Create(rect.Width(), rect.Height());
         if (next && w.surface) {
-            const int cw = std::min(w.surface->Width(), next->Width());
-            const int ch = std::min(w.surface->Height(), next->Height());
-            for (int y = 0; y < ch; ++y) {
-                for (int x = 0; x < cw; ++x) {
-                    next->SetPixel(x, y, w.surface->Pixel(x, y));
-                }
-            }
+            // The old image stays in place until the window paints again.
+            CopyOverlappingPixels(*w.surface, *next);
         }
         w.surface = next;
         InvalidateAllLocked(w, true);

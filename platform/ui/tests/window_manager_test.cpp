@@ -530,6 +530,40 @@ TEST_F(WindowManager, InvalidationsCoalesceIntoOnePaint) {
     DestroyWindow(h);
 }
 
+// A window keeps its image across a move and a change of size until it
+// paints again: what still fits stays in place, the new part is empty.
+TEST_F(WindowManager, AMovedOrResizedWindowKeepsTheImageThatStillFits) {
+    const Hwnd h = Make("resized");
+    constexpr uint32_t kBlue = 0xFF2040A0u;
+    {
+        Dc dc = GetDC(h);
+        Graphics(dc).FillRectangle(Color::FromArgb(kBlue), RectF{0, 0, 100, 50});
+        ReleaseDC(h, dc);
+    }
+    const struct {
+        Rect rect;
+        Point kept;
+        std::vector<Point> empty;
+    } steps[] = {
+        {Rect{30, 20, 130, 70}, Point{99, 49}, {}},
+        {Rect{30, 20, 190, 90}, Point{99, 49}, {Point{100, 10}, Point{10, 50}, Point{159, 69}}},
+        {Rect{0, 0, 40, 20}, Point{39, 19}, {}},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(MoveWindow(h, step.rect, false));
+        BitmapPtr image = ComposeWindow(h);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->Width(), step.rect.Width());
+        EXPECT_EQ(image->Height(), step.rect.Height());
+        EXPECT_EQ(image->Pixel(0, 0), kBlue);
+        EXPECT_EQ(image->Pixel(step.kept.x, step.kept.y), kBlue);
+        for (const Point& p : step.empty) {
+            EXPECT_EQ(image->Pixel(p.x, p.y), 0u) << p.x << "," << p.y;
+        }
+    }
+    DestroyWindow(h);
+}
+
 // Consumes Return presses and counts what it sees.
 class ReturnEater : public MessageFilter {
 public:

@@ -334,9 +334,9 @@ public:
     LRESULT OnScanFinished(WPARAM wParam, LPARAM lParam);
     // IMediaStoreOwner / IMediaFinderOwner
     void AddLocalMedia(tagLocalMedia* media, int32_t fromStore) override;
-    bool IsKnownMediaPath(const plat::WString& lowerPath) override;
+    bool IsKnownMediaPath(const plat::WString& path) override;
     void VisitCategories(const std::function<bool(const plat::WString& name)>& visit) override;
-    void WithMediaDirs(const std::function<void(std::vector<plat::WString>& dirs)>& use) override;
+    void WithMediaDirs(const std::function<void(CMediaFolderList& dirs)>& use) override;
     void LoadMediaDirs() override;
     void SaveMediaDirs() override;
     // The summary dialog of "本地文件" or a category.
@@ -352,7 +352,7 @@ public:
     std::unique_ptr<CLocalMediaBranch, LocalMediaBranchDeleter> m_pLocalBranch{
         NewLocalMediaBranch(this)};
     CCritSection m_MediaDirsLock;
-    std::vector<plat::WString> m_MediaDirs;
+    CMediaFolderList m_MediaDirs;
     // --- end local media ---
 
     // --- playlists ---

@@ -74,7 +74,7 @@ TEST_F(Categories, FilesFindFoundAndFoldCategories) {
           {u"综合杂集", u"b", u"C:\\2.avi"},
           {u"  ", u"c", u"C:\\3.avi"}},
          u"A[a] 综合杂集[b]   [c]"},
-        {"a path differing in letter case only is refused",
+        {"a path differing in letter case only names the same file when the disk cannot tell",
          {{u"A", u"a", u"C:\\Films\\A.avi"}, {u"B", u"b", u"c:\\films\\a.AVI"}},
          u"A[a]"},
         {"a default-category file that came after its category's last file moves with the next",
@@ -129,7 +129,7 @@ TEST_F(Categories, RemovingFilesAndCategories) {
     library.RemoveLocalMediaAndEmptyCategory(a->children[0].get());
     EXPECT_EQ(tree.stops, 1) << "the playing file stops first";
     EXPECT_EQ(Layout(), u"A[a2] B[b1]");
-    EXPECT_FALSE(library.IsKnownPath(u"c:\\a\\1.avi"));
+    EXPECT_FALSE(library.IsKnownPath(u"C:\\a\\1.avi"));
     EXPECT_EQ(tree.saved.count(u"C:\\a\\1.avi"), 0u);
 
     library.RemoveLocalMediaAndEmptyCategory(a->children[0].get());
@@ -156,7 +156,7 @@ TEST_F(Categories, MovingAFileToAnotherCategory) {
     EXPECT_EQ(Layout(), u"B[b1,a1]") << "the emptied category is removed";
     EXPECT_TRUE(b->expanded);
     EXPECT_EQ(tree.saved[u"C:\\1.avi"], u"B");
-    EXPECT_TRUE(library.IsKnownPath(u"c:\\1.avi"));
+    EXPECT_TRUE(library.IsKnownPath(u"C:\\1.avi"));
 }
 
 TEST_F(Categories, AFreedDuplicateLeavesThePathMapNamingTheKeptRecord) {
@@ -167,9 +167,9 @@ TEST_F(Categories, AFreedDuplicateLeavesThePathMapNamingTheKeptRecord) {
     library.MoveToCategory(tree.Child(tree.local, u"B")->children[0].get(),
                            tree.Child(tree.local, u"A"));
     EXPECT_EQ(Layout(), u"A[kept]");
-    EXPECT_TRUE(library.IsKnownPath(u"c:\\1.avi"));
+    EXPECT_TRUE(library.IsKnownPath(u"C:\\1.avi"));
     library.RemoveLocalMediaAndEmptyCategory(tree.Child(tree.local, u"A")->children[0].get());
-    EXPECT_FALSE(library.IsKnownPath(u"c:\\1.avi")) << "a rescan can bring the file back";
+    EXPECT_FALSE(library.IsKnownPath(u"C:\\1.avi")) << "a rescan can bring the file back";
     Run({{u"A", u"again", u"C:\\1.avi"}});
     EXPECT_EQ(Layout(), u"A[again]");
 }
@@ -237,7 +237,7 @@ TEST_F(Categories, CountsAndAFailedNodeKeepTheRecordInTheMaps) {
 
     tree.failInserts = true;
     Run({{u"A", u"3", u"C:\\3.avi"}});
-    EXPECT_TRUE(library.IsKnownPath(u"c:\\3.avi"));
+    EXPECT_TRUE(library.IsKnownPath(u"C:\\3.avi"));
     EXPECT_EQ(Layout(), u"A[1] B[2]");
     tree.failInserts = false;
     library.DeleteAllGenera();
@@ -247,7 +247,7 @@ TEST_F(Categories, CountsAndAFailedNodeKeepTheRecordInTheMaps) {
 TEST_F(Categories, ARecordTheWindowNeverTakesIsFreed) {
     tree.windowGone = true;
     library.AddLocalMedia(Media(u"A", u"1", u"C:\\1.avi"), 1);
-    EXPECT_FALSE(library.IsKnownPath(u"c:\\1.avi"));
+    EXPECT_FALSE(library.IsKnownPath(u"C:\\1.avi"));
 }
 
 TEST_F(Categories, OfTwoContainedNamesTheLaterInCodeUnitOrderWins) {

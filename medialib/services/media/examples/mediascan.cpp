@@ -26,9 +26,9 @@ using plat::WString;
 
 class PrintingOwner : public IMediaFinderOwner {
 public:
-    bool IsKnownMediaPath(const WString& lowerPath) override {
+    bool IsKnownMediaPath(const WString& path) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        return paths_.count(lowerPath) != 0;
+        return paths_.count(path) != 0;
     }
     void VisitCategories(const std::function<bool(const WString&)>& visit) override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -39,12 +39,8 @@ public:
         }
     }
     void AddLocalMedia(tagLocalMedia* record, int32_t) override {
-        WString lower = record->path;
-        for (char16_t& c : lower) {
-            c = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-        }
         std::lock_guard<std::mutex> lock(mutex_);
-        if (paths_.insert({lower, 1}).second) {
+        if (paths_.insert({record->path, 1}).second) {
             ++categories_[record->genera];
             std::printf(
                 "%s\t%s\t%s\t%s\t%s\t%s\n", plat::Utf16ToUtf8(record->path).c_str(),
@@ -60,7 +56,7 @@ public:
     tagPlaylist* GetPlaylistOfItem(MediaTreeItem) override { return nullptr; }
     int32_t GetLocalMediaLoadState() override { return 0; }
     int32_t GetPlaylistsLoadState() override { return 0; }
-    void WithMediaDirs(const std::function<void(std::vector<WString>&)>& use) override {
+    void WithMediaDirs(const std::function<void(CMediaFolderList&)>& use) override {
         std::lock_guard<std::mutex> lock(mutex_);
         use(dirs_);
     }
@@ -85,7 +81,7 @@ private:
     bool finished_ = false;
     std::map<WString, int> paths_;
     std::map<WString, int> categories_;
-    std::vector<WString> dirs_;
+    CMediaFolderList dirs_;
 };
 
 void EnsureRuntime() {

@@ -36,8 +36,11 @@ void CDiskMediaFinder::CDiskMediaAddThread::RequestDefaultPlaylist(IMediaFinderO
     WString name;
     {
         list->lock.Enter();
+        // Set once only, so nothing rewrites it under a later reader.
         const bool requested = list->entriesRequested != 0;
-        list->entriesRequested = 1;
+        if (!requested) {
+            list->entriesRequested = 1;
+        }
         name = list->name;
         list->lock.Leave();
         if (requested) {
@@ -122,7 +125,7 @@ void CDiskMediaFinder::CDiskMediaFinderThread::ScanEverything(IMediaFinderOwner*
     if (owner != nullptr) {
         owner->LoadMediaDirs();
         std::vector<WString> known;
-        owner->WithMediaDirs([&](std::vector<WString>& dirs) { known = dirs; });
+        owner->WithMediaDirs([&](CMediaFolderList& dirs) { known = dirs.Folders(); });
         scanner.SetPauseMs(m_pFinder->GetScanPauseMs());
         for (auto it = known.rbegin(); it != known.rend(); ++it) {
             int32_t depth = 0;

@@ -29,6 +29,12 @@ void ToLowerPath(plat::WString& path) {
     plat::MakeLowerCase(path);
 }
 
+bool MayNameOneFile(const plat::WString& a, const plat::WString& b) {
+    const auto first = plat::fs::Stat(plat::WStringView(a));
+    const auto second = plat::fs::Stat(plat::WStringView(b));
+    return !first || !second || (first->device == second->device && first->inode == second->inode);
+}
+
 namespace mlsv::media {
 
 bool HasMediaExtension(const plat::WString& path) {

@@ -60,14 +60,8 @@ bool CDiskMediaScanner::CountFile(BOOL added, int32_t& refused, int32_t& accepte
 
 bool CDiskMediaScanner::IsBelowKnownFolder(const WString& lowerPath) {
     bool below = false;
-    m_pOwner->WithMediaDirs([&](std::vector<WString>& dirs) {
-        for (const WString& dir : dirs) {
-            if (!dir.empty() && lowerPath.compare(0, dir.size(), dir) == 0) {
-                below = true;
-                return;
-            }
-        }
-    });
+    m_pOwner->WithMediaDirs(
+        [&](CMediaFolderList& dirs) { below = dirs.HasEntryBeginning(lowerPath); });
     return below;
 }
 
@@ -235,10 +229,10 @@ BOOL CDiskMediaScanner::AddMediaFileIn(const WString& path, const FolderContext*
     if (m_pOwner == nullptr) {
         return FALSE;
     }
-    const WString lower = Lowered(path);
-    if (m_pOwner->IsKnownMediaPath(lower)) {
+    if (m_pOwner->IsKnownMediaPath(path)) {
         return TRUE;
     }
+    const WString lower = Lowered(path);
     // In a walk the folder's own part was tested once for all its files.
     const bool excluded =
         folder != nullptr && folder->clean &&
@@ -271,20 +265,6 @@ void CDiskMediaScanner::RecordMediaFolder(const WString& path) {
     if (!m_LastRecordedFolder.empty() && folder == m_LastRecordedFolder) {
         return;
     }
-    m_pOwner->WithMediaDirs([&](std::vector<WString>& dirs) {
-        for (WString& dir : dirs) {
-            if (dir.empty()) {
-                continue;  // would contain every folder
-            }
-            if (folder == dir || folder.find(dir) != WString::npos) {
-                return;
-            }
-            if (dir.find(folder) != WString::npos) {
-                dir = folder;
-                return;
-            }
-        }
-        dirs.push_back(folder);
-    });
+    m_pOwner->WithMediaDirs([&](CMediaFolderList& dirs) { dirs.Record(folder); });
     m_LastRecordedFolder = std::move(folder);
 }

@@ -2,14 +2,40 @@
 
 #include "mlsv/media/media_files.h"
 
+namespace {
+
+plat::WString Lowered(const plat::WString& path) {
+    plat::WString lower = path;
+    ToLowerPath(lower);
+    return lower;
+}
+
+}  // namespace
+
 FakeFinderOwner::FakeFinderOwner()
     : dataFolder(u"C:\\Users\\me\\AppData\\Roaming\\zorbiant\\Reelbox") {}
 
 FakeFinderOwner::~FakeFinderOwner() = default;
 
-bool FakeFinderOwner::IsKnownMediaPath(const plat::WString& lowerPath) {
+bool FakeFinderOwner::IsKnownMediaPath(const plat::WString& path) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return paths_.count(lowerPath) != 0;
+    return KnownLocked(path);
+}
+
+bool FakeFinderOwner::KnownLocked(const plat::WString& path) {
+    if (paths_.count(path) != 0) {
+        return true;
+    }
+    const auto variants = spellings_.find(Lowered(path));
+    if (variants == spellings_.end()) {
+        return false;
+    }
+    for (const plat::WString& known : variants->second) {
+        if (MayNameOneFile(known, path)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void FakeFinderOwner::VisitCategories(const std::function<bool(const plat::WString&)>& visit) {
@@ -23,13 +49,13 @@ void FakeFinderOwner::VisitCategories(const std::function<bool(const plat::WStri
 
 void FakeFinderOwner::AddLocalMedia(tagLocalMedia* record, int32_t) {
     std::unique_ptr<tagLocalMedia> owned(record);
-    plat::WString key = record->path;
-    ToLowerPath(key);
+    const plat::WString key = record->path;
     std::lock_guard<std::mutex> lock(mutex_);
-    // The window refuses (and frees) a second record of a path.
-    if (paths_.count(key) != 0) {
+    // The window refuses (and frees) a second record of a file.
+    if (KnownLocked(key)) {
         return;
     }
+    spellings_[Lowered(key)].push_back(key);
     order_.push_back(record);
     ++categories_[record->genera];
     paths_[key] = std::move(owned);
@@ -53,20 +79,20 @@ tagPlaylist* FakeFinderOwner::GetPlaylistOfItem(MediaTreeItem item) {
     return item == configPlaylist_.get() ? configPlaylist_.get() : nullptr;
 }
 
-void FakeFinderOwner::WithMediaDirs(const std::function<void(std::vector<plat::WString>&)>& use) {
+void FakeFinderOwner::WithMediaDirs(const std::function<void(CMediaFolderList&)>& use) {
     std::lock_guard<std::mutex> lock(mutex_);
     use(dirs_);
 }
 
 void FakeFinderOwner::LoadMediaDirs() {
     std::lock_guard<std::mutex> lock(mutex_);
-    dirs_ = storedDirs;
+    dirs_.Assign(storedDirs);
     ++loads;
 }
 
 void FakeFinderOwner::SaveMediaDirs() {
     std::lock_guard<std::mutex> lock(mutex_);
-    savedDirs = dirs_;
+    savedDirs = dirs_.Folders();
     ++saves;
 }
 

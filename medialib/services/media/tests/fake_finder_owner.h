@@ -1,6 +1,7 @@
 // A stand-in for the media tree window: records what the finder hands it,
-// with the window's rules for known paths (a second record of a path is
-// freed), its categories, the store's folder list and load states.
+// with the window's rules for known paths (a second record of a file, in
+// any spelling, is freed; case twins are two files), its categories, the
+// store's folder list and load states.
 #pragma once
 
 #include <atomic>
@@ -18,7 +19,7 @@ public:
     FakeFinderOwner();
     ~FakeFinderOwner() override;
 
-    bool IsKnownMediaPath(const plat::WString& lowerPath) override;
+    bool IsKnownMediaPath(const plat::WString& path) override;
     void VisitCategories(const std::function<bool(const plat::WString&)>& visit) override;
     void AddLocalMedia(tagLocalMedia* record, int32_t fromStore) override;
     void AddMediaToPlaylist(const plat::WString& path, MediaTreeItem playlist,
@@ -27,7 +28,7 @@ public:
     tagPlaylist* GetPlaylistOfItem(MediaTreeItem item) override;
     int32_t GetLocalMediaLoadState() override { return localMediaState; }
     int32_t GetPlaylistsLoadState() override { return playlistsState; }
-    void WithMediaDirs(const std::function<void(std::vector<plat::WString>&)>& use) override;
+    void WithMediaDirs(const std::function<void(CMediaFolderList&)>& use) override;
     void LoadMediaDirs() override;
     void SaveMediaDirs() override;
     uint32_t GetEngineThreadId() override { return engineThreadId; }
@@ -65,10 +66,13 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::map<plat::WString, std::unique_ptr<tagLocalMedia>> paths_;  // lower-cased
+    // A path is known as spelled, or as another spelling of the same file.
+    bool KnownLocked(const plat::WString& path);
+    std::map<plat::WString, std::unique_ptr<tagLocalMedia>> paths_;
+    std::map<plat::WString, std::vector<plat::WString>> spellings_;  // by lower-cased path
     std::vector<const tagLocalMedia*> order_;
     std::map<plat::WString, int> categories_;
-    std::vector<plat::WString> dirs_;
+    CMediaFolderList dirs_;
     std::vector<std::string> infoTexts_;
     std::vector<PlaylistAdd> playlistAdds_;
     int scansFinished_ = 0;

@@ -194,7 +194,7 @@ TEST_F(FinderTest, TheWalkFollowsTheRealFileSystem) {
     EXPECT_EQ(paths, expected);
     // Known folders are kept as lower-cased keys.
     std::vector<WString> dirs;
-    owner_.WithMediaDirs([&](std::vector<WString>& list) { dirs = list; });
+    owner_.WithMediaDirs([&](CMediaFolderList& list) { dirs = list.Folders(); });
     EXPECT_NE(std::find(dirs.begin(), dirs.end(), u"d:\\real\\sub\\deep"), dirs.end());
 }
 
@@ -264,14 +264,14 @@ TEST_F(FinderTest, TheMediaFolderListKeepsTheWidestFolders) {
     };
     for (const Case& c : cases) {
         FakeFinderOwner owner;
-        owner.WithMediaDirs([&](std::vector<WString>& dirs) { dirs = c.before; });
+        owner.WithMediaDirs([&](CMediaFolderList& dirs) { dirs.Assign(c.before); });
         Put(c.file);
         WString path = plat::Utf8ToUtf16("D:\\" + c.file);
         std::replace(path.begin(), path.end(), u'/', u'\\');
         CDiskMediaScanner scanner(&owner, nullptr);
         ASSERT_TRUE(scanner.AddMediaFile(path));
         std::vector<WString> after;
-        owner.WithMediaDirs([&](std::vector<WString>& dirs) { after = dirs; });
+        owner.WithMediaDirs([&](CMediaFolderList& dirs) { after = dirs.Folders(); });
         EXPECT_EQ(after, c.after) << c.file;
     }
 }

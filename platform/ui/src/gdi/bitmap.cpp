@@ -1,4 +1,5 @@
 // Bitmaps: cairo image surfaces with a lock and the texts drawn into them.
+#include <algorithm>
 #include <cstring>
 
 #include "gdi_internal.h"
@@ -182,6 +183,17 @@ BitmapPtr BitmapFromSurface(cairo_surface_t* surface) {
     auto impl = std::make_unique<Bitmap::Impl>();
     impl->surface = surface;
     return BitmapFactory::Make(std::move(impl));
+}
+
+void CopyOverlappingPixels(const Bitmap& from, Bitmap& to) {
+    std::scoped_lock lock(from.impl().mutex, to.impl().mutex);
+    cairo_t* cr = cairo_create(to.impl().surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, from.impl().surface, 0, 0);
+    cairo_rectangle(cr, 0, 0, std::min(from.Width(), to.Width()),
+                    std::min(from.Height(), to.Height()));
+    cairo_fill(cr);
+    cairo_destroy(cr);
 }
 
 cairo_surface_t* SurfaceOf(const Bitmap& bitmap) {

@@ -79,6 +79,9 @@ std::mutex& MutexOf(const Bitmap& bitmap);
 // Caller holds the bitmap's lock.
 void RecordTextLocked(const Bitmap& bitmap, const std::string& text);
 void CopyTextsLocked(const Bitmap& from, const Bitmap& to);
+// Copies the pixels of `from` that fit into `to`, at the same place, in one
+// paint (a window's old image kept across a change of size).
+void CopyOverlappingPixels(const Bitmap& from, Bitmap& to);
 
 // Keeps a DC's handle entry pointing at the Dc object that holds its state.
 void RebindDcHandle(Dc& dc);

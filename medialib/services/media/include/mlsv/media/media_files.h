@@ -12,6 +12,11 @@
 // locale. The whole path is kept: keys of long paths stay distinct.
 void ToLowerPath(plat::WString& path);
 
+// For two spellings of a path that differ in letter case only: true unless
+// both exist on disk as two files (case twins); a gone file cannot be told
+// apart and counts as the same.
+bool MayNameOneFile(const plat::WString& a, const plat::WString& b);
+
 // Smallest size of a media file, in bytes.
 inline constexpr uint64_t kMinMediaFileSize = 40960;
 

@@ -12,14 +12,17 @@
 #include <vector>
 
 #include "mlr/store_records.h"
+#include "mlsv/media/media_folder_list.h"
 #include "platform/codepage.h"
 
 class IMediaFinderOwner {
 public:
     virtual ~IMediaFinderOwner() = default;
 
-    // True when the window's path map holds `lowerPath` (under its list lock).
-    virtual bool IsKnownMediaPath(const plat::WString& lowerPath) = 0;
+    // True when the window's path map holds the file at `path` (under its
+    // list lock), in this spelling or another case of it; case twins on
+    // disk are two files.
+    virtual bool IsKnownMediaPath(const plat::WString& path) = 0;
     // Calls `visit` with each category name of the window's category map, in
     // the map's order, all under the list lock, until `visit` returns true.
     virtual void VisitCategories(const std::function<bool(const plat::WString& name)>& visit) = 0;
@@ -39,8 +42,7 @@ public:
     virtual int32_t GetPlaylistsLoadState() = 0;
     // The store's media folder list, lent to `use` under the list's lock;
     // reading it from its file and saving it take the same lock.
-    virtual void WithMediaDirs(
-        const std::function<void(std::vector<plat::WString>& dirs)>& use) = 0;
+    virtual void WithMediaDirs(const std::function<void(CMediaFolderList& dirs)>& use) = 0;
     virtual void LoadMediaDirs() = 0;
     virtual void SaveMediaDirs() = 0;
 
