@@ -20,6 +20,11 @@ plat::WString Percent(float value) {
     return plat::Utf8ToUtf16(text);
 }
 
+bool Ensure(const plat::WString& path, const char16_t* second, CXmlDoc* loaded) {
+    CXmlDoc scratch;
+    return LoadEnsured(loaded != nullptr ? *loaded : scratch, path, second);
+}
+
 }  // namespace
 
 CMediaLibraryStore::CMediaLibraryStore(IMediaStoreOwner* owner) : m_pOwner(owner) {
@@ -38,11 +43,31 @@ void CMediaLibraryStore::InitPaths() {
     m_strMusicFolder = m_strDataFolder + u"\\Music";
     MakeFolder(m_strMusicFolder);
     m_strGenreFile = m_strMusicFolder + u"\\MusicGenera.xml";
-    EnsureFile(m_strMediaDirsFile, u"MediaDirs");
+    EnsureMediaDirsFile();
     m_strPlaylistConfigFile = m_strDataFolder + u"\\PlayList_Config.xml";
-    EnsureFile(m_strPlaylistConfigFile, u"Settings");
+    EnsurePlaylistConfigFile();
     m_strUserVideoFolder = m_strDataFolder + u"\\UGC";
     MakeFolder(m_strUserVideoFolder);
+}
+
+bool CMediaLibraryStore::EnsureLocalMediaFile(CXmlDoc* loaded) {
+    return Ensure(m_strLocalMediaFile, u"Medias", loaded);
+}
+
+bool CMediaLibraryStore::EnsureDownloadsFile(CXmlDoc* loaded) {
+    return Ensure(m_strDownloadsFile, u"Chs", loaded);
+}
+
+bool CMediaLibraryStore::EnsureMediaDirsFile() {
+    return Ensure(m_strMediaDirsFile, u"MediaDirs", nullptr);
+}
+
+bool CMediaLibraryStore::EnsurePlaylistConfigFile() {
+    return Ensure(m_strPlaylistConfigFile, u"Settings", nullptr);
+}
+
+bool CMediaLibraryStore::EnsurePlaylistFile(const plat::WString& path, CXmlDoc* loaded) {
+    return Ensure(path, u"Medias", loaded);
 }
 
 void CMediaLibraryStore::LoadLocalMedia() {
@@ -51,7 +76,7 @@ void CMediaLibraryStore::LoadLocalMedia() {
     }
     CCritSectionLock hold(&m_Lock);
     CXmlDoc doc;
-    if (!LoadEnsured(doc, m_strLocalMediaFile, u"Medias") || !EnterLevel(doc, u"Medias", true)) {
+    if (!EnsureLocalMediaFile(&doc) || !EnterLevel(doc, u"Medias", true)) {
         return;
     }
     while (doc.FindElement(u"LM")) {
@@ -68,7 +93,7 @@ void CMediaLibraryStore::LoadDownloads() {
     }
     CCritSectionLock hold(&m_Lock);
     CXmlDoc doc;
-    if (!LoadEnsured(doc, m_strDownloadsFile, u"Chs") || !EnterLevel(doc, u"Chs", true)) {
+    if (!EnsureDownloadsFile(&doc) || !EnterLevel(doc, u"Chs", true)) {
         return;
     }
     while (doc.FindElement(u"Ch")) {
@@ -92,7 +117,7 @@ void CMediaLibraryStore::LoadDownloads() {
 void CMediaLibraryStore::SaveLocalMedia(const tagLocalMedia* media) {
     CCritSectionLock hold(&m_Lock);
     CXmlDoc doc;
-    if (!LoadEnsured(doc, m_strLocalMediaFile, u"Medias") || !EnterLevel(doc, u"Medias", false)) {
+    if (!EnsureLocalMediaFile(&doc) || !EnterLevel(doc, u"Medias", false)) {
         return;
     }
     if (!FindKeyed(doc, u"LM", media->path, KeyMatch::Exact)) {

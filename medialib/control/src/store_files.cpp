@@ -52,11 +52,6 @@ void ReplaceBySkeleton(const plat::WString& path, const char16_t* second) {
 
 }  // namespace
 
-void EnsureFile(const plat::WString& path, const char16_t* second) {
-    CXmlDoc existing;
-    LoadEnsured(existing, path, second);
-}
-
 bool LoadEnsured(CXmlDoc& doc, const plat::WString& path, const char16_t* second) {
     if (doc.Load(path.c_str())) {
         return true;

@@ -16,13 +16,10 @@ inline constexpr char16_t kDeclaration[] = u"<?xml version=\"1.0\" encoding=\"UT
 inline constexpr char16_t kDefaultPlaylist[] = u"默认播放列表";
 inline constexpr char16_t kMixedCategory[] = u"综合杂集";
 
-// Leaves an existing file that loads alone; otherwise writes the skeleton
-// Root / `second` in its place, keeping a file that does not load as
-// "<path>.bad" (one copy, the latest).
-void EnsureFile(const plat::WString& path, const char16_t* second);
-
-// EnsureFile, loading the file into `doc` on the way: one read of a file
-// that loads. False when even the skeleton does not load.
+// Loads an existing file that loads into `doc` and leaves it alone;
+// otherwise writes the skeleton Root / `second` in its place, keeping a file
+// that does not load as "<path>.bad" (one copy, the latest), and loads that.
+// False when even the skeleton does not load.
 bool LoadEnsured(CXmlDoc& doc, const plat::WString& path, const char16_t* second);
 
 // Enters Root and then `second` of a loaded document; with `addSecond` a

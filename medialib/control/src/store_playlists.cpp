@@ -46,7 +46,7 @@ bool CMediaLibraryStore::OpenPlaylistFile(CXmlDoc& doc, const plat::WString& pat
         return false;
     }
     if (!plat::fs::Stat(path)) {
-        return LoadEnsured(doc, path, u"Medias") && EnterLevel(doc, u"Medias", true);
+        return EnsurePlaylistFile(path, &doc) && EnterLevel(doc, u"Medias", true);
     }
     return OpenLevel(doc, path, u"Medias", true);
 }
@@ -55,7 +55,7 @@ void CMediaLibraryStore::CreatePlaylistFile(const tagPlaylist* playlist) {
     const plat::WString path = PlaylistPath(playlist->name);
     CCritSectionLock hold(&m_Lock);
     if (!path.empty() && !plat::fs::Stat(path)) {
-        EnsureFile(path, u"Medias");
+        EnsurePlaylistFile(path);
     }
 }
 

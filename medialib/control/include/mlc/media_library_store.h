@@ -141,6 +141,17 @@ public:
 
 private:
     void InitPaths();
+    // Make sure a store file exists and loads: a file that does not is kept
+    // as "<file>.bad" and replaced by its skeleton (Root / Medias, Chs,
+    // MediaDirs, Settings). Given a document, they load the file into it on
+    // the way, so a caller that reads it next reads it once. False when even
+    // the skeleton does not load. The caller holds the store lock, or is the
+    // constructor.
+    bool EnsureLocalMediaFile(CXmlDoc* loaded = nullptr);
+    bool EnsureDownloadsFile(CXmlDoc* loaded = nullptr);
+    bool EnsureMediaDirsFile();
+    bool EnsurePlaylistConfigFile();
+    bool EnsurePlaylistFile(const plat::WString& path, CXmlDoc* loaded = nullptr);
     // The path of a playlist's file; empty for a name that is no plain file
     // name.
     plat::WString PlaylistPath(const plat::WString& name) const;
