@@ -372,8 +372,11 @@ bool PeekMessage(Msg* msg, Hwnd hwnd, MessageId filterMin, MessageId filterMax,
                  uint32_t removeFlags) {
     plat::KillPoint();
     ThreadQueue& q = CurrentQueue();
-    ServeSentMessages();
+    // Requests from other processes first: what they queue (an injected
+    // click's activation beside its button message) runs in order with the
+    // sent messages before any posted or input message is taken.
     ServeSocketNow();
+    ServeSentMessages();
     const bool remove = (removeFlags & PM_REMOVE) != 0;
     {
         std::lock_guard<std::mutex> lock(Wm().mutex);
@@ -392,8 +395,8 @@ bool GetMessage(Msg* msg, Hwnd hwnd, MessageId filterMin, MessageId filterMax) {
     plat::KillPointWake wake([&q] { q.Wake(); });
     for (;;) {
         plat::KillPoint();
+        ServeSocketNow();  // first, as in PeekMessage
         ServeSentMessages();
-        ServeSocketNow();
         std::optional<uint64_t> nextTimer;
         bool picked = false;
         {

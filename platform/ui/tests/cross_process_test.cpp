@@ -1,13 +1,17 @@
 // Two processes of one user: finding, posting, sending, restoring and
 // pinging another process's window, "not responding", hot keys shared by
-// the user's processes, and a crashed process's windows.
+// the user's processes, a crashed process's windows, and a click on another
+// process's pop-up.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "helpers/peer.h"
+#include "platform/ui/automation.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
@@ -148,6 +152,27 @@ TEST(CrossProcess, ACrashedProcessWindowsAreRecognisedDead) {
     const Hwnd mine = CreateWindowEx(o);
     EXPECT_TRUE(RegisterHotKey(mine, 1, MOD_ALT | MOD_SHIFT, VK_F3));
     DestroyWindow(mine);
+}
+
+// A click on another process's pop-up: its activation runs before the
+// pop-up's button handler, so a handler that gives the focus back to the
+// owner leaves the owner in front, also in a loop that only peeks.
+TEST(CrossProcess, AClickedPopUpIsActivatedBeforeItsButtonHandlerRuns) {
+    Peer peer("bar", "");
+    const std::string ready = peer.WaitLine("ready ");
+    const Hwnd host{static_cast<uint32_t>(std::stoul(ready))};
+    ASSERT_TRUE(host) << ready;
+    const std::unique_ptr<Automation> automation = ConnectAutomation(peer.pid());
+    ASSERT_TRUE(automation);
+
+    MouseInput click;
+    click.screen = Point{110, 110};
+    for (const MouseAction action : {MouseAction::Down, MouseAction::Up}) {
+        click.action = action;
+        ASSERT_TRUE(automation->SendMouse(click));
+    }
+    EXPECT_EQ(peer.WaitLine("settled "), std::to_string(host.value));
+    EXPECT_EQ(GetForegroundWindow(), host);
 }
 
 }  // namespace

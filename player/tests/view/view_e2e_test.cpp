@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -218,11 +219,18 @@ TEST_F(SeenWindows, ThePointerInTheBottomBandShowsTheBarAndEscapeHidesOnlyIt) {
         click.screen = ui::Point{view->rect.left + 310, view->rect.bottom - 20};
         ASSERT_TRUE(automation_->SendMouse(click));
     }
-    // The button-down activates the bar for a moment; once the host has
-    // handled the click the foreground is its own again, and stays so.
-    PumpUntil([&] { return ui::GetForegroundWindow() == HostWindow(); }, kWaitMs);
-    PumpUntil([&] { return ui::GetForegroundWindow() != HostWindow(); }, 500);
-    EXPECT_EQ(ui::GetForegroundWindow(), HostWindow());
+    // The button-down activates the bar for a moment, whenever the host's
+    // thread gets to it; once the host has handled the click the foreground
+    // is its own again, and stays so. A host found in front before that
+    // moment is looked at again.
+    auto hostInFront = [&] { return ui::GetForegroundWindow() == HostWindow(); };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    bool keptInFront = false;
+    while (!keptInFront && std::chrono::steady_clock::now() < deadline) {
+        keptInFront = PumpUntil(hostInFront, kWaitMs) &&
+                      !PumpUntil([&] { return !hostInFront(); }, 1000);
+    }
+    EXPECT_TRUE(keptInFront) << "in front: " << ui::GetForegroundWindow().value;
     // The bar hides by itself two seconds after the click, which a loaded
     // machine can outlast; a pointer move in the band shows it again.
     MovePointer(view->rect.left + 315, view->rect.bottom - 20);

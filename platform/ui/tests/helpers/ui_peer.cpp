@@ -3,8 +3,12 @@
 //                                         a window with a message loop (filled
 //                                         with that colour)
 //   ui_peer ask <log>                     a message box; its answer is logged
-// Lines written to <log>: "ready <handle>", "posted <w> <l>", "hotkey <id>",
-// "blocking", "answer <id>".
+//   ui_peer bar <log>                     a window and an owned pop-up whose
+//                                         button-down gives the focus back
+//                                         to the window; a loop that peeks
+// Lines written to <log>: "ready <handle>" ("ready <window> <pop-up>" for
+// bar), "posted <w> <l>", "hotkey <id>", "blocking", "answer <id>",
+// "settled <foreground>" (bar: once the messages of a press are handled).
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -111,6 +115,69 @@ int Ask() {
     return 0;
 }
 
+bool g_pressed = false;
+
+LResult BarProc(Hwnd hwnd, MessageId message, WParam wParam, LParam lParam) {
+    if (message == WM_LBUTTONDOWN) {
+        g_pressed = true;
+        SetFocus(GetWindow(hwnd, GW_OWNER));
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+int Bar() {
+    WindowClassOptions hostClass;
+    hostClass.name = "PeerBarHost";
+    hostClass.procedure = PeerProc;
+    RegisterClass(hostClass);
+    WindowClassOptions barClass;
+    barClass.name = "PeerBar";
+    barClass.procedure = BarProc;
+    RegisterClass(barClass);
+    CreateWindowOptions create;
+    create.className = "PeerBarHost";
+    create.title = "bar host";
+    create.style = WS_POPUP | WS_VISIBLE;
+    create.x = 20;
+    create.y = 20;
+    create.width = 300;
+    create.height = 200;
+    const Hwnd host = CreateWindowEx(create);
+    create.className = "PeerBar";
+    create.title = "bar";
+    create.style = WS_POPUP;
+    create.x = 100;
+    create.y = 100;
+    create.width = 40;
+    create.height = 20;
+    create.parent = host;
+    const Hwnd bar = CreateWindowEx(create);
+    if (!host || !bar) {
+        return 2;
+    }
+    ShowWindow(bar, SW_SHOWNOACTIVATE);
+    SetForegroundWindow(host);
+    Log("ready " + std::to_string(host.value) + " " + std::to_string(bar.value));
+    // As a player's view loop does: only peeks, so requests from other
+    // processes are served inside PeekMessage.
+    for (;;) {
+        Msg msg;
+        while (PeekMessage(&msg)) {
+            if (msg.message == WM_QUIT) {
+                return 0;
+            }
+            TranslateMessage(msg);
+            DispatchMessage(msg);
+        }
+        if (g_pressed) {
+            g_pressed = false;
+            Log("settled " + std::to_string(GetForegroundWindow().value));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +189,11 @@ int main(int argc, char** argv) {
         g_log = argv[2];
         return Ask();
     }
-    std::fprintf(stderr, "usage: ui_peer serve <class> <title> [<rrggbb>] <log> | ask <log>\n");
+    if (argc >= 3 && std::string(argv[1]) == "bar") {
+        g_log = argv[2];
+        return Bar();
+    }
+    std::fprintf(stderr,
+                 "usage: ui_peer serve <class> <title> [<rrggbb>] <log> | ask <log> | bar <log>\n");
     return 1;
 }
