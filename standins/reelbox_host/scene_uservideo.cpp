@@ -5,6 +5,8 @@
 // error tip and the uploaded list.
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "host_scenes.h"
 #include "local_media_rows.h"
@@ -26,6 +28,8 @@ bool WriteClientFiles() {
     const std::filesystem::path folder = uservideo_standin::StandinFolder("clipcore");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
+    // The scene waits on this login's lines of the client's log.
+    std::filesystem::remove(folder / "log", error);
     std::ofstream script(folder / "script");
     script << "user demo\ncomplete C:\\videos\\harbour.mp4\n";
     std::ofstream uploads(folder / "uploads-demo");
@@ -36,6 +40,39 @@ bool WriteClientFiles() {
             << "1001|8388608|8388608|v1001|去年的旅行|C:\\videos\\trip.mp4\n"
             << "1002|4194304|4194304|v1002|小猫|C:\\videos\\cat.mp4\n";
     return static_cast<bool>(script) && static_cast<bool>(uploads);
+}
+
+std::vector<std::string> ClientLines() {
+    std::ifstream log(std::filesystem::path(uservideo_standin::StandinFolder("clipcore")) / "log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The queue's rows exist once the control resumes the running upload: a
+// click on the queue before its list arrives opens nothing (a group with
+// no rows does not open), and on a busy machine the list can come late.
+bool WaitForQueueRows(ReelboxHost& host, uint32_t ms) {
+    const std::string resumed = "command 1 C:\\videos\\morning.mp4";
+    for (uint32_t waited = 0; waited <= ms; waited += 100) {
+        for (const std::string& line : ClientLines()) {
+            if (line == resumed) {
+                return true;
+            }
+        }
+        host.Wait(100);
+    }
+    host.Log("error the client's list did not reach the queue in time");
+    return false;
+}
+
+// What the stand-in client saw, for a scene that fails.
+void LogClientLines(ReelboxHost& host) {
+    for (const std::string& line : ClientLines()) {
+        host.Log("clipcore " + line);
+    }
 }
 
 void MouseAt(int x, int y, ui::MouseAction action) {
@@ -58,9 +95,11 @@ bool SceneUserVideo(ReelboxHost& host, const std::string& folder) {
     // The client loads, the branch is built, the list arrives: a scene
     // that cannot show its rows (no client beside the control) fails here.
     if (!WaitForRow(host, "我的上传", 20000) || !ClickRow(host, "我的上传") ||
-        !WaitForRow(host, "正在上传", 20000) || !ClickRow(host, "正在上传") ||
-        !WaitForRow(host, "海边的早晨", 20000) || !ClickRow(host, "海边的早晨")) {
+        !WaitForRow(host, "正在上传", 20000) || !WaitForQueueRows(host, 20000) ||
+        !ClickRow(host, "正在上传") || !WaitForRow(host, "海边的早晨", 20000) ||
+        !ClickRow(host, "海边的早晨")) {
         host.Log("error the user-video rows did not show");
+        LogClientLines(host);
         return false;
     }
     host.Wait(300);
