@@ -545,9 +545,24 @@ void Backend::ForegroundChanged(Hwnd hwnd) {
         return;
     }
     const Hwnd top = TopLevelOf(hwnd);
+    xcb_window_t id = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = windows_.find(top);
+        if (it == windows_.end() || !it->second->acceptsFocus) {
+            return;
+        }
+        id = it->second->id;
+    }
+    // Asked of the server, not of the last focus event: a focus-out not yet
+    // read would make a window that lost the keyboard look as if it had it,
+    // and the foreground would stay without the keyboard.
+    if (ServerFocus() == id) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = windows_.find(top);
-    if (it == windows_.end() || it->second->id == focus_ || !it->second->acceptsFocus) {
+    if (it == windows_.end() || it->second->id != id) {
         return;
     }
     XWindow& w = *it->second;
@@ -557,6 +572,15 @@ void Backend::ForegroundChanged(Hwnd hwnd) {
     }
     SetFocusLocked(w);
     xcb_flush(connection_->get());
+}
+
+xcb_window_t Backend::ServerFocus() {
+    xcb_connection_t* c = connection_->get();
+    xcb_get_input_focus_reply_t* now =
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focus = now != nullptr ? now->focus : XCB_NONE;
+    std::free(now);
+    return focus;
 }
 
 void Backend::SetFocusLocked(XWindow& w) {

@@ -91,6 +91,9 @@ private:
     void Present(const XWindowPtr& w);
     XWindowPtr Find(Hwnd hwnd);
     XWindowPtr FindId(xcb_window_t id);
+    // The window that has the server's keyboard focus now (a round trip):
+    // the focus last seen in an event can be stale on a busy machine.
+    xcb_window_t ServerFocus();
     void SendRootMessage(xcb_window_t window, xcb_atom_t type, std::array<uint32_t, 5> data);
     // Sends a 32-bit client message about `window` to `destination`.
     void SendClientMessage(xcb_window_t destination, xcb_window_t window, xcb_atom_t type,

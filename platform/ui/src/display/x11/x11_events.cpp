@@ -300,17 +300,21 @@ void Backend::OnFocus(xcb_window_t id, bool in, uint8_t detail, uint8_t mode) {
             focus_ = 0;
         }
     }
-    xcb_connection_t* c = connection_->get();
-    xcb_get_input_focus_reply_t* now =
-        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-    const xcb_window_t to = now != nullptr ? now->focus : XCB_NONE;
-    std::free(now);
-    if (FindId(to)) {
+    if (FindId(ServerFocus())) {
         return;  // to another window of ours: its focus-in activates it
     }
-    // Another program has the keyboard: this process is in the background.
+    // Another program has the keyboard: this process is in the background,
+    // unless it took the keyboard back before the window's thread runs this
+    // (the event may have been read late, after a newer activation).
     const Hwnd hwnd = w->hwnd;
-    detail::PostWork(hwnd, [hwnd] { detail::ReleaseActivation(hwnd, false); });
+    detail::PostWork(hwnd, [hwnd] {
+        const std::shared_ptr<DisplayBackend> display = detail::CurrentDisplay();
+        auto* backend = dynamic_cast<Backend*>(display.get());
+        if (backend != nullptr && backend->FindId(backend->ServerFocus())) {
+            return;
+        }
+        detail::ReleaseActivation(hwnd, false);
+    });
 }
 
 void Backend::OnScreenChange() {
