@@ -76,6 +76,52 @@ bool IsContiguousRun(const std::vector<uint8_t>& capture, const std::vector<uint
     return false;
 }
 
+uint16_t PidAt(const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<uint16_t>(((bytes[at + 1] & 0x1F) << 8) | bytes[at + 2]);
+}
+
+// For a failure: the sizes, and where the capture stops following the
+// reference from its first packet on.
+std::string WhereTheRunBreaks(const std::vector<uint8_t>& capture,
+                              const std::vector<uint8_t>& reference) {
+    std::ostringstream text;
+    text << "capture " << capture.size() << " bytes, reference " << reference.size() << " bytes";
+    if (capture.size() < 188) {
+        return text.str();
+    }
+    size_t start = 0;
+    while (start + 188 <= reference.size() &&
+           !std::equal(capture.begin(), capture.begin() + 188,
+                       reference.begin() + static_cast<long>(start))) {
+        start += 188;
+    }
+    if (start + 188 > reference.size()) {
+        text << "; the first packet (pid " << Hex(PidAt(capture, 0)) << ") is not in it";
+        return text.str();
+    }
+    size_t at = 0;
+    while (at + 188 <= capture.size() && start + at + 188 <= reference.size() &&
+           std::equal(capture.begin() + static_cast<long>(at),
+                      capture.begin() + static_cast<long>(at) + 188,
+                      reference.begin() + static_cast<long>(start + at))) {
+        at += 188;
+    }
+    text << "; follows from reference packet " << start / 188 << " for " << at / 188 << " packets";
+    if (at + 188 <= capture.size() && start + at + 188 <= reference.size()) {
+        text << ", then pid " << Hex(PidAt(capture, at)) << " where pid "
+             << Hex(PidAt(reference, start + at)) << " was due";
+        size_t next = 0;
+        while (next + 188 <= reference.size() &&
+               !std::equal(capture.begin() + static_cast<long>(at),
+                           capture.begin() + static_cast<long>(at) + 188,
+                           reference.begin() + static_cast<long>(next))) {
+            next += 188;
+        }
+        text << " (the packet stands at reference packet " << next / 188 << ")";
+    }
+    return text.str();
+}
+
 TEST(TunerfeedHost, ASwitchStreamsTheServiceAndItsCaCommandReachesTheDevice) {
     RealChain chain;
     const auto answers = chain.scenario.Run({
@@ -98,7 +144,8 @@ TEST(TunerfeedHost, ASwitchStreamsTheServiceAndItsCaCommandReachesTheDevice) {
     ASSERT_GE(whole, 200'000u) << answers[3];
     EXPECT_TRUE(IsContiguousRun({capture.begin(), capture.begin() + static_cast<long>(whole)},
                                 chain.Reference()))
-        << "the pipe carries a contiguous run of the service's clear packets";
+        << "the pipe carries a contiguous run of the service's clear packets: "
+        << WhereTheRunBreaks(capture, chain.Reference());
     EXPECT_NE(answers[5].find("set 0 tag=0x9FA012 len=10 01 02 03 04 05 06 00 00 07 08"),
               std::string::npos)
         << answers[5];
@@ -195,7 +242,8 @@ TEST(TunerfeedHost, EveryMixOfExportsFromEightHostThreadsIsSafe) {
     ASSERT_GE(whole, 100'000u) << answers[after + 6];
     EXPECT_TRUE(IsContiguousRun({capture.begin(), capture.begin() + static_cast<long>(whole)},
                                 chain.Reference()))
-        << "the pipe carries only the service switched to last, in order";
+        << "the pipe carries only the service switched to last, in order: "
+        << WhereTheRunBreaks(capture, chain.Reference());
     EXPECT_EQ(answers[after + 7], "0") << "every filter was closed";
     const auto client = chain.scenario.Bytes("client.ts");
     ASSERT_GE(client.size(), 50'000u);
