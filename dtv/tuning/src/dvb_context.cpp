@@ -223,9 +223,14 @@ int CDVBContext::SwitchChannel(int32_t frequency, int serviceId, int caWordA, in
     }
     if (device->Tune(frequency, kModulation, kSymbolRate) == 0) {
         device->SendChannelCA(channel);
+        // What the tuner delivered before the switch and the device-read
+        // thread has not read yet (a backlog of a paused or slow reader,
+        // perhaps from before an earlier retune) never reaches the pipe.
+        device->DiscardBuffered();
         if (FiltersCreated()) {
             // Waits for a pipe write in progress; afterwards only what the
-            // pipe's buffer holds is left of the old channel.
+            // pipe's buffer holds is left of the old channel, and a device
+            // read begun before is not stored.
             m_pipeFilter->SwitchPids(*m_rawFilter, static_cast<int>(channel.pids.size()),
                                      channel.pids.data());
         }

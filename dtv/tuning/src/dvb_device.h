@@ -35,6 +35,8 @@ public:
     virtual bool IsRemoved() = 0;
     virtual int Tune(int32_t frequency, int32_t modulation, int32_t symbolRate) = 0;
     virtual int SendChannelCA(const DVBChannelInfo& channel) = 0;
+    // Drops what the tuner delivered and nobody has read yet; 0.
+    virtual int DiscardBuffered() { return 0; }
     // Bytes of the transport stream copied into `buffer`, 0 when none wait,
     // -1 when there is no data source yet.
     virtual int Read(uint8_t* buffer, int length) = 0;

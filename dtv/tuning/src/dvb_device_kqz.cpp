@@ -179,6 +179,13 @@ int CDVBDeviceKqz::SendChannelCA(const DVBChannelInfo& channel) {
     return 0;
 }
 
+int CDVBDeviceKqz::DiscardBuffered() {
+    if (m_inputModule != nullptr) {
+        Guarded([&] { return m_inputModule->ClearSoftBuff(); }, false);
+    }
+    return 0;
+}
+
 int CDVBDeviceKqz::Read(uint8_t* buffer, int length) {
     CKqzDataBuff* data = m_dataBuffer.load(std::memory_order_acquire);
     if (m_inputModule == nullptr || data == nullptr) {

@@ -1,8 +1,8 @@
 // The tuner device that binds the tuner input plug-in: it loads
 // "<folder of the executable>\PlugIns\Tunerfeed.dll", calls its export
 // GetDllDescriptor, creates the input module through the first module
-// descriptor, and forwards listing, opening, tuning, CA commands and data
-// reads to that module.
+// descriptor, and forwards listing, opening, tuning, CA commands, buffer
+// drains and data reads to that module.
 //
 // Threads: the host's threads call Init, Open, Tune, SendChannelCA and
 // IsRemoved; the device-read thread calls Read. The device has no lock of
@@ -49,6 +49,8 @@ public:
     // Sends the channel's CA command (tag 0x9FA012); 0 whether or not it was
     // delivered, -1 without a module or with the tuner removed.
     int SendChannelCA(const DVBChannelInfo& channel) override;
+    // Empties the module's stream buffer (its ClearSoftBuff). 0.
+    int DiscardBuffered() override;
     int Read(uint8_t* buffer, int length) override;
 
     // The 10-byte body of the CA command, big-endian: service id, transport

@@ -136,11 +136,15 @@ int CDVBFilterNormal::WritePacket(const uint8_t* packet) {
     return WriteLocked(packet, static_cast<int>(dtv::kTsPacketSize));
 }
 
-int CDVBFilterNormal::WriteAccepted(uint8_t* packets, int length, const CDVBFilterBase& selector) {
+int CDVBFilterNormal::WriteAccepted(uint8_t* packets, int length, const CDVBFilterBase& selector,
+                                    uint64_t switches) {
     if (!IsEnabled() || length < 0) {
         return -1;
     }
     Utils::Guard guard(m_lock);
+    if (m_switches.load(std::memory_order_relaxed) != switches) {
+        return 0;
+    }
     // The selector's PIDs change under this lock (SwitchPids): a packet it
     // accepted before a switch is looked at again here.
     int kept = 0;
@@ -175,6 +179,7 @@ void CDVBFilterNormal::SwitchPids(CDVBFilterNormal& source, int count, const uin
     if (source.IsEnabled()) {
         source.m_ring.read = source.m_ring.write;
     }
+    source.m_switches.fetch_add(1, std::memory_order_release);
 }
 
 int CDVBFilterNormal::WriteLocked(const uint8_t* buffer, int length) {

@@ -114,18 +114,25 @@ public:
     // On the device-read thread, writing to the ring between the two
     // threads: stores, as Write does, those of the whole packets of
     // packets[0, length) that `selector` still accepts when looked at
-    // under this filter's lock (they are moved together in place). The
-    // count stored, 0 when none, -1 when not enabled or on overflow.
-    int WriteAccepted(uint8_t* packets, int length, const CDVBFilterBase& selector);
+    // under this filter's lock (they are moved together in place). Stores
+    // nothing when a switch has emptied this ring since `switches` was
+    // taken (Switches() before the device read): those bytes are older
+    // than the switch. The count stored, 0 when none, -1 when not enabled
+    // or on overflow.
+    int WriteAccepted(uint8_t* packets, int length, const CDVBFilterBase& selector,
+                      uint64_t switches);
     // On the pipe-feed thread: under this filter's lock, reads up to
     // `length` bytes of `source` into `scratch` and writes them here (when
     // enabled) in one write. The count read from `source`.
     int ForwardFrom(CDVBFilterNormal& source, uint8_t* scratch, int length);
     // A channel switch: under both locks, this filter takes `pids` in place
-    // of its own and both rings are emptied (each when enabled). Once it
-    // returns, neither ring nor a forward in progress holds a packet chosen
-    // by the old PIDs.
+    // of its own, both rings are emptied (each when enabled) and the
+    // source's switch count moves on. Once it returns, neither ring nor a
+    // forward in progress holds a packet chosen by the old PIDs, and no
+    // device read begun before it stores into the source.
     void SwitchPids(CDVBFilterNormal& source, int count, const uint16_t* pids);
+    // How many switches have emptied this ring.
+    uint64_t Switches() const { return m_switches.load(std::memory_order_acquire); }
 
     // Writes that did not fit and emptied the ring; nothing else reports
     // them. For tests and measurements.
@@ -150,5 +157,6 @@ private:
     Utils::Mutex m_lock;
     Ring m_ring;  // under m_lock
     std::atomic<uint64_t> m_overflows{0};
+    std::atomic<uint64_t> m_switches{0};  // moved under m_lock
     airtuner::RingStorage m_storage;
 };

@@ -10,7 +10,7 @@ namespace airtuner {
 using dtv::kTsPacketSize;
 using dtv::kTsSyncByte;
 
-size_t DeviceReader::DispatchPackets(size_t n, const PacketTargets& targets) {
+size_t DeviceReader::DispatchPackets(size_t n, const PacketTargets& targets, uint64_t switches) {
     const uint8_t* buffer = m_buffer.data();
     // The filters open at the start of this read; each write checks again.
     std::array<CDVBFilterNormal*, kClientFilterCount> open;
@@ -45,23 +45,34 @@ size_t DeviceReader::DispatchPackets(size_t n, const PacketTargets& targets) {
         pos += kTsPacketSize;
     }
     if (batch > 0) {
-        targets.raw->WriteAccepted(m_pipeBatch.data(), static_cast<int>(batch), *pipe);
+        targets.raw->WriteAccepted(m_pipeBatch.data(), static_cast<int>(batch), *pipe, switches);
     }
     const void* sync = std::memchr(buffer + pos, kTsSyncByte, n - pos);
     return sync == nullptr ? n : static_cast<size_t>(static_cast<const uint8_t*>(sync) - buffer);
 }
 
-void DeviceReader::Dispatch(size_t n, const PacketTargets& targets) {
+uint64_t DeviceReader::RawSwitches(const PacketTargets& targets) {
+    return targets.raw != nullptr ? targets.raw->Switches() : 0;
+}
+
+void DeviceReader::Dispatch(size_t n, const PacketTargets& targets, uint64_t switches) {
     const size_t total = m_tail + n;
-    const size_t used = DispatchPackets(total, targets);
+    const size_t used = DispatchPackets(total, targets, switches);
     m_tail = total - used;  // less than one packet, starting with a sync byte
     std::memmove(m_buffer.data(), m_buffer.data() + used, m_tail);
 }
 
 int DeviceReader::Step(CDVBDeviceBase& device, const PacketTargets& targets) {
+    // Taken before the read: a switch that comes while the bytes are on
+    // their way makes them stale.
+    const uint64_t switches = RawSwitches(targets);
+    if (switches != m_tailSwitches) {
+        m_tail = 0;  // the rest of its packet was dropped with the switch
+        m_tailSwitches = switches;
+    }
     const int n = device.Read(m_buffer.data() + m_tail, kReadSize);
     if (n > 0) {
-        Dispatch(static_cast<size_t>(n), targets);
+        Dispatch(static_cast<size_t>(n), targets, switches);
     }
     return n;
 }
@@ -70,7 +81,7 @@ void DeviceReader::Feed(const uint8_t* data, size_t n, const PacketTargets& targ
     while (n > 0) {
         const size_t chunk = n < static_cast<size_t>(kReadSize) ? n : kReadSize;
         std::memcpy(m_buffer.data() + m_tail, data, chunk);
-        Dispatch(chunk, targets);
+        Dispatch(chunk, targets, RawSwitches(targets));
         data += chunk;
         n -= chunk;
     }

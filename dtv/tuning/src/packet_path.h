@@ -8,7 +8,10 @@
 // gathered and written, in one write, to the ring between the two threads
 // (the raw filter). A packet is what a receiver finds that steps byte by
 // byte to the next 0x47 and takes 188 bytes from there, so the packets do
-// not depend on where the device's reads happen to end.
+// not depend on where the device's reads happen to end. A read that a
+// channel switch overtakes (CDVBFilterNormal::SwitchPids between the read
+// and its store) stores nothing in the raw filter, and the partial packet
+// a read before a switch left is dropped.
 //
 // Pipe feed: moves everything the ring holds, up to 64 KiB at a time, to
 // the pipe filter in one write, which the pipe filter hands to the pipe.
@@ -52,14 +55,18 @@ public:
     void Feed(const uint8_t* data, size_t n, const PacketTargets& targets);
 
 private:
-    void Dispatch(size_t n, const PacketTargets& targets);
+    static uint64_t RawSwitches(const PacketTargets& targets);
+    // `switches`: the raw filter's switch count taken before the bytes
+    // were read (CDVBFilterNormal::WriteAccepted).
+    void Dispatch(size_t n, const PacketTargets& targets, uint64_t switches);
     // Offers every whole packet of m_buffer[0, n) to the targets. Returns
     // where the unfinished rest begins: the first sync byte after the last
     // whole packet, or n when there is none.
-    size_t DispatchPackets(size_t n, const PacketTargets& targets);
+    size_t DispatchPackets(size_t n, const PacketTargets& targets, uint64_t switches);
 
     std::array<uint8_t, dtv::kTsPacketSize - 1 + kReadSize> m_buffer;
-    size_t m_tail = 0;  // bytes of a partial packet at the front of m_buffer
+    size_t m_tail = 0;            // bytes of a partial packet at the front of m_buffer
+    uint64_t m_tailSwitches = 0;  // the raw filter's switch count when it was read
     std::array<uint8_t, kReadSize> m_pipeBatch;
 };
 

@@ -292,6 +292,64 @@ TEST(Context, AfterASwitchAtMost64KiBOfTheOldChannelReachTheHost) {
     EXPECT_LE(oldAfter * 188, 64u * 1024);
 }
 
+// While the device read is paused the tuner's buffer fills; a switch drops
+// that backlog, so the pipe goes on from what the tuner delivered after the
+// switch, not from where the reader stopped.
+TEST(Context, ASwitchDropsWhatTheTunerDeliveredBeforeIt) {
+    constexpr uint64_t kRate = 2'000'000;
+    constexpr uint64_t kBacklogBytes = kRate / 2;  // half a second of the paused reader
+    auto feed = std::make_shared<fake_tunerfeed::FakeFeedConfig>();
+    dtv_testing::TsStreamOptions options;
+    options.services = 2;
+    options.packets = 20000;
+    feed->stream = dtv_testing::GenerateTs(options);
+    feed->bytesPerSecond = kRate;
+    const std::vector<uint8_t> stream = feed->stream;
+    InProcess tuner(feed);
+    CDVBContext& dtv = *tuner.context;
+    ASSERT_EQ(dtv.Init(), 0);
+    auto host = ConnectHost(dtv);
+    ASSERT_TRUE(host);
+    const uint16_t video = dtv_testing::ServiceLayout(1).videoPid;
+    std::atomic<bool> seen{false};
+    std::vector<uint8_t> first;  // the first video packet of service 1
+    std::thread reader([&] {
+        std::vector<uint8_t> buffer(4096 + 188);
+        size_t held = 0;
+        size_t read = 0;
+        while (host->Read(buffer.data() + held, 4096, &read) == plat::PipeStatus::Ok && read > 0) {
+            const size_t total = held + read;
+            size_t at = 0;
+            for (; at + 188 <= total; at += 188) {
+                if (!seen && dtv::TsPid(buffer.data() + at) == video) {
+                    first.assign(buffer.begin() + static_cast<long>(at),
+                                 buffer.begin() + static_cast<long>(at + 188));
+                    seen = true;
+                }
+            }
+            held = total - at;
+            std::memmove(buffer.data(), buffer.data() + at, held);
+        }
+    });
+
+    SwitchToService(dtv, 0);
+    ASSERT_TRUE(vxt_test::Eventually([] { return fake_tunerfeed::Served() > 0; }));  // paced
+    dtv.SetDeviceReadPaused(true);
+    // A read under way may still finish: at most one more read of the stream.
+    const uint64_t stopped = fake_tunerfeed::Served() + airtuner::kReadSize;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBacklogBytes * 2000 / kRate));
+    SwitchToService(dtv, 1);
+    dtv.SetDeviceReadPaused(false);
+    const bool arrived = vxt_test::Eventually([&] { return seen.load(); });
+    host->Close();
+    reader.join();
+    ASSERT_TRUE(arrived);
+    const auto at = std::search(stream.begin(), stream.end(), first.begin(), first.end());
+    ASSERT_NE(at, stream.end());
+    EXPECT_GE(static_cast<uint64_t>(at - stream.begin()), stopped + kBacklogBytes)
+        << "the first packet after the switch was delivered before it";
+}
+
 // With the host connected but not reading, the pipe feed waits in a write;
 // shutting down still ends every thread before anything is freed.
 TEST(Context, ShutdownEndsTheThreadsEvenWhileAPipeWriteWaits) {

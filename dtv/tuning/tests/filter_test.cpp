@@ -1,5 +1,6 @@
-// PID filters: the ring's limits, the PID table, a randomized run against a
-// simple model, and a reconfiguration racing the device-read thread.
+// PID filters: the ring's limits, the PID table, a read overtaken by a
+// switch, a randomized run against a simple model, and a reconfiguration
+// racing the device-read thread.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -143,6 +144,22 @@ TEST(Filter, PidTableRules) {
     EXPECT_FALSE(filter.MatchPacket(Packet(0x1FFF).data()));
     filter.ClearPids();
     EXPECT_FALSE(filter.TestPid(0x200));
+}
+
+// The device-read thread takes the raw filter's switch count before it
+// reads; a switch that comes before the store makes those bytes stale, and
+// they are not stored after the emptied ring.
+TEST(Filter, AReadThatASwitchOvertakesIsNotStored) {
+    ReadyFilter raw(3);
+    ReadyFilter pipe(2, 1);
+    const uint16_t pid = 0x100;
+    std::vector<uint8_t> packet = Packet(pid, 0x11);
+    const uint64_t beforeSwitch = raw.filter.Switches();
+    pipe.filter.SwitchPids(raw.filter, 1, &pid);
+    EXPECT_EQ(raw.filter.WriteAccepted(packet.data(), 188, pipe.filter, beforeSwitch), 0);
+    EXPECT_EQ(raw.filter.Stored(), 0);
+    EXPECT_EQ(raw.filter.WriteAccepted(packet.data(), 188, pipe.filter, raw.filter.Switches()),
+              188);
 }
 
 TEST(Filter, RandomWritesReadsAndFlushesMatchASimpleModel) {

@@ -39,6 +39,7 @@ public:
         m_position = 0;
         m_served = 0;
         m_lost = 0;
+        m_dropped = 0;
         m_readIndex = 0;
         m_started = m_config != nullptr && !m_config->gated;
         m_paceStarted = false;
@@ -102,9 +103,9 @@ public:
             if (!m_paceStarted) {
                 m_paceStarted = true;
                 m_paceStart = std::chrono::steady_clock::now();
-                m_produced = m_served + m_lost;
+                m_produced = m_served + m_lost + m_dropped;
             }
-            uint64_t buffered = Produced() - m_served - m_lost;
+            uint64_t buffered = Produced() - m_served - m_lost - m_dropped;
             if (buffered > kBufferBytes) {
                 // The oldest bytes were overwritten.
                 const uint64_t lost = buffered - kBufferBytes;
@@ -133,6 +134,22 @@ public:
         return copied;
     }
 
+    // The paced buffer drops what it holds; a stream served as fast as
+    // asked holds nothing.
+    void Clear() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_config == nullptr || m_rate == 0 || !m_paceStarted) {
+            return;
+        }
+        // Bytes already overwritten go with the rest. As the plug-in's
+        // buffer holds whole packets, what is left starts a packet.
+        const uint64_t waiting = Produced() - m_served - m_lost - m_dropped;
+        const uint64_t partial = (m_position + waiting) % 188;
+        const uint64_t dropped = waiting >= partial ? waiting - partial : 0;
+        Skip(dropped);
+        m_dropped += dropped;
+    }
+
 private:
     uint64_t Produced() const {
         const auto elapsed = std::chrono::steady_clock::now() - m_paceStart;
@@ -154,6 +171,7 @@ private:
     size_t m_position = 0;
     uint64_t m_served = 0;
     uint64_t m_lost = 0;
+    uint64_t m_dropped = 0;  // by Clear
     size_t m_readIndex = 0;
     bool m_started = false;
     uint64_t m_rate = 0;
@@ -256,7 +274,12 @@ public:
         return config != nullptr ? config->deviceType : -1;
     }
     bool HasCA() override { return true; }
-    bool ClearSoftBuff() override { return true; }
+    bool ClearSoftBuff() override {
+        if (m_open) {
+            TheSource().Clear();
+        }
+        return true;
+    }
     int32_t GetSignalStatus(int32_t*, int32_t*, int32_t*, int32_t*, int32_t*) override {
         return m_open ? 0 : -1;
     }

@@ -59,7 +59,9 @@ int vxt_dtv_process_pes_resume(void);
 int vxt_dtv_settuner(int frequency);
 // Tunes, sends the channel's CA command and points the pipe at the four
 // PIDs; the record becomes the current channel even when the tune failed.
-// Always 0.
+// After a switch whose tune succeeded the pipe carries only what the tuner
+// delivers from then on: what waited unread (while reading was paused, say)
+// is dropped. Always 0.
 int vxt_dtv_switchchannel(int frequency, int serviceId, int caWordA, int caWordB,
                           int transportStreamId, int pid1, int pid2, int pid3, int pid4);
 // Takes the first client filter that is not open: its index, or -1 (all 32

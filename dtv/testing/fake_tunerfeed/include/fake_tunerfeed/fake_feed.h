@@ -38,7 +38,8 @@ struct FakeFeedConfig {
     bool loop = false;
     // 0: as fast as asked; else bytes per second from the first read on,
     // with a buffer of 14,981,532 bytes whose oldest bytes are lost when
-    // the reader falls behind (counted in Overflows()).
+    // the reader falls behind (counted in Overflows()) and which the
+    // module's ClearSoftBuff empties.
     uint64_t bytesPerSecond = 0;
     // Receives one line per recorded call.
     std::function<void(const std::string&)> log;
