@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <set>
@@ -38,6 +39,29 @@ std::shared_ptr<fake_tunerfeed::FakeFeedConfig> LoopingFeed(int services,
 }
 
 // The host's end of the pipe, once the output counts it as connected.
+// Reads the host's end of the pipe until it ends, handing on each whole
+// packet (one split over two reads is joined first), waiting `pause` after
+// each read.
+void ForEachPacketRead(plat::NamedPipeClient& host,
+                       const std::function<void(const uint8_t*)>& onPacket,
+                       std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
+    std::vector<uint8_t> buffer(4096 + 188);
+    size_t held = 0;
+    size_t read = 0;
+    while (host.Read(buffer.data() + held, 4096, &read) == plat::PipeStatus::Ok && read > 0) {
+        const size_t total = held + read;
+        size_t at = 0;
+        for (; at + 188 <= total; at += 188) {
+            onPacket(buffer.data() + at);
+        }
+        held = total - at;
+        std::memmove(buffer.data(), buffer.data() + at, held);
+        if (pause.count() > 0) {
+            std::this_thread::sleep_for(pause);
+        }
+    }
+}
+
 std::unique_ptr<plat::NamedPipeClient> ConnectHost(CDVBContext& dtv) {
     auto host = plat::NamedPipeClient::Connect("\\\\.\\Pipe\\vxt_dtv_pipe", 2000,
                                                plat::PipeAccess::Outbound);
@@ -250,22 +274,13 @@ TEST(Context, AfterASwitchAtMost64KiBOfTheOldChannelReachTheHost) {
     std::mutex pidsLock;
     std::vector<uint16_t> pids;  // of the packets read, in order
     std::thread reader([&] {
-        std::vector<uint8_t> buffer(4096 + 188);
-        size_t held = 0;
-        size_t read = 0;
-        while (host->Read(buffer.data() + held, 4096, &read) == plat::PipeStatus::Ok && read > 0) {
-            const size_t total = held + read;
-            size_t at = 0;
-            {
+        ForEachPacketRead(
+            *host,
+            [&](const uint8_t* packet) {
                 std::lock_guard<std::mutex> lock(pidsLock);
-                for (; at + 188 <= total; at += 188) {
-                    pids.push_back(dtv::TsPid(buffer.data() + at));
-                }
-            }
-            held = total - at;
-            std::memmove(buffer.data(), buffer.data() + at, held);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a slow host
-        }
+                pids.push_back(dtv::TsPid(packet));
+            },
+            std::chrono::milliseconds(1));  // a slow host
     });
     const auto packetsRead = [&] {
         std::lock_guard<std::mutex> lock(pidsLock);
@@ -314,22 +329,12 @@ TEST(Context, ASwitchDropsWhatTheTunerDeliveredBeforeIt) {
     std::atomic<bool> seen{false};
     std::vector<uint8_t> first;  // the first video packet of service 1
     std::thread reader([&] {
-        std::vector<uint8_t> buffer(4096 + 188);
-        size_t held = 0;
-        size_t read = 0;
-        while (host->Read(buffer.data() + held, 4096, &read) == plat::PipeStatus::Ok && read > 0) {
-            const size_t total = held + read;
-            size_t at = 0;
-            for (; at + 188 <= total; at += 188) {
-                if (!seen && dtv::TsPid(buffer.data() + at) == video) {
-                    first.assign(buffer.begin() + static_cast<long>(at),
-                                 buffer.begin() + static_cast<long>(at + 188));
-                    seen = true;
-                }
+        ForEachPacketRead(*host, [&](const uint8_t* packet) {
+            if (!seen && dtv::TsPid(packet) == video) {
+                first.assign(packet, packet + 188);
+                seen = true;
             }
-            held = total - at;
-            std::memmove(buffer.data(), buffer.data() + at, held);
-        }
+        });
     });
 
     SwitchToService(dtv, 0);
