@@ -3,34 +3,31 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "name_index.h"
 #include "platform/paths.h"
+#include "save_spot.h"
 
 namespace plat::fs {
 
 bool CreateNewFile(WStringView path, std::error_code* ec) {
+    std::error_code error;
     const auto native = ToNativePathW(path);
+    std::optional<detail::WriteTarget> target;
     if (!native) {
-        if (ec != nullptr) {
-            *ec = std::make_error_code(std::errc::no_such_file_or_directory);
-        }
-        return false;
+        error = std::make_error_code(std::errc::no_such_file_or_directory);
+    } else {
+        // Exclusive: any entry there, a link too (even a dangling one), fails.
+        target = detail::OpenWriteTarget(detail::KeepTrailingSeparator(*native, path),
+                                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644, error);
     }
-    // O_EXCL with O_CREAT also refuses a symbolic link, dangling or not.
-    const int fd = ::open(native->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (ec != nullptr) {
-            *ec = std::error_code(errno, std::generic_category());
-        }
-        return false;
-    }
-    ::close(fd);
-    detail::NoteEntryCreated(*native);
     if (ec != nullptr) {
-        ec->clear();
+        *ec = error;
     }
+    if (!target) {
+        return false;
+    }
+    close(target->fd);
+    detail::NoteEntryCreated(target->path);
     return true;
 }
 

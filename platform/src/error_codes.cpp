@@ -23,6 +23,10 @@ LStatus Win32ErrorFromErrno(int error, LStatus otherwise) {
             return ERROR_DISK_FULL;
         case ENOMEM:
             return ERROR_NOT_ENOUGH_MEMORY;
+        case ENOTSUP:
+            return ERROR_NOT_SUPPORTED;
+        case ETIMEDOUT:
+            return ERROR_TIMEOUT;
         default:
             return otherwise;
     }

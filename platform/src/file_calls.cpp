@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "private_modes.h"
+#include "save_spot.h"
 
 namespace plat::fs {
 namespace {
@@ -76,83 +77,85 @@ uint32_t GetAttributes(std::string_view path) {
     return native ? NativeAttributes(*native) : kInvalidAttributes;
 }
 
-bool CreateFolder(std::string_view path, std::error_code* ec) {
-    const auto native = NativeOrError(path);
-    const bool made = native && mkdir(native->c_str(), detail::NewFolderMode(*native)) == 0;
-    if (made) {
-        detail::NoteEntryCreated(*native);
-    }
-    return Report(made, ec);
-}
-
-bool CreateFolder(WStringView path, std::error_code* ec) {
-    const auto native = NativeOrError(path);
-    return Report(native && mkdir(native->c_str(), detail::NewFolderMode(*native)) == 0, ec);
-}
-
-bool RemoveFolder(std::string_view path, std::error_code* ec) {
-    const auto native = NativeOrError(path);
-    const bool removed = native && rmdir(native->c_str()) == 0;
-    if (removed) {
-        detail::NoteEntryRemoved(*native);
-    }
-    return Report(removed, ec);
-}
-
 namespace {
 
-bool DeleteNative(const std::optional<std::string>& native, std::error_code* ec) {
-    const bool removed = native && unlink(native->c_str()) == 0;
-    if (removed) {
-        detail::NoteEntryRemoved(*native);
+bool ReportError(bool ok, const std::error_code& error, std::error_code* ec) {
+    if (ec != nullptr) {
+        *ec = ok ? std::error_code() : error;
     }
-    return Report(removed, ec);
+    errno = ok ? 0 : error.value();
+    return ok;
+}
+
+void NoteCreated(const std::string& path) {
+    detail::NoteEntryCreated(path);
+}
+
+void NoteRemoved(const std::string& path) {
+    detail::NoteEntryRemoved(path);
+}
+
+void NoteMoved(const std::string& from, const std::string& to) {
+    detail::NoteEntryRemoved(from);
+    detail::NoteEntryCreated(to);
+}
+
+bool CreateFolderNative(const std::optional<std::string>& native, std::error_code* ec) {
+    std::error_code error(ENOENT, std::generic_category());
+    const bool made =
+        native && detail::MakeFolder(*native, detail::NewFolderMode(*native), error, NoteCreated);
+    return ReportError(made, error, ec);
+}
+
+bool RemoveNative(const std::optional<std::string>& native, detail::RemoveKind kind,
+                  std::error_code* ec) {
+    std::error_code error(ENOENT, std::generic_category());
+    const bool removed = native && detail::RemoveEntry(*native, kind, error, NoteRemoved);
+    return ReportError(removed, error, ec);
 }
 
 }  // namespace
 
+bool CreateFolder(std::string_view path, std::error_code* ec) {
+    return CreateFolderNative(ToNativePath(path), ec);
+}
+
+bool CreateFolder(WStringView path, std::error_code* ec) {
+    return CreateFolderNative(ToNativePathW(path), ec);
+}
+
+bool RemoveFolder(std::string_view path, std::error_code* ec) {
+    return RemoveNative(ToNativePath(path), detail::RemoveKind::Folder, ec);
+}
+
 bool DeleteFile(std::string_view path, std::error_code* ec) {
-    return DeleteNative(NativeOrError(path), ec);
+    return RemoveNative(ToNativePath(path), detail::RemoveKind::File, ec);
 }
 
 namespace {
 
 bool MoveNoReplaceNative(const std::optional<std::string>& source,
                          const std::optional<std::string>& target, std::error_code* ec) {
+    std::error_code error(ENOENT, std::generic_category());
     if (!source || !target) {
-        return Report(false, ec);
+        return ReportError(false, error, ec);
     }
-    if (renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0) {
-        return Report(true, ec);
+    if (detail::RenameEntry(*source, *target, true, error, NoteMoved)) {
+        return ReportError(true, error, ec);
     }
-    if (errno == EINVAL) {
-        // A file system without the no-replace flag: check, then rename.
-        struct stat st {};
-        if (lstat(target->c_str(), &st) == 0) {
-            errno = EEXIST;
-            return Report(false, ec);
-        }
-        return Report(std::rename(source->c_str(), target->c_str()) == 0, ec);
+    if (error != std::errc::cross_device_link) {
+        return ReportError(false, error, ec);
     }
-    if (errno == EXDEV) {
-        struct stat st {};
-        if (lstat(source->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            errno = EXDEV;
-            return Report(false, ec);
-        }
-        // No entry of that name, a link neither: a move never goes through one.
-        if (lstat(target->c_str(), &st) == 0) {
-            errno = EEXIST;
-            return Report(false, ec);
-        }
-        std::error_code copyError;
-        if (!detail::CopyNativeFile(*source, *target, true, copyError)) {
-            errno = copyError.value();
-            return Report(false, ec);
-        }
-        return Report(unlink(source->c_str()) == 0, ec);
+    // Another file system: a file moves by copy and delete, a folder not.
+    struct stat st {};
+    if (lstat(source->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return ReportError(false, error, ec);
     }
-    return Report(false, ec);
+    // Exclusive: no entry of that name, a link neither (a move never goes
+    // through one).
+    const bool moved = detail::CopyNativeFile(*source, *target, true, error) &&
+                       detail::RemoveEntry(*source, detail::RemoveKind::File, error, NoteRemoved);
+    return ReportError(moved, error, ec);
 }
 
 }  // namespace
@@ -160,12 +163,7 @@ bool MoveNoReplaceNative(const std::optional<std::string>& source,
 bool MoveNoReplace(std::string_view from, std::string_view to, std::error_code* ec) {
     const auto source = NativeOrError(from);
     const auto target = source ? NativeOrError(to) : std::nullopt;
-    if (!MoveNoReplaceNative(source, target, ec)) {
-        return false;
-    }
-    detail::NoteEntryRemoved(*source);
-    detail::NoteEntryCreated(*target);
-    return true;
+    return MoveNoReplaceNative(source, target, ec);
 }
 
 uint32_t GetAttributes(WStringView path) {
@@ -174,7 +172,7 @@ uint32_t GetAttributes(WStringView path) {
 }
 
 bool DeleteFile(WStringView path, std::error_code* ec) {
-    return DeleteNative(NativeOrError(path), ec);
+    return RemoveNative(ToNativePathW(path), detail::RemoveKind::File, ec);
 }
 
 bool MoveNoReplace(WStringView from, WStringView to, std::error_code* ec) {
@@ -197,12 +195,7 @@ bool MoveNoReplace(WStringView from, WStringView to, std::error_code* ec) {
         }
         target = spelled;
     }
-    if (!MoveNoReplaceNative(source, target, ec)) {
-        return false;
-    }
-    detail::NoteEntryRemoved(*source);
-    detail::NoteEntryCreated(*target);
-    return true;
+    return MoveNoReplaceNative(source, target, ec);
 }
 
 }  // namespace plat::fs

@@ -57,7 +57,7 @@ bool CopyContent(int in, int out, uint64_t size) {
 
 }  // namespace
 
-bool CopyNativeFile(const std::string& source, const std::string& target, bool failIfExists,
+bool CopyNativeFile(const std::string& source, const std::string& targetPath, bool failIfExists,
                     std::error_code& error) {
     // O_NONBLOCK: a FIFO must not stall the open; it is refused below.
     const UniqueFd in(open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -70,29 +70,23 @@ bool CopyNativeFile(const std::string& source, const std::string& target, bool f
         error = Errno(S_ISDIR(from.st_mode) ? EISDIR : ENOTSUP);
         return false;
     }
-    const std::optional<SaveSpot> spot = FindSaveSpot(target, error);
-    if (!spot) {
-        return false;
-    }
-    const struct stat* old = spot->entry();
-    if (old != nullptr && failIfExists) {
-        error = Errno(EEXIST);
-        return false;
-    }
-    if (old != nullptr && old->st_dev == from.st_dev && old->st_ino == from.st_ino) {
-        error = Errno(EINVAL);  // opening it for the copy would empty it first
-        return false;
-    }
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : 0);
     const mode_t mode = from.st_mode & 07777;
-    const UniqueFd out(
-        OpenSpot(*spot, O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC), mode));
-    if (out.get() < 0) {
+    const std::optional<WriteTarget> target = OpenWriteTarget(targetPath, flags, mode, error);
+    if (!target) {
+        return false;
+    }
+    const UniqueFd out(target->fd);
+    if (target->st.st_dev == from.st_dev && target->st.st_ino == from.st_ino) {
+        error = Errno(EINVAL);  // copying a file onto itself would empty it first
+        return false;
+    }
+    if (target->created) {
+        NoteEntryCreated(target->path);
+        fchmod(out.get(), mode);  // exactly the source's, whatever the umask
+    } else if (S_ISREG(target->st.st_mode) && ftruncate(out.get(), 0) != 0) {
         error = Errno(errno);
         return false;
-    }
-    NoteEntryCreated(spot->path());
-    if (old == nullptr) {
-        fchmod(out.get(), mode);  // exactly the source's, whatever the umask
     }
     if (!CopyContent(in.get(), out.get(), static_cast<uint64_t>(from.st_size))) {
         error = Errno(errno);

@@ -10,7 +10,6 @@
 #include <limits>
 
 #include "platform/paths.h"
-#include "private_modes.h"
 #include "save_spot.h"
 
 namespace plat::fs {
@@ -61,16 +60,16 @@ bool SetLock(FileHandle handle, short type, uint64_t offset, uint64_t length) {
 // link.
 int OpenForWrite(const std::string& native, int flags) {
     std::error_code error;
-    const std::optional<detail::SaveSpot> spot = detail::FindSaveSpot(native, error);
-    if (!spot) {
+    const std::optional<detail::WriteTarget> target =
+        detail::OpenWriteTarget(native, flags, 0666, error);
+    if (!target) {
         errno = error.value();
         return -1;
     }
-    const int fd = detail::OpenSpot(*spot, flags, detail::NewFileMode(spot->path(), 0666));
-    if (fd >= 0 && (flags & O_CREAT) != 0) {
-        detail::NoteEntryCreated(spot->path());
+    if (target->created) {
+        detail::NoteEntryCreated(target->path);
     }
-    return fd;
+    return target->fd;
 }
 
 FileHandle OpenNative(const std::optional<std::string>& native, const FileOpenOptions& options) {
@@ -98,11 +97,19 @@ FileHandle OpenNative(const std::optional<std::string>& native, const FileOpenOp
 }  // namespace
 
 FileHandle OpenFileHandle(std::string_view path, const FileOpenOptions& options) {
-    return OpenNative(ToNativePath(path), options);
+    auto native = ToNativePath(path);
+    if (native) {
+        *native = detail::KeepTrailingSeparator(std::move(*native), path);
+    }
+    return OpenNative(native, options);
 }
 
 FileHandle OpenFileHandle(WStringView path, const FileOpenOptions& options) {
-    return OpenNative(ToNativePathW(path), options);
+    auto native = ToNativePathW(path);
+    if (native) {
+        *native = detail::KeepTrailingSeparator(std::move(*native), path);
+    }
+    return OpenNative(native, options);
 }
 
 bool CloseFileHandle(FileHandle handle) {

@@ -1,13 +1,10 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -33,11 +30,6 @@ void ClearError(std::error_code* ec) {
     if (ec != nullptr) {
         ec->clear();
     }
-}
-
-std::string NativeW(WStringView path) {
-    auto native = ToNativePathW(path);
-    return native ? *native : Utf16ToUtf8(path);
 }
 
 // The open(2) flags of an fopen mode that writes; nullopt for one that only
@@ -85,25 +77,22 @@ FILE* OpenNative(const std::string& native, const char* mode) {
         return std::fopen(native.c_str(), cleanMode.c_str());  // a read may follow any link
     }
     std::error_code error;
-    const std::optional<detail::SaveSpot> spot = detail::FindSaveSpot(native, error);
-    if (!spot) {
+    const std::optional<detail::WriteTarget> target =
+        detail::OpenWriteTarget(native, *flags, 0666, error);
+    if (!target) {
         errno = error.value();
         return nullptr;
     }
-    const int fd = detail::OpenSpot(*spot, *flags, 0666);
-    FILE* file = fd >= 0 ? fdopen(fd, cleanMode.c_str()) : nullptr;
+    FILE* file = fdopen(target->fd, cleanMode.c_str());
     if (file == nullptr) {
         const int openError = errno;
-        if (fd >= 0) {
-            close(fd);
-        }
+        close(target->fd);
         errno = openError;
         return nullptr;
     }
-    if (spot->entry() == nullptr && IsInUserProfile(spot->path())) {
-        fchmod(fd, 0600);  // the user's data, for the user's eyes
+    if (target->created) {
+        detail::NoteEntryCreated(target->path);
     }
-    detail::NoteEntryCreated(spot->path());
     return file;
 }
 
@@ -122,59 +111,18 @@ std::optional<FileInfo> StatNative(const std::string& native) {
     return info;
 }
 
-// A new temporary file beside the spot's entry, made only where nothing
-// was; its descriptor (and `name`), or -1 with errno.
-int CreateTemporary(const detail::SaveSpot& spot, std::string& name) {
-    static std::atomic<uint32_t> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        uint32_t value = 0;
-        if (getrandom(&value, sizeof(value), GRND_NONBLOCK) != sizeof(value)) {
-            value = static_cast<uint32_t>(getpid()) * 2654435761u + counter++;
-        }
-        char suffix[16];
-        std::snprintf(suffix, sizeof(suffix), "%06x", value & 0xFFFFFFu);
-        name = spot.name() + ".tmp." + suffix;
-        const int fd = openat(spot.folder(), name.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// The new file takes the old one's owner and group where this process may
-// give them (a file of this user's always keeps both).
-void KeepOwner(int fd, const struct stat& old) {
-    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-        [[maybe_unused]] const int groupOnly = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    }
-}
-
 bool CreateNativeDirectories(const std::string& native, std::error_code* ec) {
     std::error_code error;
-    // The levels that do not exist yet, deepest first.
-    std::vector<std::string> missing;
-    for (std::string level = native; !level.empty() && !stdfs::exists(level, error);) {
-        missing.push_back(level);
-        const size_t slash = level.rfind('/');
-        level.resize(slash == std::string::npos ? 0 : slash);
-    }
-    error.clear();
-    stdfs::create_directories(native, error);
-    if (error || !stdfs::is_directory(native)) {
-        SetError(ec, error ? error : std::make_error_code(std::errc::not_a_directory));
-        return false;
-    }
-    for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
-        if (const mode_t mode = detail::NewFolderMode(*level); mode != 0777) {
-            chmod(level->c_str(), mode);
-        }
-        detail::NoteEntryCreated(*level);  // each new level is an entry of the one above
-    }
-    ClearError(ec);
-    return true;
+    const bool made = detail::MakeFolders(
+        native, [](const std::string& level) { return detail::NewFolderMode(level); }, error,
+        [](const std::string& level) { detail::NoteEntryCreated(level); });
+    SetError(ec, error);
+    return made;
+}
+
+std::string NativeW(WStringView path) {
+    auto native = ToNativePathW(path);
+    return native ? *native : Utf16ToUtf8(path);
 }
 
 }  // namespace
@@ -185,11 +133,11 @@ std::string Native(std::string_view path) {
 }
 
 FILE* Open(std::string_view path, const char* mode) {
-    return OpenNative(Native(path), mode);
+    return OpenNative(detail::KeepTrailingSeparator(Native(path), path), mode);
 }
 
 FILE* Open(WStringView path, const char* mode) {
-    return OpenNative(NativeW(path), mode);
+    return OpenNative(detail::KeepTrailingSeparator(NativeW(path), path), mode);
 }
 
 bool Exists(std::string_view path) {
@@ -219,25 +167,27 @@ bool IsSameFile(std::string_view a, std::string_view b) {
 
 bool CopyFile(std::string_view from, std::string_view to, bool failIfExists, std::error_code* ec) {
     std::error_code error;
-    if (!detail::CopyNativeFile(Native(from), Native(to), failIfExists, error)) {
-        SetError(ec, error);
-        return false;
-    }
-    ClearError(ec);
-    return true;
+    const bool copied = detail::CopyNativeFile(
+        Native(from), detail::KeepTrailingSeparator(Native(to), to), failIfExists, error);
+    SetError(ec, error);
+    return copied;
 }
 
 namespace {
 
 bool RenameNative(const std::string& source, const std::string& target, std::error_code* ec) {
-    if (std::rename(source.c_str(), target.c_str()) != 0) {
-        SetError(ec, std::error_code(errno, std::generic_category()));
-        return false;
-    }
-    detail::NoteEntryRemoved(source);
-    detail::NoteEntryCreated(target);
-    ClearError(ec);
-    return true;
+    std::error_code error;
+    const bool renamed = detail::RenameEntry(source, target, false, error,
+                                             [](const std::string& from, const std::string& to) {
+                                                 detail::NoteEntryRemoved(from);
+                                                 detail::NoteEntryCreated(to);
+                                             });
+    SetError(ec, error);
+    return renamed;
+}
+
+void NoteRemoved(const std::string& path) {
+    detail::NoteEntryRemoved(path);
 }
 
 }  // namespace
@@ -251,29 +201,18 @@ bool Rename(WStringView from, WStringView to, std::error_code* ec) {
 }
 
 bool Remove(std::string_view path, std::error_code* ec) {
-    const std::string native = Native(path);
-    if (std::remove(native.c_str()) != 0) {
-        SetError(ec, std::error_code(errno, std::generic_category()));
-        return false;
-    }
-    detail::NoteEntryRemoved(native);
-    ClearError(ec);
-    return true;
+    std::error_code error;
+    const bool removed =
+        detail::RemoveEntry(Native(path), detail::RemoveKind::Either, error, NoteRemoved);
+    SetError(ec, error);
+    return removed;
 }
 
 int64_t RemoveAll(std::string_view path, std::error_code* ec) {
     std::error_code error;
-    const std::string native = Native(path);
-    const auto count = stdfs::remove_all(native, error);
-    if (error) {
-        SetError(ec, error);
-        return -1;
-    }
-    if (count > 0) {
-        detail::NoteEntryRemoved(native);
-    }
-    ClearError(ec);
-    return static_cast<int64_t>(count);
+    const int64_t count = detail::RemoveTree(Native(path), error, NoteRemoved);
+    SetError(ec, error);
+    return count;
 }
 
 bool CreateDirectories(std::string_view path, std::error_code* ec) {
@@ -301,59 +240,39 @@ std::vector<DirEntry> List(std::string_view path, std::error_code* ec) {
 }
 
 bool SetExecutable(std::string_view path, std::error_code* ec) {
-    const std::string native = Native(path);
-    struct stat st {};
-    if (stat(native.c_str(), &st) != 0 ||
-        chmod(native.c_str(), (st.st_mode & 07777) | ((st.st_mode & 0444) >> 2)) != 0) {
-        SetError(ec, std::error_code(errno, std::generic_category()));
-        return false;
-    }
-    ClearError(ec);
-    return true;
+    std::error_code error;
+    const bool changed = detail::ChangeMode(
+        Native(path), [](mode_t mode) { return mode | ((mode & 0444) >> 2); }, error);
+    SetError(ec, error);
+    return changed;
+}
+
+bool SetMode(std::string_view path, unsigned mode, std::error_code* ec) {
+    std::error_code error;
+    const bool changed = detail::ChangeMode(
+        Native(path), [mode](mode_t) { return static_cast<mode_t>(mode & 07777); }, error);
+    SetError(ec, error);
+    return changed;
 }
 
 bool WriteFileAtomic(std::string_view path, std::string_view content, std::error_code* ec) {
-    return WriteNativeFileAtomic(Native(path), content, 0644, ec);
+    return WriteNativeFileAtomic(detail::KeepTrailingSeparator(Native(path), path), content, 0644,
+                                 ec);
 }
 
 bool WriteFileAtomic(WStringView path, std::string_view content, std::error_code* ec) {
-    return WriteNativeFileAtomic(NativeW(path), content, 0644, ec);
+    return WriteNativeFileAtomic(detail::KeepTrailingSeparator(NativeW(path), path), content, 0644,
+                                 ec);
 }
 
 bool WriteNativeFileAtomic(const std::string& path, std::string_view content, unsigned newFileMode,
                            std::error_code* ec) {
-    // Through a symbolic link this user may trust (save_spot.h) the real
-    // file is replaced and the link stays.
     std::error_code error;
-    const std::optional<detail::SaveSpot> spot = detail::FindSaveSpot(path, error);
-    if (!spot) {
-        SetError(ec, error);
-        return false;
-    }
-    std::string temp;
-    const int fd = CreateTemporary(*spot, temp);
-    if (fd < 0) {
-        SetError(ec, std::error_code(errno, std::generic_category()));
-        return false;
-    }
-    if (const struct stat* old = spot->entry(); old != nullptr && S_ISREG(old->st_mode)) {
-        KeepOwner(fd, *old);
-        fchmod(fd, old->st_mode & 07777);
-    } else {
-        fchmod(fd, detail::NewFileMode(spot->path(), newFileMode));
-    }
-    const bool ok =
-        WriteFileHandle(fd, content.data(), content.size()) == content.size() && fsync(fd) == 0;
-    const int savedErrno = errno;
-    close(fd);
-    if (!ok || renameat(spot->folder(), temp.c_str(), spot->folder(), spot->name().c_str()) != 0) {
-        SetError(ec, std::error_code(ok ? errno : savedErrno, std::generic_category()));
-        unlinkat(spot->folder(), temp.c_str(), 0);
-        return false;
-    }
-    detail::NoteEntryCreated(spot->path());
-    ClearError(ec);
-    return true;
+    const bool saved =
+        detail::SaveAtomically(path, content, static_cast<mode_t>(newFileMode), error,
+                               [](const std::string& saved) { detail::NoteEntryCreated(saved); });
+    SetError(ec, error);
+    return saved;
 }
 
 }  // namespace plat::fs

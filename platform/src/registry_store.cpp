@@ -5,12 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <filesystem>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 #include <utility>
 
 #include "platform/files.h"
+#include "private_modes.h"
 #include "registry_hive_file.h"
+#include "save_spot.h"
 
 namespace plat::reg {
 namespace {
@@ -28,23 +33,32 @@ HiveStore::FileStamp HiveStore::StampFrom(const struct stat& st) {
 
 namespace {
 
-// Holds the hive's cross-process lock while it lives.
+// Holds the hive's cross-process lock while it lives. The lock file is
+// opened where every write lands (save_spot.h) and must be one that no
+// other user can open: this user's (then made 0600) or the folder owner's,
+// whose folder it is anyway. Anything else is refused with EACCES.
 class FileLock {
 public:
-    explicit FileLock(const std::string& path) {
-        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd_ < 0) {
-            error_ = errno;
+    FileLock(const std::string& path, std::chrono::milliseconds wait) {
+        std::error_code error;
+        std::optional<detail::WriteTarget> target =
+            detail::OpenWriteTarget(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600, error);
+        if (!target) {
+            error_ = error.value();
             return;
         }
-        int rc;
-        do {
-            rc = flock(fd_, LOCK_EX);
-        } while (rc != 0 && errno == EINTR);
-        if (rc != 0) {
-            error_ = errno;
-            close(fd_);
-            fd_ = -1;
+        fd_ = target->fd;
+        const struct stat& st = target->st;
+        if (!S_ISREG(st.st_mode) || (st.st_uid != geteuid() && st.st_uid != target->folderOwner)) {
+            Refuse(EACCES);
+            return;
+        }
+        if ((st.st_mode & 077) != 0 && fchmod(fd_, 0600) != 0) {
+            Refuse(EACCES);  // others could open it and hold the lock
+            return;
+        }
+        if (!TakeWithin(wait)) {
+            Refuse(errno);
         }
     }
     ~FileLock() {
@@ -59,6 +73,33 @@ public:
     int error() const { return error_; }
 
 private:
+    void Refuse(int error) {
+        error_ = error;
+        close(fd_);
+        fd_ = -1;
+    }
+
+    // Tries in growing steps until `limit` has passed; false with errno
+    // (ETIMEDOUT when the holder kept the lock all along).
+    bool TakeWithin(std::chrono::steady_clock::duration limit) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        auto pause = std::chrono::microseconds(100);
+        for (;;) {
+            if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                return true;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                return false;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                errno = ETIMEDOUT;
+                return false;
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(10));
+        }
+    }
+
     int fd_ = -1;
     int error_ = 0;
 };
@@ -81,8 +122,8 @@ bool ReadWhole(int fd, size_t size, std::string* content) {
 
 }  // namespace
 
-HiveStore::HiveStore(std::string file, mode_t mode)
-    : file_(std::move(file)), lockFile_(file_ + ".lock"), mode_(mode) {}
+HiveStore::HiveStore(std::string file, mode_t mode, std::chrono::milliseconds lockWait)
+    : file_(std::move(file)), lockFile_(file_ + ".lock"), mode_(mode), lockWait_(lockWait) {}
 
 HiveStore::~HiveStore() {
     if (heldFd_ >= 0) {
@@ -159,9 +200,16 @@ void HiveStore::Forget() {
 
 LStatus HiveStore::Modify(const std::function<LStatus(HiveKey& root)>& change) {
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), ec);
-    const FileLock lock(lockFile_);
+    const size_t slash = file_.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        detail::MakeFolders(file_.substr(0, slash), detail::NewFolderMode, ec);
+    }
+    const FileLock lock(lockFile_, lockWait_);
     if (!lock.held()) {
+        if (lock.error() == ETIMEDOUT) {
+            std::fprintf(stderr, "vextora: %s stayed locked by another writer for %lld ms\n",
+                         lockFile_.c_str(), static_cast<long long>(lockWait_.count()));
+        }
         return Win32ErrorFromErrno(lock.error(), ERROR_CANTWRITE);
     }
     if (const LStatus status = Refresh(); status != ERROR_SUCCESS) {

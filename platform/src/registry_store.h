@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,9 +23,14 @@ namespace plat::reg {
 
 class HiveStore {
 public:
+    // How long a write waits for another writer's turn by default: far
+    // longer than any write takes, yet a lock that is never released fails
+    // the write (ERROR_TIMEOUT) instead of hanging the program.
+    static constexpr std::chrono::milliseconds kLockWait{30000};
+
     // `file`: the native path of the hive file; `mode`: its permission bits
     // when it is first made.
-    HiveStore(std::string file, mode_t mode);
+    HiveStore(std::string file, mode_t mode, std::chrono::milliseconds lockWait = kLockWait);
     ~HiveStore();
     HiveStore(const HiveStore&) = delete;
     HiveStore& operator=(const HiveStore&) = delete;
@@ -38,7 +44,10 @@ public:
     HiveKey& Root() { return *root_; }
 
     // Runs `change` on the current tree under the cross-process lock and, when
-    // it answers ERROR_SUCCESS, writes the file. When the write fails the
+    // it answers ERROR_SUCCESS, writes the file. The hive's folder and its
+    // lock file ("<file>.lock") are made as every write is (save_spot.h); a
+    // lock file that another user could open (not this user's, nor the
+    // folder owner's) is refused with ERROR_ACCESS_DENIED. When the write fails the
     // tree is read again from the file on the next call, so nothing unsaved
     // stays visible.
     LStatus Modify(const std::function<LStatus(HiveKey& root)>& change);
@@ -65,6 +74,7 @@ private:
     std::string file_;
     std::string lockFile_;
     mode_t mode_;
+    std::chrono::milliseconds lockWait_;
     std::unique_ptr<HiveKey> root_;
     bool loaded_ = false;
     bool damaged_ = false;

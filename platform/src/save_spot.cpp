@@ -23,8 +23,11 @@ std::error_code Errno(int value) {
     return {value, std::generic_category()};
 }
 
+// A root link with a second name may have been hard-linked into a folder
+// of another user's (where the kernel allows it): only its single name
+// shows that root put it where it is.
 bool Trusted(const struct stat& link) {
-    return link.st_uid == geteuid() || link.st_uid == 0;
+    return link.st_uid == 0 ? link.st_nlink == 1 : link.st_uid == geteuid();
 }
 
 std::deque<std::string> Components(const std::string& path) {
@@ -70,7 +73,7 @@ bool ReadLink(int entry, std::string& text, std::error_code& error) {
 // looked at without following it. `where` is the folder as a path, ending
 // in "/" (or empty for the current folder).
 std::optional<SaveSpot> Walk(int top, std::string where, std::deque<std::string> rest,
-                             std::error_code& error) {
+                             LastLink lastLink, bool namedAsFolder, std::error_code& error) {
     UniqueFd folder(top);
     int links = 0;
     while (!rest.empty()) {
@@ -81,12 +84,15 @@ std::optional<SaveSpot> Walk(int top, std::string where, std::deque<std::string>
         if (fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (last && errno == ENOENT) {
                 std::string path = where + name;
-                return SaveSpot(folder.Release(), std::move(name), std::move(path), std::nullopt);
+                return SaveSpot(folder.Release(), std::move(name), std::move(path), std::nullopt,
+                                namedAsFolder);
             }
             error = Errno(errno);
             return std::nullopt;
         }
-        if (S_ISLNK(st.st_mode)) {
+        // A trailing separator resolves a link at the end, as the kernel does.
+        const bool followLink = !last || lastLink == LastLink::Follow || namedAsFolder;
+        if (S_ISLNK(st.st_mode) && followLink) {
             // Held open, the link whose owner is checked is the one read.
             const UniqueFd link(
                 openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -120,8 +126,12 @@ std::optional<SaveSpot> Walk(int top, std::string where, std::deque<std::string>
             continue;
         }
         if (last) {
+            if (namedAsFolder && !S_ISDIR(st.st_mode)) {
+                error = Errno(ENOTDIR);
+                return std::nullopt;
+            }
             std::string path = where + name;
-            return SaveSpot(folder.Release(), std::move(name), std::move(path), st);
+            return SaveSpot(folder.Release(), std::move(name), std::move(path), st, namedAsFolder);
         }
         if (!S_ISDIR(st.st_mode)) {
             error = Errno(ENOTDIR);
@@ -143,8 +153,13 @@ std::optional<SaveSpot> Walk(int top, std::string where, std::deque<std::string>
 
 }  // namespace
 
-SaveSpot::SaveSpot(int folder, std::string name, std::string path, std::optional<struct stat> entry)
-    : folder_(folder), name_(std::move(name)), path_(std::move(path)), entry_(entry) {}
+SaveSpot::SaveSpot(int folder, std::string name, std::string path, std::optional<struct stat> entry,
+                   bool namedAsFolder)
+    : folder_(folder),
+      name_(std::move(name)),
+      path_(std::move(path)),
+      entry_(entry),
+      namedAsFolder_(namedAsFolder) {}
 
 SaveSpot::~SaveSpot() {
     if (folder_ >= 0) {
@@ -156,20 +171,23 @@ SaveSpot::SaveSpot(SaveSpot&& other) noexcept
     : folder_(std::exchange(other.folder_, -1)),
       name_(std::move(other.name_)),
       path_(std::move(other.path_)),
-      entry_(other.entry_) {}
+      entry_(other.entry_),
+      namedAsFolder_(other.namedAsFolder_) {}
 
-std::optional<SaveSpot> FindSaveSpot(const std::string& nativePath, std::error_code& error) {
+std::optional<SaveSpot> FindSaveSpot(const std::string& nativePath, std::error_code& error,
+                                     LastLink last) {
     if (nativePath.empty()) {
         error = Errno(ENOENT);
         return std::nullopt;
     }
+    const bool namedAsFolder = nativePath.size() > 1 && nativePath.back() == '/';
     // Most writes meet no link at all: their folder opens in one call.
     const size_t slash = nativePath.rfind('/');
     if (slash != std::string::npos && slash + 1 < nativePath.size()) {
         const int folder = OpenFolderWithoutLinks(slash == 0 ? "/" : nativePath.substr(0, slash));
         if (folder >= 0) {
             return Walk(folder, nativePath.substr(0, slash + 1), {nativePath.substr(slash + 1)},
-                        error);
+                        last, false, error);
         }
     }
     const bool absolute = nativePath.front() == '/';
@@ -178,11 +196,56 @@ std::optional<SaveSpot> FindSaveSpot(const std::string& nativePath, std::error_c
         error = Errno(errno);
         return std::nullopt;
     }
-    return Walk(top, absolute ? "/" : "", Components(nativePath), error);
+    return Walk(top, absolute ? "/" : "", Components(nativePath), last, namedAsFolder, error);
 }
 
-int OpenSpot(const SaveSpot& spot, int flags, mode_t mode) {
-    return openat(spot.folder(), spot.name().c_str(), flags | O_NOFOLLOW, mode);
+namespace {
+
+template <typename Text>
+std::string KeepSeparator(std::string native, const Text& asked) {
+    const bool separator = !asked.empty() && (asked.back() == '/' || asked.back() == '\\');
+    if (separator && !native.empty() && native.back() != '/') {
+        native += '/';
+    }
+    return native;
+}
+
+}  // namespace
+
+std::string KeepTrailingSeparator(std::string native, std::string_view asked) {
+    if (!asked.empty() && asked.back() == '\\') {
+        // In a double-byte code page that byte may end a character instead.
+        return KeepSeparator(std::move(native), AnsiToUtf8(asked));
+    }
+    return KeepSeparator(std::move(native), asked);
+}
+
+std::string KeepTrailingSeparator(std::string native, WStringView asked) {
+    return KeepSeparator(std::move(native), asked);
+}
+
+int LandingError(const SaveSpot& spot, const struct stat& entry) {
+    if (S_ISDIR(entry.st_mode)) {
+        return EISDIR;
+    }
+    if (S_ISCHR(entry.st_mode)) {
+        return 0;
+    }
+    if (!S_ISREG(entry.st_mode)) {
+        return ENOTSUP;
+    }
+    if (entry.st_uid == geteuid()) {
+        return 0;
+    }
+    struct stat folder {};
+    if (fstat(spot.folder(), &folder) != 0) {
+        return errno;
+    }
+    const bool othersWrite = (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if ((folder.st_mode & S_ISVTX) != 0 && othersWrite && entry.st_uid != folder.st_uid) {
+        return EACCES;  // planted by another user in a folder all may write
+    }
+    return 0;
 }
 
 }  // namespace plat::detail

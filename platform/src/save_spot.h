@@ -1,29 +1,62 @@
-// Where a write lands: the folder that holds the entry, held open, and the
-// entry's name in it. Every write of the file API (saves, copies, files
-// opened for writing) finds its spot here and then works relative to the
-// folder, opening the entry without following a link.
+// Where a write lands, and what it may do there: the one rule every write of
+// the layer follows (saves, appends, copies, files opened for writing, new
+// files and folders, renames, removals, mode changes). Each finds the folder
+// that holds its entry through one walk, holds that folder open, and works
+// relative to it with the *at calls, never through a path again.
 //
-// The rule: a symbolic link on the way (a folder of the path, the entry
+// Which links: a symbolic link on the way (a folder of the path, the entry
 // itself, every link of a chain) is followed only when it belongs to this
-// process's user or to root. A link of anyone else fails the whole write
-// with EACCES and nothing is written: in a folder other users may write, a
-// link they planted would otherwise send our write onto one of our own
-// files. This is the kernel's rule for links in sticky folders, applied to
-// every folder. Reads keep following any link.
+// process's user, or to root and has a single name: a link of anyone else,
+// or a root link hard-linked into a second place (possible where the kernel
+// lets users hard-link files they do not own), fails the whole write with
+// EACCES and nothing is written. In a folder other users may write, a link
+// they planted would otherwise carry our write onto a file of ours. Writes
+// that name an entry itself (rename, remove, exclusive create, a new folder)
+// never follow a link at its name: they act on, or fail at, the link.
+//
+// Which entries: a write lands in a regular file, or in a character device
+// that is already there (only root makes one; /dev/null is the usual case),
+// which is written into as it is and never replaced. A FIFO, socket, block
+// device or anything else is refused at once with ENOTSUP, a folder with
+// EISDIR: opens never block (O_NONBLOCK, then the descriptor is checked).
+// Exclusive creation fails with EEXIST at any entry, a link included, even a
+// dangling one. A path that ends in a separator names a folder: a file there
+// fails as the kernel's open would (EISDIR, or ENOTDIR for an existing file).
+//
+// Whose file: in a sticky folder that others may write (as /tmp), a file
+// that belongs to neither this user nor the folder's owner is refused with
+// EACCES before anything is written or emptied, as the kernel's
+// protected_regular does for its opens. Otherwise an atomic save keeps the
+// old file's owner, group and mode (a root-run program keeps a user's own
+// file the user's), decided on the entry as it is just before the rename;
+// a new file is this user's. An atomic save takes any name the file system
+// accepts: its temporary name falls back to a short one for a long name.
+//
+// Reads keep following any link.
 #pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+
+#include "platform/codepage.h"
 
 namespace plat::detail {
 
+// Whether a link at the entry's own name is followed (a write into the file
+// it names) or is itself the entry (rename, remove, exclusive create).
+enum class LastLink { Follow, Keep };
+
 class SaveSpot {
 public:
-    SaveSpot(int folder, std::string name, std::string path, std::optional<struct stat> entry);
+    SaveSpot(int folder, std::string name, std::string path, std::optional<struct stat> entry,
+             bool namedAsFolder);
     ~SaveSpot();
     SaveSpot(SaveSpot&& other) noexcept;
     SaveSpot(const SaveSpot&) = delete;
@@ -37,24 +70,91 @@ public:
     // The same place as a path, through the links followed: for the name
     // index and the profile's modes only, never to open anything.
     const std::string& path() const { return path_; }
-    // What the walk found there (never a link), or null when nothing was.
+    // What the walk found there (with LastLink::Follow never a link), or null
+    // when nothing was.
     const struct stat* entry() const { return entry_ ? &*entry_ : nullptr; }
+    // The path ended in a separator: only a folder may be there.
+    bool namedAsFolder() const { return namedAsFolder_; }
 
 private:
     int folder_;
     std::string name_;
     std::string path_;
     std::optional<struct stat> entry_;
+    bool namedAsFolder_;
 };
 
-// The spot of `nativePath`, or nullopt with `error` set: EACCES for another
-// user's link, ELOOP past 40 links, and what a lookup of the path gives
-// otherwise (ENOENT for a missing folder, ENOTDIR, EISDIR for a path that
-// names no entry, such as "/").
-std::optional<SaveSpot> FindSaveSpot(const std::string& nativePath, std::error_code& error);
+// The spot of `nativePath`, or nullopt with `error` set: EACCES for a link
+// the rule does not trust, ELOOP past 40 links, ENOTDIR for an existing
+// non-folder named with a trailing separator, and what a lookup of the path
+// gives otherwise (ENOENT for a missing folder, EISDIR for a path that names
+// no entry, such as "/").
+std::optional<SaveSpot> FindSaveSpot(const std::string& nativePath, std::error_code& error,
+                                     LastLink last = LastLink::Follow);
 
-// Opens the spot's entry with `flags` (O_NOFOLLOW added: a link put there
-// after the walk is refused); -1 with errno on failure.
-int OpenSpot(const SaveSpot& spot, int flags, mode_t mode);
+// A native path that keeps the trailing separator of the caller's `asked`
+// path, which the conversion to a native path drops.
+std::string KeepTrailingSeparator(std::string native, std::string_view asked);
+std::string KeepTrailingSeparator(std::string native, WStringView asked);
+
+// The rule on an existing entry of the spot's folder: 0 when a write may land
+// in it, else EISDIR, ENOTSUP or EACCES as above.
+int LandingError(const SaveSpot& spot, const struct stat& entry);
+
+// A file opened for writing where the rule lets it land.
+struct WriteTarget {
+    int fd = -1;        // the caller closes it
+    struct stat st {};  // what was opened: a regular file or a character device
+    bool created = false;
+    std::string path;       // as SaveSpot::path()
+    uid_t folderOwner = 0;  // of the folder that holds it
+};
+
+// Opens `nativePath` with open(2) `flags` (O_WRONLY or O_RDWR, O_CREAT,
+// O_EXCL, O_TRUNC, O_APPEND, O_CLOEXEC ...) and `mode` for a new file
+// (narrowed in the user's profile, private_modes.h). The open never blocks; O_TRUNC empties a
+// regular file only once the rule has let the write land. nullopt with `error` set on failure.
+std::optional<WriteTarget> OpenWriteTarget(const std::string& nativePath, int flags, mode_t mode,
+                                           std::error_code& error);
+
+// The writes below find their spot themselves. Paths are native; on success
+// the path of the entry touched (SaveSpot::path()) goes to `done` when given.
+using EntryNote = std::function<void(const std::string& path)>;
+
+// Replaces the entry at `nativePath` by a file holding `content`, atomically
+// (a temporary file beside it, synced, then renamed over it); a character
+// device there is written into instead. A new file gets `newFileMode`.
+bool SaveAtomically(const std::string& nativePath, std::string_view content, mode_t newFileMode,
+                    std::error_code& error, const EntryNote& done = {});
+
+// One new folder (its parent must exist); EEXIST for any entry there.
+bool MakeFolder(const std::string& nativePath, mode_t mode, std::error_code& error,
+                const EntryNote& done = {});
+// The folder and every missing level above it, each made with `modeOf` its
+// path; a folder (or a trusted link to one) already there is success.
+bool MakeFolders(const std::string& nativePath,
+                 const std::function<mode_t(const std::string&)>& modeOf, std::error_code& error,
+                 const EntryNote& made = {});
+
+enum class RemoveKind { File, Folder, Either };
+// Removes a file or link (File), an empty folder (Folder), or either.
+bool RemoveEntry(const std::string& nativePath, RemoveKind kind, std::error_code& error,
+                 const EntryNote& done = {});
+// Removes an entry and, for a folder, everything in it (links are removed,
+// never followed); the number of entries removed (0 when nothing was there),
+// or -1 (what was removed stays removed).
+int64_t RemoveTree(const std::string& nativePath, std::error_code& error,
+                   const EntryNote& done = {});
+
+// Renames an entry (a link itself, never its target). With `noReplace` an
+// entry at `to` fails with EEXIST. `moved` gets both paths on success.
+bool RenameEntry(const std::string& from, const std::string& to, bool noReplace,
+                 std::error_code& error,
+                 const std::function<void(const std::string&, const std::string&)>& moved = {});
+
+// Sets the mode of the file or folder at `nativePath` (a trusted link is
+// followed, as chmod does) to `modeOf` its present mode.
+bool ChangeMode(const std::string& nativePath, const std::function<mode_t(mode_t)>& modeOf,
+                std::error_code& error);
 
 }  // namespace plat::detail

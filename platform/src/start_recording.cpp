@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "save_spot.h"
+
 namespace plat {
 
 bool RecordStartIfAsked(std::string_view kind, std::string_view first, std::string_view second,
@@ -25,12 +27,15 @@ bool RecordStartIfAsked(std::string_view kind, std::string_view first, std::stri
     line += '\n';
     // One write per line with O_APPEND keeps lines whole when several
     // threads or processes record at once.
-    const int fd = open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0 || write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+    std::error_code error;
+    const auto target =
+        detail::OpenWriteTarget(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600, error);
+    if (!target ||
+        write(target->fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
         std::fprintf(stderr, "start recording: cannot append to %s\n", file);
     }
-    if (fd >= 0) {
-        close(fd);
+    if (target) {
+        close(target->fd);
     }
     return true;
 }

@@ -1,7 +1,5 @@
 #include "file_ops.h"
 
-#include <sys/stat.h>
-
 #include <exception>
 #include <system_error>
 
@@ -15,12 +13,6 @@ namespace {
 CTextString ParentOf(const CTextString& path) {
     const size_t cut = path.find_last_of("/\\");
     return cut == std::string::npos ? CTextString() : CTextString(path.substr(0, cut));
-}
-
-// Keeps the mode of a file that a copy replaces (the platform has no call to
-// set a mode, so this reaches the native path directly).
-void SetFileMode(const CTextString& path, unsigned mode) {
-    chmod(plat::fs::Native(path).c_str(), mode);
 }
 
 // Replaces `destination` by a copy of `source`. Over an existing file the
@@ -58,8 +50,7 @@ bool ReplaceFile(const CTextString& source, const CTextString& destination) {
         plat::fs::Remove(temporary);
         return false;
     }
-    SetFileMode(temporary, old->mode);
-    if (!plat::fs::Rename(temporary, destination)) {
+    if (!plat::fs::SetMode(temporary, old->mode) || !plat::fs::Rename(temporary, destination)) {
         plat::fs::Remove(temporary);
         return false;
     }

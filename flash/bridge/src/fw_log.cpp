@@ -1,5 +1,9 @@
 #include "fw_log.h"
 
+#include <string_view>
+
+#include "platform/files.h"
+
 namespace swfbridge {
 
 FWLog::~FWLog() {
@@ -12,7 +16,7 @@ FWLog& FWLog::Instance() {
 }
 
 bool FWLog::Open(const char* path) {
-    FILE* file = path != nullptr ? std::fopen(path, "w") : nullptr;
+    FILE* file = path != nullptr ? plat::fs::Open(std::string_view(path), "w") : nullptr;
     if (file == nullptr) {
         return false;
     }

@@ -20,6 +20,7 @@ inline constexpr LStatus ERROR_ACCESS_DENIED = 5;
 inline constexpr LStatus ERROR_INVALID_HANDLE = 6;
 inline constexpr LStatus ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr LStatus ERROR_BAD_FORMAT = 11;
+inline constexpr LStatus ERROR_NOT_SUPPORTED = 50;
 inline constexpr LStatus ERROR_DISK_FULL = 112;
 inline constexpr LStatus ERROR_INVALID_PARAMETER = 87;
 inline constexpr LStatus ERROR_BAD_PATHNAME = 161;
@@ -29,6 +30,7 @@ inline constexpr LStatus ERROR_NO_MORE_ITEMS = 259;
 inline constexpr LStatus ERROR_BADDB = 1009;      // a damaged hive file
 inline constexpr LStatus ERROR_CANTWRITE = 1013;  // a hive file that cannot be written
 inline constexpr LStatus ERROR_KEY_DELETED = 1018;
+inline constexpr LStatus ERROR_TIMEOUT = 1460;
 
 // COM results.
 inline constexpr HResult S_OK = 0;

@@ -2,13 +2,24 @@
 // Linux path (paths.h); narrow paths are in the ANSI code page. Functions
 // report failures through their result and, where given, an error_code.
 //
-// Writes follow a symbolic link (a folder on the way, the file itself, each
-// link of a chain) only when it belongs to this process's user or to root:
-// a link of any other user makes the write fail with errc::permission_denied
-// and nothing is written, so a link planted in a folder others may write
-// never carries a write onto a file of ours. This holds for the atomic
-// saves, Open with a mode that writes, CopyFile's destination and files
-// opened by handle for writing (file_handle.h). Reads follow any link.
+// Every write (Open with a mode that writes, CopyFile's destination, the
+// atomic saves, file handles opened for writing, new files and folders,
+// renames, removals, mode changes) follows one rule:
+// - a symbolic link on the way is followed only when it belongs to this
+//   process's user, or to root and has a single name; any other link fails
+//   the write with errc::permission_denied and nothing is written, so a link
+//   planted in a folder others may write never carries a write onto a file
+//   of ours. Renames, removals and exclusive creates act on a link at their
+//   own name, never on its target.
+// - a write lands in a regular file or in a character device already there
+//   (written into, never replaced); a FIFO, socket or other entry is refused
+//   at once with errc::not_supported, a folder with errc::is_a_directory.
+//   Nothing blocks on opening. A path that ends in a separator names a
+//   folder, as the kernel reads it.
+// - in a sticky folder others may write (as /tmp), a file of neither this
+//   user nor the folder's owner is refused (errc::permission_denied) before
+//   anything is written.
+// Reads follow any link.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +50,7 @@ struct DirEntry {
 };
 
 // Opens a file as fopen() does (TinyXML loads and saves through this); a
-// mode that writes ("w", "a", "r+" ...) takes the links rule above.
+// mode that writes ("w", "a", "r+", "wx" ...) takes the rule above.
 FILE* Open(std::string_view path, const char* mode);
 
 bool Exists(std::string_view path);
@@ -59,7 +70,10 @@ int64_t RemoveAll(std::string_view path, std::error_code* ec = nullptr);
 bool CreateDirectories(std::string_view path, std::error_code* ec = nullptr);
 // Entries of a folder, without "." and "..".
 std::vector<DirEntry> List(std::string_view path, std::error_code* ec = nullptr);
+// Adds execute permission wherever read permission is.
 bool SetExecutable(std::string_view path, std::error_code* ec = nullptr);
+// Sets the permission bits of a file or folder (a link is followed, as above).
+bool SetMode(std::string_view path, unsigned mode, std::error_code* ec = nullptr);
 bool IsSameFile(std::string_view a, std::string_view b);
 
 // The native path a narrow path resolves to (for libraries that open files
@@ -68,9 +82,10 @@ std::string Native(std::string_view path);
 
 // Writes a whole file atomically: a temporary file beside it, then rename.
 // Through a symbolic link (one of the links rule above) the file it names is
-// replaced and the link kept;
-// the new file keeps the old one's mode, and its owner and group where this
-// process may set them. A hard link to the old file keeps the old content.
+// replaced and the link kept; the new file keeps the old one's mode, and its
+// owner and group where this process may set them. A hard link to the old
+// file keeps the old content. A character device there (/dev/null) is
+// written into instead. Any name the file system accepts can be saved.
 bool WriteFileAtomic(std::string_view path, std::string_view content,
                      std::error_code* ec = nullptr);
 // The same for a native (Linux, UTF-8) path, taken as it is. A new file gets

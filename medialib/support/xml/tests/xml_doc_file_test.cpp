@@ -1,8 +1,10 @@
 // Files: byte-order marks, declared encodings, UTF-8 detection, the notes
 // that tell what was found, and saves that never leave a file half written.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -252,13 +254,19 @@ TEST_F(XmlDocFile, ForcedEncodingAndAppend) {
 }
 
 TEST_F(XmlDocFile, FailedSaveLeavesTheOldFileAndItsMode) {
-    // The temporary file beside it cannot be made: its name would be too long.
-    const std::string longName = std::string(248, 'x') + ".xml";
-    Write(longName, "<old/>");
+    // The new content cannot be written whole: a file-size limit of three
+    // bytes binds every user, root too.
+    Write("old.xml", "<old/>");
     CXmlDoc doc(u"<new/>");
-    EXPECT_FALSE(doc.Save(Path(longName).c_str()));
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit tiny{3, limit.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    EXPECT_FALSE(doc.Save(Path("old.xml").c_str()));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     EXPECT_FALSE(doc.GetResult().empty());
-    EXPECT_EQ(Read(longName), "<old/>");
+    EXPECT_EQ(Read("old.xml"), "<old/>");
 
     Write("mode.xml", "<old/>");
     chmod(Native("mode.xml").c_str(), 0640);

@@ -2,11 +2,11 @@
 // conditional-access device.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "../stock_filters.h"
 #include "platform/bda/ks_property.h"
 #include "platform/bda/object.h"
+#include "platform/files.h"
 #include "sim_devices.h"
 
 namespace plat::bda::sim::detail {
@@ -169,7 +169,10 @@ private:
         std::lock_guard lock(m_state->mutex);
         m_state->caLog.push_back(line);
         if (!m_state->config.caLogPath.empty()) {
-            std::ofstream(m_state->config.caLogPath, std::ios::app) << line << '\n';
+            if (FILE* file = plat::fs::Open(m_state->config.caLogPath, "ae")) {
+                std::fprintf(file, "%s\n", line.c_str());
+                std::fclose(file);
+            }
         }
     }
 

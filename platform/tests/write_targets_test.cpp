@@ -1,0 +1,300 @@
+// What a write may land in: every kind of write against every kind of entry
+// at its destination, links and trailing separators at the entry's name, and
+// names as long as the file system takes. Each write runs in a child process
+// so that one that blocks is seen as a failure, not a hung test.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "platform/create_new_file.h"
+#include "platform/file_handle.h"
+#include "platform/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The errno a write ends with (0 for success).
+using Write = std::function<int(const std::string& path)>;
+
+int LastError(bool ok) {
+    return ok ? 0 : errno;
+}
+
+int ErrorOf(bool ok, const std::error_code& error) {
+    return ok ? 0 : error.value();
+}
+
+int WriteThrough(const std::string& path, const char* mode) {
+    FILE* file = plat::fs::Open(path, mode);
+    if (file == nullptr) {
+        return errno;
+    }
+    std::fputs("new", file);
+    return LastError(std::fclose(file) == 0);
+}
+
+std::string Source() {
+    return std::string(std::getenv("VXT_ROOT")) + "/source.txt";
+}
+
+struct Writer {
+    const char* name;
+    Write write;
+};
+
+const Writer kWriters[] = {
+    {"plain write", [](const std::string& path) { return WriteThrough(path, "wb"); }},
+    {"append", [](const std::string& path) { return WriteThrough(path, "ab"); }},
+    {"exclusive create", [](const std::string& path) { return WriteThrough(path, "wbx"); }},
+    {"copy",
+     [](const std::string& path) {
+         std::error_code error;
+         return ErrorOf(plat::fs::CopyFile(Source(), path, false, &error), error);
+     }},
+    {"copy, fail if exists",
+     [](const std::string& path) {
+         std::error_code error;
+         return ErrorOf(plat::fs::CopyFile(Source(), path, true, &error), error);
+     }},
+    {"atomic save",
+     [](const std::string& path) {
+         std::error_code error;
+         return ErrorOf(plat::fs::WriteNativeFileAtomic(path, "new", 0644, &error), error);
+     }},
+    {"file handle",
+     [](const std::string& path) {
+         const plat::fs::FileHandle file = plat::fs::OpenFileHandle(
+             path, {plat::fs::FileAccess::ReadWrite, plat::fs::FileCreation::CreateAlways});
+         if (file == plat::fs::kInvalidFileHandle) {
+             return errno;
+         }
+         plat::fs::WriteFileHandle(file, "new", 3);
+         return LastError(plat::fs::CloseFileHandle(file));
+     }},
+};
+
+// Runs `write` in a child process; its errno, or -1 when it was still
+// running after the bound (a bound no sound write comes near).
+int WriteInChild(const Write& write, const std::string& path) {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(write(path) & 0xFF);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+}
+
+class WriteTargets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::path(std::getenv("VXT_ROOT")) / "targets";
+        fs::create_directories(folder_);
+        ASSERT_TRUE(plat::fs::WriteNativeFileAtomic(Source(), "new", 0644));
+    }
+
+    std::string Entry() const { return (folder_ / "entry").string(); }
+    size_t EntriesInFolder() const {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(folder_), {}));
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(WriteTargets, EachWriteLandsInAFileOrDeviceAndRefusesAnythingElseAtOnce) {
+    constexpr int ok = 0;
+    struct Row {
+        const char* name;
+        mode_t type;  // what must still be there afterwards
+        // Makes the entry; a descriptor to keep open meanwhile, or -1.
+        std::function<int(const std::string& path)> make;
+        // One result per writer, in the order of kWriters.
+        int expected[std::size(kWriters)];
+    };
+    const Row rows[] = {
+        {"file",
+         S_IFREG,
+         [](const std::string& path) {
+             EXPECT_TRUE(plat::fs::WriteNativeFileAtomic(path, "old", 0644));
+             return -1;
+         },
+         {ok, ok, EEXIST, ok, EEXIST, ok, ok}},
+        {"character device",
+         S_IFCHR,
+         [](const std::string& path) {
+             EXPECT_EQ(mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);  // as /dev/null
+             return -1;
+         },
+         {ok, ok, EEXIST, ok, EEXIST, ok, EACCES}},
+        {"FIFO without a reader",
+         S_IFIFO,
+         [](const std::string& path) {
+             EXPECT_EQ(mkfifo(path.c_str(), 0666), 0);
+             return -1;
+         },
+         {ENOTSUP, ENOTSUP, EEXIST, ENOTSUP, EEXIST, ENOTSUP, ENOTSUP}},
+        {"FIFO with a reader that never reads",
+         S_IFIFO,
+         [](const std::string& path) {
+             EXPECT_EQ(mkfifo(path.c_str(), 0666), 0);
+             return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+         },
+         {ENOTSUP, ENOTSUP, EEXIST, ENOTSUP, EEXIST, ENOTSUP, ENOTSUP}},
+        {"socket",
+         S_IFSOCK,
+         [](const std::string& path) {
+             const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+             EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+             listen(fd, 1);
+             return fd;
+         },
+         {ENOTSUP, ENOTSUP, EEXIST, ENOTSUP, EEXIST, ENOTSUP, ENOTSUP}},
+        {"folder",
+         S_IFDIR,
+         [](const std::string& path) {
+             fs::create_directory(path);
+             return -1;
+         },
+         {EISDIR, EISDIR, EEXIST, EISDIR, EEXIST, EISDIR, EISDIR}},
+    };
+    const char* const fileContent[] = {"new", "oldnew", "old", "new", "old", "new", "new"};
+    for (const Row& row : rows) {
+        if (row.type == S_IFCHR && geteuid() != 0) {
+            continue;  // only root makes a device
+        }
+        for (size_t w = 0; w < std::size(kWriters); ++w) {
+            SCOPED_TRACE(std::string(row.name) + ", " + kWriters[w].name);
+            fs::remove_all(Entry());
+            const int held = row.make(Entry());
+            EXPECT_EQ(WriteInChild(kWriters[w].write, Entry()), row.expected[w]);
+            if (held >= 0) {
+                close(held);
+            }
+            struct stat st {};
+            ASSERT_EQ(lstat(Entry().c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & S_IFMT, row.type) << "the entry was replaced";
+            if (row.type == S_IFREG) {
+                EXPECT_EQ(plat::fs::ReadNativeFile(Entry()), fileContent[w]);
+            }
+            EXPECT_EQ(EntriesInFolder(), 1u) << "something was left beside it";
+        }
+    }
+}
+
+// The entry's own name: an exclusive create fails at any link (the caller's
+// own, dangling), and a trailing separator names a folder, as the kernel's
+// open reads both.
+TEST_F(WriteTargets, ExclusiveCreatesAndTrailingSeparatorsAnswerAsTheKernelDoes) {
+    const std::string kept = (folder_ / "kept.txt").string();
+    const std::string dangling = (folder_ / "dangling.lnk").string();
+    const std::string missing = (folder_ / "missing.txt").string();
+    const std::string fresh = (folder_ / "new").string();
+    struct Case {
+        const char* name;
+        std::function<int()> write;
+        int expected;
+    };
+    const Case cases[] = {
+        {"\"wx\" through a dangling link", [&] { return WriteThrough(dangling, "wx"); }, EEXIST},
+        {"copy, fail if exists, through a dangling link",
+         [&] {
+             std::error_code error;
+             return ErrorOf(plat::fs::CopyFile(Source(), dangling, true, &error), error);
+         },
+         EEXIST},
+        {"new file through a dangling link",
+         [&] {
+             std::error_code error;
+             return ErrorOf(plat::fs::CreateNewFile(plat::Utf8ToUtf16(dangling), &error), error);
+         },
+         EEXIST},
+        {"\"w\" on a new name with a separator", [&] { return WriteThrough(fresh + "/", "w"); },
+         EISDIR},
+        {"\"w\" on a new name with a backslash", [&] { return WriteThrough(fresh + "\\", "w"); },
+         EISDIR},
+        {"\"w\" on a file with a separator", [&] { return WriteThrough(kept + "/", "w"); },
+         ENOTDIR},
+        {"atomic save on a file with a separator",
+         [&] {
+             std::error_code error;
+             return ErrorOf(plat::fs::WriteFileAtomic(kept + "/", "new", &error), error);
+         },
+         ENOTDIR},
+        {"copy onto a new name with a separator",
+         [&] {
+             std::error_code error;
+             return ErrorOf(plat::fs::CopyFile(Source(), fresh + "/", false, &error), error);
+         },
+         EISDIR},
+        {"file handle on a new name with a separator",
+         [&] {
+             const plat::fs::FileHandle file = plat::fs::OpenFileHandle(
+                 fresh + "/",
+                 {plat::fs::FileAccess::ReadWrite, plat::fs::FileCreation::OpenAlways});
+             return file == plat::fs::kInvalidFileHandle ? errno : 0;
+         },
+         EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        ASSERT_TRUE(plat::fs::WriteNativeFileAtomic(kept, "old", 0644));
+        ASSERT_EQ(symlink("missing.txt", dangling.c_str()), 0);
+        EXPECT_EQ(c.write(), c.expected);
+        EXPECT_FALSE(fs::exists(missing));
+        EXPECT_FALSE(fs::exists(fresh));
+        EXPECT_TRUE(fs::is_symlink(dangling));
+        EXPECT_EQ(plat::fs::ReadNativeFile(kept), "old");
+    }
+}
+
+TEST_F(WriteTargets, NamesAsLongAsTheFileSystemTakesAreSaved) {
+    std::string chinese;
+    for (int i = 0; i < 85; ++i) {
+        chinese += "\xE4\xB8\xAD";  // 85 characters of three bytes
+    }
+    for (const std::string& name : {std::string(255, 'a'), chinese}) {
+        SCOPED_TRACE(name.size());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        const std::string path = (folder_ / name).string();
+        std::error_code error;
+        ASSERT_TRUE(plat::fs::WriteNativeFileAtomic(path, "first", 0644, &error))
+            << error.message();
+        ASSERT_TRUE(plat::fs::WriteNativeFileAtomic(path, "second", 0644, &error))
+            << error.message();
+        EXPECT_EQ(plat::fs::ReadNativeFile(path), "second");
+        EXPECT_EQ(EntriesInFolder(), 1u);
+    }
+}
+
+}  // namespace
