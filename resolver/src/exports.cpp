@@ -1,10 +1,14 @@
-// The library's C exports. Every export catches whatever its engine throws:
-// nothing crosses into the host. The exports that read or change the
-// library-wide state take the call queue's turn first (call_queue.h); the
-// constant texts, URLTIsRunning, GetRequestTimeOut and the playback hints
-// answer at once, beside a running call.
+// The library's C exports. Each one is an edge: whatever its engine, a
+// library it uses or the host's log callback throws ends there as the
+// export's failure answer, so nothing crosses into the host. The exports that
+// read or change the library-wide state take the call queue's turn first
+// (call_queue.h); the constant texts, URLTIsRunning, GetRequestTimeOut and the
+// playback hints answer at once, beside a running call.
 #include <exception>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysers.h"
 #include "call_queue.h"
@@ -21,11 +25,79 @@ RuleRequest Request(int type, const char* url, const char* category, const char*
     return RuleRequest{type, Text(url), Text(category), Text(extra1), Text(extra2)};
 }
 
+// Runs the body of an export and answers `onFailure` for anything it throws.
+template <typename T, typename Fn>
+T AtEdge(T onFailure, Fn&& fn) noexcept {
+    try {
+        return fn();
+    } catch (...) {
+        return onFailure;
+    }
+}
+
+// Setting changes made from inside the log callback, applied in their order
+// when the call that is logging returns.
+std::vector<std::function<void()>>& LaterChanges() {
+    static std::vector<std::function<void()>> changes;
+    return changes;
+}
+
+// The call queue's turn of one export. A call from inside the log callback
+// finds its own thread holding the turn already (nested). The outermost call
+// starts with a callback that has not thrown and, before passing the turn on,
+// applies the changes that calls from inside its callback left for later.
+class StateTurn {
+public:
+    StateTurn() : turn_(TheCallQueue()) {
+        if (!nested())
+            State().callbackThrew = false;
+    }
+    ~StateTurn() {
+        if (nested())
+            return;
+        // Each change only moves a value it already holds into place.
+        std::vector<std::function<void()>> changes;
+        changes.swap(LaterChanges());
+        for (auto& change : changes)
+            change();
+    }
+    StateTurn(const StateTurn&) = delete;
+    StateTurn& operator=(const StateTurn&) = delete;
+
+    bool nested() const { return turn_.nested(); }
+
+private:
+    CallQueue::Turn turn_;
+};
+
 // Runs an export that reads or changes the library-wide state, in its turn.
 template <typename Fn>
 auto Queued(Fn&& fn) {
-    CallQueue::Turn turn(TheCallQueue());
-    return fn();
+    StateTurn turn;
+    return fn(turn);
+}
+
+// Applies a setting change now or, from inside the log callback, when the
+// call that is logging returns: that call's answer is its own.
+template <typename Fn>
+void ChangeSetting(const StateTurn& turn, Fn&& change) {
+    if (turn.nested()) {
+        LaterChanges().emplace_back(std::forward<Fn>(change));
+    } else {
+        change();
+    }
+}
+
+// How a resolve export reports a failure that escapes its engine.
+struct ResolveFailure {
+    const char* errorPrefix;
+    int code = kErrScript;
+};
+
+int Failed(const ResolveFailure& failure, const char* description) {
+    State().resultCode = failure.code;  // first: building the text may fail
+    Fail(std::string(failure.errorPrefix) + description, failure.code, kLogError);
+    return failure.code;
 }
 
 // Runs a resolve call in its turn; its settings are those of the file as it
@@ -33,21 +105,30 @@ auto Queued(Fn&& fn) {
 // state of the call that is logging, so it is refused: it writes nothing and
 // changes nothing.
 template <typename Fn>
-int Resolve(const char* errorPrefix, Fn&& fn) {
-    CallQueue::Turn turn(TheCallQueue());
-    if (turn.nested())
-        return kErrScript;
-    try {
-        RefreshSettings();
-        return fn();
-    } catch (const std::exception& e) {
-        Fail(std::string(errorPrefix) + e.what(), kErrScript, kLogError);
-    } catch (...) {
-        Fail(std::string(errorPrefix) + "unknown failure", kErrScript, kLogError);
-    }
-    State().busy = false;
-    return kErrScript;
+int Resolve(const ResolveFailure& failure, Fn&& fn) {
+    return AtEdge(failure.code, [&] {
+        StateTurn turn;
+        if (turn.nested())
+            return kErrScript;
+        int code = kErrScript;
+        try {
+            RefreshSettings();
+            code = fn();
+        } catch (const std::exception& e) {
+            return Failed(failure, e.what());
+        } catch (...) {
+            return Failed(failure, "unknown failure");
+        }
+        if (State().callbackThrew)
+            return Failed(failure, "the log callback threw");
+        return code;
+    });
 }
+
+constexpr ResolveFailure kMainFailure{"AnalysisRealUrl ERROR: "};
+constexpr ResolveFailure kItemsFailure{"AnalysisRealUrlItems ERROR: "};
+constexpr ResolveFailure kParseServiceFailure{"AnalysisRealUrlFromFlvcd ERROR: ", kErrTransfer};
+constexpr ResolveFailure kParamFailure{"AnalysisParam ERROR: "};
 
 // OutputErrorMsg answers a copy made for the calling thread, so another
 // thread's call can neither change nor free the text under the host. A plain
@@ -63,7 +144,7 @@ extern "C" {
 LINKPROBE_API int AnalysisRealUrl2(int type, const char* url, char* out, int outSize,
                                    int timeoutSec, const char* category, const char* extra1,
                                    const char* extra2) {
-    return Resolve("AnalysisRealUrl ERROR: ", [&] {
+    return Resolve(kMainFailure, [&] {
         return AnalyseMain(Request(type, url, category, extra1, extra2), {out, outSize},
                            timeoutSec);
     });
@@ -77,7 +158,7 @@ LINKPROBE_API int AnalysisRealUrl(int type, const char* url, char* out, int outS
 LINKPROBE_API int AnalysisRealUrlItems2(int type, const char* url, char* out, int outSize,
                                         int timeoutSec, const char* definition,
                                         const char* /*extra1*/, const char* /*extra2*/) {
-    return Resolve("AnalysisRealUrlItems ERROR: ", [&] {
+    return Resolve(kItemsFailure, [&] {
         return AnalyseItems(type, Text(url), {out, outSize}, timeoutSec, Text(definition));
     });
 }
@@ -90,7 +171,7 @@ LINKPROBE_API int AnalysisRealUrlItems(int type, const char* url, char* out, int
 LINKPROBE_API int AnalysisRealUrlFromFlvcd2(int type, const char* url, char* out, int outSize,
                                             int timeoutSec, const char* definition,
                                             const char* extra1) {
-    return Resolve("AnalysisRealUrlFromFlvcd ERROR: ", [&] {
+    return Resolve(kParseServiceFailure, [&] {
         return AnalyseFromParseService(type, Text(url), {out, outSize}, timeoutSec,
                                        Text(definition), Text(extra1));
     });
@@ -103,7 +184,7 @@ LINKPROBE_API int AnalysisRealUrlFromFlvcd(int type, const char* url, char* out,
 
 LINKPROBE_API int AnalysisParam2(int type, const char* url, char* out, int outSize, int timeoutSec,
                                  const char* category, const char* extra1, const char* extra2) {
-    return Resolve("AnalysisParam ERROR: ", [&] {
+    return Resolve(kParamFailure, [&] {
         return AnalyseParam(Request(type, url, category, extra1, extra2), {out, outSize},
                             timeoutSec);
     });
@@ -111,7 +192,7 @@ LINKPROBE_API int AnalysisParam2(int type, const char* url, char* out, int outSi
 
 LINKPROBE_API int AnalysisParam(int type, const char* url, char* out, int outSize, int timeoutSec,
                                 const char* category) {
-    return Resolve("AnalysisParam ERROR: ", [&] {
+    return Resolve(kParamFailure, [&] {
         State().productVersion = 1;
         return AnalyseParam(Request(type, url, category, "", ""), {out, outSize}, timeoutSec);
     });
@@ -120,7 +201,7 @@ LINKPROBE_API int AnalysisParam(int type, const char* url, char* out, int outSiz
 LINKPROBE_API int AnalysisRealUrlForVextora2(int type, const char* url, char* out, int outSize,
                                              const char* userAgent, const char* category,
                                              const char* extra1, const char* extra2) {
-    return Resolve("AnalysisRealUrl ERROR: ", [&] {
+    return Resolve(kMainFailure, [&] {
         return AnalyseForProduct2({Request(type, url, category, extra1, extra2), Text(userAgent)},
                                   {out, outSize});
     });
@@ -128,7 +209,7 @@ LINKPROBE_API int AnalysisRealUrlForVextora2(int type, const char* url, char* ou
 
 LINKPROBE_API int AnalysisRealUrlForVextora(int type, const char* url, char* out, int outSize,
                                             const char* userAgent, const char* category) {
-    return Resolve("AnalysisRealUrl ERROR: ", [&] {
+    return Resolve(kMainFailure, [&] {
         return AnalyseForProduct({Request(type, url, category, "", ""), Text(userAgent)},
                                  {out, outSize});
     });
@@ -136,46 +217,56 @@ LINKPROBE_API int AnalysisRealUrlForVextora(int type, const char* url, char* out
 
 LINKPROBE_API int AnalysisSeekOption(const char* listType, int position, const char* mediaUrl,
                                      int /*unused1*/, int /*unused2*/, char* out, int outSize) {
-    std::string failure;
-    try {
-        return SeekOption(Text(listType), position, Text(mediaUrl), {out, outSize});
-    } catch (const std::exception& e) {
-        failure = std::string("AnalysisSeekOption ERROR: ") + e.what();
-    } catch (...) {
-        failure = "AnalysisSeekOption ERROR: unknown failure";
-    }
-    // Only a failure waits for its turn: the log callback never runs on two
-    // threads at once.
-    Queued([&] {
-        Log(kLogError, failure);
-        State().resultCode = kErrScript;
-        return 0;
+    return AtEdge(kErrScript, [&] {
+        std::string failure;
+        try {
+            return SeekOption(Text(listType), position, Text(mediaUrl), {out, outSize});
+        } catch (const std::exception& e) {
+            failure = std::string("AnalysisSeekOption ERROR: ") + e.what();
+        } catch (...) {
+            failure = "AnalysisSeekOption ERROR: unknown failure";
+        }
+        // Only a failure waits for its turn: the log callback never runs on
+        // two threads at once. The result code is left to the call in flight
+        // when this one is made from inside the callback.
+        Queued([&](const StateTurn& turn) {
+            Log(kLogError, failure);
+            if (!turn.nested())
+                State().resultCode = kErrScript;
+            return 0;
+        });
+        return kErrScript;
     });
-    return kErrScript;
 }
 
+// The hints' plain answers stand for a failure: they only read the texts.
 LINKPROBE_API bool isReadDemuxPackageForDuration(const char* listType) {
-    return ReadsDemuxForDuration(Text(listType));
+    return AtEdge(false, [&] { return ReadsDemuxForDuration(Text(listType)); });
 }
 
 LINKPROBE_API int64_t GetTotalTimeInMsec(const char* listType, int64_t seconds,
                                          int64_t milliseconds) {
-    return TotalTimeInMsec(Text(listType), seconds, milliseconds);
+    return AtEdge(milliseconds,
+                  [&] { return TotalTimeInMsec(Text(listType), seconds, milliseconds); });
 }
 
 LINKPROBE_API int GetDemuxOpenSeekType(int type, const char* mediaUrl) {
-    return DemuxOpenSeekType(type, Text(mediaUrl));
+    return AtEdge(1, [&] { return DemuxOpenSeekType(type, Text(mediaUrl)); });
 }
 
 LINKPROBE_API int SetUserAgent(const char* userAgent) {
-    return Queued([&] {
-        try {
-            State().userAgent = Text(userAgent);
-            return 0;
-        } catch (...) {
-            Log(kLogError, "SetUserAgent");
-            return kErrUserAgent;
-        }
+    return AtEdge(kErrUserAgent, [&] {
+        return Queued([&](const StateTurn& turn) {
+            try {
+                ChangeSetting(turn, [text = Text(userAgent)]() mutable {
+                    State().userAgent = std::move(text);
+                });
+                return 0;
+            } catch (...) {
+                Log(kLogError, "SetUserAgent");
+                return kErrUserAgent;
+            }
+        });
     });
 }
 
@@ -184,54 +275,71 @@ LINKPROBE_API const char* GetUserAgent() {
 }
 
 LINKPROBE_API int SetClientId(const char* clientId) {
-    return Queued([&] {
-        try {
-            State().clientId = Text(clientId);
-        } catch (...) {
-        }
-        return 0;
+    return AtEdge(kErrScript, [&] {
+        return Queued([&](const StateTurn& turn) {
+            ChangeSetting(
+                turn, [text = Text(clientId)]() mutable { State().clientId = std::move(text); });
+            return 0;
+        });
     });
 }
 
 LINKPROBE_API int SetVxversion(int version) {
-    return Queued([&] {
-        State().productVersion = version;
-        return 0;
+    return AtEdge(kErrScript, [&] {
+        return Queued([&](const StateTurn& turn) {
+            ChangeSetting(turn, [version] { State().productVersion = version; });
+            return 0;
+        });
     });
 }
 
 LINKPROBE_API int SetVxversionCode(const char* code) {
-    return Queued([&] {
-        try {
-            State().versionCode = Text(code);
-        } catch (...) {
-        }
-        return 0;
+    return AtEdge(kErrScript, [&] {
+        return Queued([&](const StateTurn& turn) {
+            ChangeSetting(turn,
+                          [text = Text(code)]() mutable { State().versionCode = std::move(text); });
+            return 0;
+        });
     });
 }
 
 LINKPROBE_API int URLTSetLogLevel(int level) {
-    return Queued([&] {
-        State().logThreshold = level;
-        return 0;
+    return AtEdge(kErrScript, [&] {
+        return Queued([&](const StateTurn& turn) {
+            ChangeSetting(turn, [level] { State().logThreshold = level; });
+            return 0;
+        });
     });
 }
 
+// From inside the callback the result code and the error text are those of
+// the call that is logging: a registration leaves them alone.
 LINKPROBE_API int RegistCallBackFun(CallBackFun callback) {
-    return Queued([&] {
-        ResolverState& s = State();
-        s.logCallback = callback;
-        if (callback == nullptr) {
-            Fail("RegistCallBackFun", kErrNullCallback, kLogFetch);
-            return kErrNullCallback;
-        }
-        s.resultCode = 0;
-        return 0;
+    return AtEdge(kErrScript, [&] {
+        return Queued([&](const StateTurn& turn) {
+            ChangeSetting(turn, [callback] { State().logCallback = callback; });
+            const int code = callback == nullptr ? kErrNullCallback : kOk;
+            if (turn.nested())
+                return code;
+            if (code == kErrNullCallback) {
+                Fail("RegistCallBackFun", kErrNullCallback, kLogFetch);
+            } else {
+                State().resultCode = kOk;
+            }
+            return code;
+        });
     });
 }
 
 LINKPROBE_API const char* OutputErrorMsg() {
-    Queued([] { return CopyOut(State().errorText, {t_errorCopy, kErrorCopyBytes}); });
+    const bool copied = AtEdge(false, [] {
+        return Queued([](const StateTurn&) {
+            CopyOut(State().errorText, {t_errorCopy, kErrorCopyBytes});
+            return true;
+        });
+    });
+    if (!copied)
+        t_errorCopy[0] = '\0';
     return t_errorCopy;
 }
 
@@ -247,10 +355,17 @@ LINKPROBE_API bool URLTIsRunning() {
     return State().busy;
 }
 
+// From inside the callback the error text stays: it is the logging call's.
 LINKPROBE_API void URLTDeleteGlobalVar() {
-    Queued([] {
-        ReleaseGlobalTexts();
-        return 0;
+    AtEdge(0, [] {
+        return Queued([](const StateTurn& turn) {
+            if (turn.nested()) {
+                LaterChanges().emplace_back(&ReleaseRequestTexts);
+            } else {
+                ReleaseGlobalTexts();
+            }
+            return 0;
+        });
     });
 }
 

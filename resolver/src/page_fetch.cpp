@@ -21,21 +21,26 @@ struct CurlGlobal {
 };
 const CurlGlobal curlGlobal;
 
-size_t WriteBody(char* data, size_t size, size_t count, void* handle) {
+// Called from libcurl's C code: nothing may unwind through it.
+size_t WriteBody(char* data, size_t size, size_t count, void* handle) noexcept {
     const size_t bytes = size * count;
     std::string& document = State().document;
     if (bytes > kMaxBodyBytes - document.size())
         return 0;  // ends the transfer
-    if (document.empty()) {
-        // Room for the announced body at once: no doubling on large pages.
-        curl_off_t length = -1;
-        if (curl_easy_getinfo(static_cast<CURL*>(handle), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
-                              &length) == CURLE_OK &&
-            length > 0 && static_cast<uint64_t>(length) <= kMaxBodyBytes) {
-            document.reserve(static_cast<size_t>(length));
+    try {
+        if (document.empty()) {
+            // Room for the announced body at once: no doubling on large pages.
+            curl_off_t length = -1;
+            if (curl_easy_getinfo(static_cast<CURL*>(handle), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
+                                  &length) == CURLE_OK &&
+                length > 0 && static_cast<uint64_t>(length) <= kMaxBodyBytes) {
+                document.reserve(static_cast<size_t>(length));
+            }
         }
+        document.append(data, bytes);
+    } catch (...) {
+        return 0;  // no memory for the body: the fetch fails as a transfer error
     }
-    document.append(data, bytes);
     return bytes;
 }
 

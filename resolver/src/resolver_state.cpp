@@ -8,12 +8,18 @@ ResolverState& State() {
 }
 
 void Log(int level, const std::string& message) {
-    const ResolverState& s = State();
+    ResolverState& s = State();
     const CallBackFun callback = s.logCallback;
-    if (callback == nullptr || level < s.logThreshold)
+    if (callback == nullptr || level < s.logThreshold || s.callbackThrew)
         return;
     const std::string copy = message;
-    callback(copy.c_str());
+    try {
+        callback(copy.c_str());
+    } catch (...) {
+        // A host's exception must not unwind through the engine (nor the
+        // host's C callers): the call notes it and ends at its edge.
+        s.callbackThrew = true;
+    }
 }
 
 void Fail(const std::string& text, int code, int level) {
@@ -23,12 +29,16 @@ void Fail(const std::string& text, int code, int level) {
     Log(level, text);
 }
 
-void ReleaseGlobalTexts() {
+void ReleaseRequestTexts() {
     ResolverState& s = State();
     std::string().swap(s.userAgent);
     std::string().swap(s.referer);
     std::string().swap(s.document);
-    std::string().swap(s.errorText);
+}
+
+void ReleaseGlobalTexts() {
+    ReleaseRequestTexts();
+    std::string().swap(State().errorText);
 }
 
 bool AutoPlayNext() {

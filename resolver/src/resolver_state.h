@@ -107,6 +107,9 @@ struct ResolverState {
     SharedWord<CallBackFun> logCallback = nullptr;
     int32_t resultCode = 0;
     SharedWord<bool> busy = false;
+    // The host's log callback threw during the call in flight: it gets no
+    // more messages, and the call ends with an error.
+    bool callbackThrew = false;
 };
 
 ResolverState& State();
@@ -114,6 +117,7 @@ ResolverState& State();
 // Delivers `message` to the registered callback when `level` reaches the
 // threshold; never touches the error text or the result code. The callback
 // gets a copy: it may call back in and change the text `message` refers to.
+// Whatever the callback throws stops here and sets callbackThrew.
 void Log(int level, const std::string& message);
 
 // Sets the error text and the result code, then logs the text.
@@ -122,6 +126,8 @@ void Fail(const std::string& text, int code, int level);
 // Empties the user agent, the referer, the document buffer and the error text
 // and releases their memory; the library stays usable.
 void ReleaseGlobalTexts();
+// The same without the error text, which belongs to the call in flight.
+void ReleaseRequestTexts();
 
 // True when the version code is textually above the base code, which adds
 // "autoplaynext" to the answers.

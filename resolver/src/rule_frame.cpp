@@ -81,14 +81,12 @@ int RunRuleCall(const RuleRequest& request, CallOutput output, const FrameOption
             s.script.Clear();
         std::string().swap(s.inputAddress);
         ReleaseText(s.document);
-        s.busy = false;
         return s.resultCode;
     } catch (const std::exception& e) {
         Fail(std::string(options.errorPrefix) + e.what(), kErrScript, kLogError);
     } catch (...) {
         Fail(std::string(options.errorPrefix) + "unknown failure", kErrScript, kLogError);
     }
-    s.busy = false;
     return kErrScript;
 }
 

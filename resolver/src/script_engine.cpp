@@ -50,6 +50,16 @@ bool SubstituteKeys(const std::string& piece, std::string* argument) {
     return true;
 }
 
+// Raises the busy flag for as long as the script's lines run, whichever way
+// the run ends.
+class BusyWhileRunning {
+public:
+    BusyWhileRunning() { State().busy = true; }
+    ~BusyWhileRunning() { State().busy = false; }
+    BusyWhileRunning(const BusyWhileRunning&) = delete;
+    BusyWhileRunning& operator=(const BusyWhileRunning&) = delete;
+};
+
 }  // namespace
 
 bool SpliteFn(const std::string& line, std::string* name, ArgList* args) {
@@ -102,27 +112,26 @@ std::string RunFuction(const std::string& name, ArgList& args) {
 
 bool RunScript() {
     ResolverState& s = State();
-    s.busy = true;
+    const BusyWhileRunning busy;
     try {
         for (int i = 0; i < kScriptLines; ++i) {
             const std::string& line = s.script.lines[i];
             if (line.empty())
                 break;
             Log(kLogTrace, line);
+            // The call answers an error anyway: run no further line for it.
+            if (s.callbackThrew)
+                return false;
             std::string name;
             ArgList args;
-            if (!SpliteFn(line, &name, &args)) {
-                s.busy = false;
+            if (!SpliteFn(line, &name, &args))
                 return false;
-            }
             s.script.results[i] = RunFuction(name, args);
         }
     } catch (const std::exception& e) {
         Fail(std::string("SpliteFn error : ") + e.what(), kErrScript, kLogError);
-        s.busy = false;
         return false;
     }
-    s.busy = false;
     return true;
 }
 

@@ -20,8 +20,10 @@ bool SpliteFn(const std::string& line, std::string* name, ArgList* args);
 // command is caught: -5, "RunFuction ERROR: ...", empty result.
 std::string RunFuction(const std::string& name, ArgList& args);
 
-// Runs the script in row 0 of the script table. False when the call must end
-// at once (a line the parser rejected); the result code is then -5.
+// Runs the script in row 0 of the script table; the busy flag is up while it
+// runs. False when the call must end at once (a line the parser rejected, or
+// the log callback threw); the result code is then -5, or the callback's
+// failure is left to the call's edge.
 bool RunScript();
 
 // The result of the last line that ran.

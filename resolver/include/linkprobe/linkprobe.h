@@ -11,10 +11,29 @@
 // playback hints and the constant texts answer at once, beside a running call.
 //
 // The log callback runs on the thread of the call that logs, never on two
-// threads at once. From inside it, every export works as it does outside,
-// except the resolves: those are refused with -5 and change nothing. The
-// callback must not wait for a call made on another thread: that call waits
-// for the callback's.
+// threads at once. It must not wait for a call made on another thread: that
+// call waits for the callback's.
+//
+// Calls from inside the callback never change the answer of the call that is
+// logging: its result code, its error text and its `out` are its own.
+// - The resolves are refused with -5 and change nothing.
+// - The setters (SetUserAgent, SetClientId, SetVxversion, SetVxversionCode,
+//   URLTSetLogLevel, RegistCallBackFun) and URLTDeleteGlobalVar answer as
+//   they do outside, and their changes take effect when the call that is
+//   logging returns, for later calls only; that call keeps logging to the
+//   callback and threshold it started with. They leave the result code and
+//   the error text alone: RegistCallBackFun(NULL) answers -11 without setting
+//   "RegistCallBackFun", and URLTDeleteGlobalVar keeps the error text.
+// - OutputErrorMsg and the exports that only read answer as they do outside.
+//
+// Exceptions. None leaves an export. A callback that throws (a C++ host may)
+// gets no more messages during that call; the call runs no further script
+// line and answers -5 (AnalysisRealUrlFromFlvcd: -1) with the error text
+// "<its error prefix>the log callback threw". URLTIsRunning is false when it
+// has returned, and the next call logs and runs as usual. Any other failure
+// that escapes (running out of memory) answers -5; SetUserAgent answers -13,
+// the hints their plain value (false, the milliseconds given, seek type 1),
+// OutputErrorMsg an empty text.
 //
 // Library-wide, as ever: the settings, the error text (the last one set, by
 // whichever thread) and the script table that a "callback":1 answer leaves for
