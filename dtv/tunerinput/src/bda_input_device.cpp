@@ -108,9 +108,18 @@ int32_t CBdaInputDevice::Tune(const int32_t* list, int32_t length, int32_t flag)
     return result;
 }
 
+// Takes no more than the buffer held when it began: reads are oldest first,
+// so that is all of it, and a graph that writes faster than the drain
+// reads cannot keep it going.
 bool CBdaInputDevice::Drain() {
     uint8_t scratch[kDrainPiece];  // one per drain: two drains may run at once
-    while (!m_graph.IsRemoved() && m_buffer.Read(scratch, kDrainPiece) != 0) {
+    for (uint64_t left = m_buffer.Buffered(); left > 0 && !m_graph.IsRemoved();) {
+        const uint32_t taken =
+            m_buffer.Read(scratch, static_cast<uint32_t>(std::min<uint64_t>(left, kDrainPiece)));
+        if (taken == 0) {
+            break;
+        }
+        left -= taken;
     }
     return true;
 }

@@ -33,6 +33,8 @@ public:
     void Close();
     // -1 not running (or a network it cannot tune), 0 not tuned, 1 tuned.
     int32_t Tune(const int32_t* list, int32_t length, int32_t flag);
+    // Drops what the buffer holds when it begins (what the graph writes
+    // meanwhile may stay); true.
     bool Drain();
     uint32_t Read(uint8_t* buffer, uint32_t length);
     bool SendCA(uint32_t tag, const uint8_t* bytes, uint32_t length);

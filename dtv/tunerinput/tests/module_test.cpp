@@ -1,13 +1,16 @@
 // The input module over the simulated devices: descriptors, opening and the
 // graph it builds, failures and their texts, a lost device, slow requests,
 // tuning by RF retune or tune request, the locator and statistics mappings,
-// CA commands.
+// CA commands, the drain of the transport-stream buffer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <future>
 #include <set>
 
 #include "chain_fixture.h"
+#include "dtv/ts_packet.h"
 #include "dtv_testing/ts_generator.h"
 #include "kqz_descriptors.h"
 #include "kqz_module_input.h"
@@ -358,6 +361,69 @@ TEST(Module, CaCommandsUpTo10240BytesReachTheDeviceAndRepliesStayInTheirBlock) {
     ASSERT_TRUE(without.OpenDevice(u"Sim Cable")) << "the graph goes on without a CA device";
     EXPECT_FALSE(without.SendCACmd(0x9FA012, {1}));
     EXPECT_FALSE(without.GetCACmd(&tag, &body));
+}
+
+// `count` packets of `pid`, back to back.
+std::vector<uint8_t> PacketsOf(uint16_t pid, int count) {
+    std::vector<uint8_t> packet(188, 0xFF);
+    packet[0] = 0x47;
+    packet[1] = static_cast<uint8_t>(pid >> 8);
+    packet[2] = static_cast<uint8_t>(pid & 0xFF);
+    packet[3] = 0x10;
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes.insert(bytes.end(), packet.begin(), packet.end());
+    }
+    return bytes;
+}
+
+// The channel switch drains the buffer so that nothing the tuner delivered
+// before it is read after it. A writer that never stops, in pieces larger
+// than the drain's, cannot keep the drain going, and what the buffer held
+// when the drain began is gone when it returns.
+TEST(Module, ADrainEndsAgainstAWriterThatNeverStopsAndLeavesNothingOlder) {
+    ConfigureSim();
+    CKqzModuleInput module;
+    ASSERT_TRUE(module.OpenDevice(u"Sim Cable"));
+    CShareBuffer& buffer = module.Device().Buffer();
+    constexpr uint16_t kBefore = 0x100;
+    constexpr uint16_t kDuring = 0x200;
+    const auto before = PacketsOf(kBefore, 20'000);
+    buffer.Write(before.data(), static_cast<uint32_t>(before.size()));
+
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> writes{0};
+    std::thread writer([&] {
+        const auto during = PacketsOf(kDuring, 1000);  // ten drain pieces a write
+        while (!stop) {
+            buffer.Write(during.data(), static_cast<uint32_t>(during.size()));
+            ++writes;
+        }
+    });
+    while (writes == 0) {
+        std::this_thread::yield();
+    }
+    auto drain = std::async(std::launch::async, [&] { return module.ClearSoftBuff(); });
+    if (drain.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        std::fprintf(stderr, "watchdog: the drain does not end while the writer writes\n");
+        std::_Exit(EXIT_FAILURE);  // the drain can never be joined
+    }
+    EXPECT_TRUE(drain.get());
+    stop = true;
+    writer.join();
+
+    std::vector<uint8_t> left(CBdaInputDevice::kDrainPiece);
+    uint64_t older = 0;
+    uint64_t kept = 0;
+    for (int32_t n;
+         (n = module.GetDataBuff()->Read(left.data(), static_cast<int32_t>(left.size()))) > 0;) {
+        ASSERT_EQ(n % 188, 0);
+        for (int32_t at = 0; at < n; at += 188) {
+            older += dtv::TsPid(left.data() + at) == kBefore ? 1 : 0;
+            ++kept;
+        }
+    }
+    EXPECT_EQ(older, 0u) << "of " << kept << " packets left";
 }
 
 TEST(Module, PidListsAreBookkeeping) {

@@ -133,19 +133,21 @@ int CDVBContext::Init() {
     return 0;
 }
 
+// Once it is out of the block, no host call reaches the device: an
+// is_removed that still holds it is waited for.
+std::unique_ptr<CDVBDeviceBase> CDVBContext::TakeDevice() {
+    std::unique_lock<std::shared_mutex> use(m_deviceUse);
+    return std::unique_ptr<CDVBDeviceBase>(m_device.exchange(nullptr));
+}
+
 int CDVBContext::Reset() {
     std::lock_guard<std::mutex> change(m_change);  // after a settuner or switch in progress
-    CDVBDeviceBase* device = nullptr;
-    {
-        std::unique_lock<std::shared_mutex> use(m_deviceUse);
-        device = m_device.exchange(nullptr);
-    }
-    if (device != nullptr) {
-        // The device-read thread sees the device gone before its next read.
+    if (std::unique_ptr<CDVBDeviceBase> device = TakeDevice()) {
+        // The device-read thread sees the device gone before its next read;
+        // the device goes once that thread has ended.
         if (m_deviceReadThread) {
             plat::WaitForThread(m_deviceReadThread, plat::kInfinite);
         }
-        delete device;
     }
     m_initialised = false;
     return 0;
@@ -171,7 +173,7 @@ bool CDVBContext::Shutdown(uint32_t timeoutMs) {
     plat::CloseThreadHandle(m_deviceReadThread);
     m_pipeFeedThread = {};
     m_deviceReadThread = {};
-    delete m_device.exchange(nullptr);
+    TakeDevice().reset();
     if (m_filtersCreated.exchange(false)) {
         for (CDVBFilterNormal*& filter : m_clientFilters) {
             delete filter;

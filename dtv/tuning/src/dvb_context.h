@@ -14,9 +14,13 @@
 // current channel's ids and the PID tables are atomics, each filter has its
 // own lock.
 //
-// Unload: Shutdown() ends the library's threads and then frees what they
-// use; a thread that does not end in time keeps everything alive. No host
-// call may be in progress then.
+// Unload: Shutdown() closes the pipe (ending a write that waits for the
+// host, which a switch may wait for), ends the library's threads and then
+// frees what they use; a thread that does not end in time keeps everything
+// alive. It frees the device as reset does, so init, reset, settuner,
+// switchchannel and is_removed may meet it (init then does nothing and
+// answers 0, the others answer as without a device); no filter call may be
+// in progress then.
 #pragma once
 
 #include <atomic>
@@ -84,6 +88,7 @@ private:
     void CreateDevice();
     void CreateFilters();
     void StartThreads();  // under m_change
+    std::unique_ptr<CDVBDeviceBase> TakeDevice();
     uint32_t DeviceReadThread();
     uint32_t PipeFeedThread();
     bool FiltersCreated() const { return m_filtersCreated.load(std::memory_order_acquire); }

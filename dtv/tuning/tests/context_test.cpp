@@ -1,7 +1,7 @@
 // The state block's host calls in one process: the client-filter slots, two
 // host threads creating filters at once, switches from several threads at
 // once, a reset that meets a switch in progress, and the library's threads
-// ending before what they use is freed.
+// ending before what they use is freed, also amid busy host threads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,9 +62,10 @@ void ForEachPacketRead(plat::NamedPipeClient& host,
     }
 }
 
+constexpr const char* kPipe = "\\\\.\\Pipe\\vxt_dtv_pipe";
+
 std::unique_ptr<plat::NamedPipeClient> ConnectHost(CDVBContext& dtv) {
-    auto host = plat::NamedPipeClient::Connect("\\\\.\\Pipe\\vxt_dtv_pipe", 2000,
-                                               plat::PipeAccess::Outbound);
+    auto host = plat::NamedPipeClient::Connect(kPipe, 2000, plat::PipeAccess::Outbound);
     if (host && !vxt_test::Eventually([&] { return dtv.PipeOutput()->IsConnected(); })) {
         host.reset();
     }
@@ -75,6 +76,23 @@ void SwitchToService(CDVBContext& dtv, int service) {
     const auto layout = dtv_testing::ServiceLayout(service);
     const auto pids = layout.SwitchPids();
     dtv.SwitchChannel(474000000, layout.serviceId, 0, 0, 2, pids[0], pids[1], pids[2], pids[3]);
+}
+
+// Shuts the library down, then runs `joinHosts`; Shutdown's result. The
+// library's threads end within one loop: the bounds, far beyond what a
+// loaded machine needs, only catch a hang, which ends the process since its
+// threads can never be joined.
+bool ShutDownAndThen(CDVBContext& dtv, const std::function<void()>& joinHosts) {
+    auto ended = std::async(std::launch::async, [&] {
+        const bool shutDown = dtv.Shutdown(30'000);
+        joinHosts();
+        return shutDown;
+    });
+    if (ended.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        std::fprintf(stderr, "watchdog: shutting down hangs\n");
+        std::_Exit(EXIT_FAILURE);
+    }
+    return ended.get();
 }
 
 TEST(Context, ClientFilterSlotsAreTakenInIndexOrder) {
@@ -355,8 +373,9 @@ TEST(Context, ASwitchDropsWhatTheTunerDeliveredBeforeIt) {
         << "the first packet after the switch was delivered before it";
 }
 
-// With the host connected but not reading, the pipe feed waits in a write;
-// shutting down still ends every thread before anything is freed.
+// With the host connected but not reading, the pipe feed waits in a write
+// and a switch waits for it; shutting down still ends the switch and every
+// thread before anything is freed.
 TEST(Context, ShutdownEndsTheThreadsEvenWhileAPipeWriteWaits) {
     InProcess tuner(LoopingFeed(4));
     CDVBContext& dtv = *tuner.context;
@@ -366,11 +385,82 @@ TEST(Context, ShutdownEndsTheThreadsEvenWhileAPipeWriteWaits) {
     SwitchToService(dtv, 0);
     // The pipe's buffer fills; the feed then waits for the host.
     ASSERT_TRUE(vxt_test::Eventually([] { return fake_tunerfeed::Served() > 20'000'000; }));
-    EXPECT_TRUE(dtv.Shutdown(5000));
+    const auto caCommands = [&] {
+        const auto calls = tuner.Calls();
+        return std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
+            return call.rfind("SendCACmd", 0) == 0;
+        });
+    };
+    std::thread switcher([&] { SwitchToService(dtv, 1); });
+    // Past its CA command the switch waits for the pipe filter.
+    vxt_test::Eventually([&] { return caCommands() == 2; });
+    EXPECT_TRUE(ShutDownAndThen(dtv, [&] { switcher.join(); }));
     const uint64_t served = fake_tunerfeed::Served();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(fake_tunerfeed::Served(), served);  // no device-read thread left
     EXPECT_EQ(dtv.FilterCreate(0, 0, 0, nullptr), -1);
+}
+
+// Host threads switch channels and ask whether the tuner is there while
+// others read the pipe in turns (each lets it go after a while; the slow
+// one keeps switches waiting for its pipe writes). Shutting down amid them
+// ends, and the calls that come after it answer as without a device.
+TEST(Context, ShutdownAmidHostThreadsThatSwitchAndReadThePipeEnds) {
+    InProcess tuner(LoopingFeed(4));
+    CDVBContext& dtv = *tuner.context;
+    ASSERT_EQ(dtv.Init(), 0);
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> packets{0};
+    std::atomic<uint64_t> switches{0};
+    std::vector<std::thread> hosts;
+    for (int reader = 0; reader < 3; ++reader) {
+        hosts.emplace_back([&, reader] {
+            while (!stop) {
+                auto host = plat::NamedPipeClient::Connect(kPipe, 50, plat::PipeAccess::Outbound);
+                if (!host) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    continue;
+                }
+                int mine = 0;
+                ForEachPacketRead(
+                    *host,
+                    [&](const uint8_t*) {
+                        ++packets;
+                        if (++mine == 5000 || stop) {
+                            host->Close();  // the next reader's turn
+                        }
+                    },
+                    std::chrono::milliseconds(reader));
+            }
+        });
+    }
+    for (int switcher = 0; switcher < 3; ++switcher) {
+        hosts.emplace_back([&, switcher] {
+            for (int round = switcher; !stop; ++round) {
+                SwitchToService(dtv, round % 4);
+                ++switches;
+            }
+        });
+    }
+    hosts.emplace_back([&] {
+        while (!stop) {
+            dtv.IsRemoved();
+        }
+    });
+    vxt_test::Eventually([&] { return packets > 20'000 && switches > 20; });
+
+    EXPECT_TRUE(ShutDownAndThen(dtv, [&] {
+        stop = true;
+        for (std::thread& host : hosts) {
+            host.join();
+        }
+    }));
+    EXPECT_GT(packets, 0u);
+    EXPECT_GT(switches, 0u);
+    EXPECT_TRUE(dtv.IsRemoved());
+    EXPECT_EQ(dtv.SetTuner(474000000), -1);
+    EXPECT_EQ(dtv.Init(), 0);
+    EXPECT_TRUE(dtv.IsRemoved());
 }
 
 }  // namespace

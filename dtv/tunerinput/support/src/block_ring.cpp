@@ -72,5 +72,14 @@ RingState BlockRing<Header, kReportsSeek>::GetState() const {
     return tunerinput_detail::RingStateOf(BlockStore<Header>(m_pBlock), m_bRunOnce);
 }
 
+template <typename Header, bool kReportsSeek>
+uint64_t BlockRing<Header, kReportsSeek>::Buffered() const {
+    plat::CriticalSectionLock lock(m_pLock.get());
+    if (!lock.IsHeld() || m_pBlock == nullptr) {
+        return 0;
+    }
+    return tunerinput_detail::Buffered(BlockStore<Header>(m_pBlock));
+}
+
 template class BlockRing<ShareBlock, false>;
 template class BlockRing<ShareBlock64, true>;

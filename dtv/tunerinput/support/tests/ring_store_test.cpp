@@ -232,6 +232,9 @@ TYPED_TEST(RingStoreTest, RandomRunMatchesAnOverwriteOldestModel) {
             ASSERT_EQ(got, Bytes(model.begin(), model.begin() + expected)) << "step " << step;
             model.erase(model.begin(), model.begin() + expected);
         }
+        if constexpr (!std::is_same_v<TypeParam, FileRing>) {
+            ASSERT_EQ(this->Ring().Buffered(), model.size()) << "step " << step;
+        }
     }
 }
 
@@ -309,6 +312,7 @@ TEST(TransportStreamBuffer, NothingHappensWithoutALockOrABlock) {
     EXPECT_EQ(noBlock.Write(bytes.data(), kPacket), 0u);
     uint8_t out[kPacket];
     EXPECT_EQ(noBlock.Read(out, kPacket), 0u);
+    EXPECT_EQ(noBlock.Buffered(), 0u);
 }
 
 // What the debug-output channel receives while a test runs.

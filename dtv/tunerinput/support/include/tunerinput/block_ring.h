@@ -52,6 +52,8 @@ public:
 
     // The header and the wrap flag, read under the lock.
     RingState GetState() const;
+    // How many bytes a read could take now.
+    uint64_t Buffered() const;
 
 private:
     std::unique_ptr<plat::CriticalSection> m_pLock;
