@@ -58,18 +58,28 @@ function(suite_system_file target)
           COMPONENT system EXCLUDE_FROM_ALL)
 endfunction()
 
-# suite_add_gtest(<target> LABEL <label> SOURCES ... [LIBS ...] [PROPERTIES ...])
+# suite_add_gtest(<target> LABEL <label>... SOURCES ... [LIBS ...] [PROPERTIES ...])
 # One test program per module area. Each test case runs in its own process
 # (gtest_discover_tests), and the suite's test main gives each process a
 # fresh temporary root, so process-wide state never leaks between cases.
 function(suite_add_gtest target)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LABEL;SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE vxt_test_main GTest::gtest GTest::gmock ${ARG_LIBS})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 300 ${ARG_PROPERTIES})
+    PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
+  # The labels are set by a script ctest runs after the discovery, on the
+  # list of tests it made: a value given to gtest_discover_tests above
+  # reaches the tests split into words, so a list of labels would keep
+  # only its first.
+  set(labels_script "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
+  file(WRITE "${labels_script}"
+    "if(${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARG_LABEL}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_script}")
 endfunction()
 
 # suite_add_gtest_files(LABEL <label> PREFIX <prefix> [LIBS ...] [FOLDER <dir>])

@@ -1,4 +1,4 @@
-// What another local user can no longer do to this user's programs: have
+// What another local user cannot do to this user's programs: have
 // their processes found or ended by name, or take or plant the event queue.
 #include <fcntl.h>
 #include <gtest/gtest.h>

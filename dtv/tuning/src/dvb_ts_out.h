@@ -6,10 +6,10 @@
 // host; writes reach the host while it is connected and are dropped (0)
 // otherwise. When a write fails (the host closed its end) the output lets
 // that client go and starts a new pipe-connect thread, and the host
-// reconnects to the same name. The system holds up to 64 KiB for the host:
-// a write completes once it fits there, so a host that stops reading stops
-// the writer once 64 KiB wait, and after a channel switch at most that much
-// of the old channel still reaches the host.
+// reconnects to the same name. The system holds at most 48 KiB for the host
+// (dvb_ts_out.cpp says why): a write completes once it fits there, so a host
+// that stops reading stops the writer once that much waits, and after a
+// channel switch at most that much of the old channel still reaches the host.
 //
 // Threads: writes come from the pipe-feed thread under the pipe filter's
 // lock; the output's own lock guards the connected flag and the writes. The

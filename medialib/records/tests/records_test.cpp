@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "mlr/item_names.h"
+#include "mlr/music_records.h"
 #include "mlr/node_data.h"
 #include "mlr/store_records.h"
 #include "mlr/tree_messages.h"
@@ -46,6 +47,29 @@ TEST(ItemNames, RefusesWhatCannotNameAFile) {
     };
     for (const auto& [name, valid] : cases) {
         EXPECT_EQ(IsValidItemName(name), valid) << std::string(name.begin(), name.end());
+    }
+}
+
+TEST(MusicSong, FileFormatFromTheFirstAddressThatGivesOne) {
+    struct Case {
+        std::vector<plat::WString> urls;
+        plat::WString format;
+    };
+    const Case cases[] = {
+        {{u"http://h/x.mp3", u"http://h/y.wma"}, u".mp3"},
+        {{u"http://h/dotless", u"http://h/y.wma"}, u".wma"},
+        {{u"http://h/v.flv?a=b"}, u".flv"},
+        {{u"http://h/a.abcdefgh?x"}, u".abcdefgh"},                 // 9 before the "?"
+        {{u"http://h/a.abcdefghi?x", u"http://h/b.ogg"}, u".ogg"},  // 10: next address
+        {{u"http://h/a.abcdefghi?x"}, u""},
+        {{}, u""},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        tagMusicChannel song;
+        song.URLs = cases[i].urls;
+        song.DeriveFileFormat();
+        EXPECT_EQ(song.FileFormat, cases[i].format);
     }
 }
 

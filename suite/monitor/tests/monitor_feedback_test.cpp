@@ -152,7 +152,8 @@ TEST(MonitorFeedbackServer, OnlyTheRootAddressSetsTheServer) {
     ApplyFeedbackMessage("feedbacklog&u-1-1.0-2");
     EXPECT_TRUE(ReportInstallRss(kCrashReportLevel, kCrashReport));
     ASSERT_EQ(server.Requests().size(), 1u);
-    // The root itself is the server now: the report follows it directly.
+    // The message that names the root address makes it the server: the report
+    // goes to it directly.
     EXPECT_EQ(server.Requests().front().target.rfind("/u=u&c=1&v=1.0&mac=", 0), 0u);
     server.Stop();
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-// Stored in the local charset (GB2312), as the help text always was.
+// The help text in the local charset (GB2312).
 constexpr const char* kHelpText =
     "\t    -mode : 1 \xC7\xB0\xCC\xA8\xCF\xD4\xCA\xBE\xA3\xAC\xCE\xDE\xB8\xFC\xD0\xC2\xCA\xB1"
     "\xD3\xD0\xCC\xE1\xCA\xBE \n \t    0 \xBA\xF3\xCC\xA8\xCF\xD4\xCA\xBE\xA3\xAC\xCE\xDE"

@@ -4,7 +4,9 @@
 // handler owns the vector and its records. The hover tip reads songs too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -33,7 +35,33 @@ struct tagMusicChannel {
     plat::WString spare;       // always empty
     std::vector<plat::WString> URLs;
     int32_t iconIndex = 0;
+
+    // Sets FileFormat from the addresses: the text from the last dot of the
+    // first address that gives one. A dotless address is skipped; a tail
+    // with a query gives its part before the "?" when that is 1 to 9
+    // characters long. When no address gives one, FileFormat is left as it is.
+    void DeriveFileFormat();
 };
+
+inline void tagMusicChannel::DeriveFileFormat() {
+    constexpr size_t kMaxQueryFormat = 9;
+    for (const plat::WString& url : URLs) {
+        const size_t dot = url.rfind(u'.');
+        if (dot == plat::WString::npos) {
+            continue;
+        }
+        plat::WString tail = url.substr(dot);
+        const size_t query = tail.find(u'?');
+        if (query == plat::WString::npos) {
+            FileFormat = std::move(tail);
+            return;
+        }
+        if (query >= 1 && query <= kMaxQueryFormat) {
+            FileFormat = tail.substr(0, query);
+            return;
+        }
+    }
+}
 
 using MusicGeneraList = std::vector<tagMusicGenera*>;
 using MusicChannelList = std::vector<tagMusicChannel*>;

@@ -142,7 +142,7 @@ void CMusicDownload::LoadSongFile(const plat::WString& file, MusicChannelList* l
         }
         SplitUrls(*url, &song->URLs);
         if (song->FileFormat.empty()) {
-            DeriveFileFormat(*song);
+            song->DeriveFileFormat();
         }
         if (m_pWindow != nullptr) {
             song->iconIndex = m_pWindow->GetFormatIcon(song->FileFormat);
