@@ -56,6 +56,17 @@ std::string ParentOf(std::string path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The spot of an entry that must exist (ENOENT otherwise).
+std::optional<SaveSpot> ExistingSpot(const std::string& nativePath, LastLink last,
+                                     std::error_code& error) {
+    std::optional<SaveSpot> spot = FindSaveSpot(nativePath, error, last);
+    if (spot && spot->entry() == nullptr) {
+        error = Errno(ENOENT);
+        return std::nullopt;
+    }
+    return spot;
+}
+
 // Whether the spot's entry, a link, leads (as the rule allows) to a folder.
 bool LeadsToFolder(const std::string& nativePath) {
     std::error_code ignored;
@@ -167,15 +178,11 @@ bool MakeFolders(const std::string& nativePath,
 
 bool RemoveEntry(const std::string& nativePath, RemoveKind kind, std::error_code& error,
                  const EntryNote& done) {
-    const std::optional<SaveSpot> spot = FindSaveSpot(nativePath, error, LastLink::Keep);
+    const std::optional<SaveSpot> spot = ExistingSpot(nativePath, LastLink::Keep, error);
     if (!spot) {
         return false;
     }
-    const struct stat* entry = spot->entry();
-    if (entry == nullptr) {
-        return Fail(error, ENOENT);
-    }
-    const bool folder = S_ISDIR(entry->st_mode);
+    const bool folder = S_ISDIR(spot->entry()->st_mode);
     if (kind == RemoveKind::File && folder) {
         return Fail(error, EISDIR);
     }
@@ -217,12 +224,9 @@ int64_t RemoveTree(const std::string& nativePath, std::error_code& error, const 
 bool RenameEntry(const std::string& from, const std::string& to, bool noReplace,
                  std::error_code& error,
                  const std::function<void(const std::string&, const std::string&)>& moved) {
-    const std::optional<SaveSpot> source = FindSaveSpot(from, error, LastLink::Keep);
+    const std::optional<SaveSpot> source = ExistingSpot(from, LastLink::Keep, error);
     if (!source) {
         return false;
-    }
-    if (source->entry() == nullptr) {
-        return Fail(error, ENOENT);
     }
     const std::optional<SaveSpot> target = FindSaveSpot(to, error, LastLink::Keep);
     if (!target) {
@@ -257,14 +261,11 @@ bool RenameEntry(const std::string& from, const std::string& to, bool noReplace,
 
 bool ChangeMode(const std::string& nativePath, const std::function<mode_t(mode_t)>& modeOf,
                 std::error_code& error) {
-    const std::optional<SaveSpot> spot = FindSaveSpot(nativePath, error, LastLink::Follow);
+    const std::optional<SaveSpot> spot = ExistingSpot(nativePath, LastLink::Follow, error);
     if (!spot) {
         return false;
     }
     const struct stat* entry = spot->entry();
-    if (entry == nullptr) {
-        return Fail(error, ENOENT);
-    }
     if (!S_ISDIR(entry->st_mode)) {
         const int refused = S_ISREG(entry->st_mode) ? LandingError(*spot, *entry) : ENOTSUP;
         if (refused != 0) {

@@ -35,21 +35,31 @@ void ClearNonBlocking(int fd) {
 }
 
 // Opens the spot's entry without following a link there and without
-// blocking; `created` tells whether this call made the file.
+// blocking. A file is only ever made where nothing was (O_EXCL), so
+// `created` tells for sure that the file is this call's own. The walk's
+// look at the entry says which open to try first.
 int OpenEntry(const SaveSpot& spot, int flags, mode_t mode, bool& created) {
-    const int base = (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW;
+    const int base = (flags & ~(O_TRUNC | O_CREAT | O_EXCL)) | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW;
     const char* name = spot.name().c_str();
-    if ((flags & O_CREAT) == 0) {
-        created = false;
-        return openat(spot.folder(), name, base, mode);
+    const bool mayCreate = (flags & O_CREAT) != 0;
+    const bool exclusive = mayCreate && (flags & O_EXCL) != 0;
+    created = false;
+    bool existing = !mayCreate || (!exclusive && spot.entry() != nullptr);
+    for (int attempt = 0; attempt < 2; ++attempt, existing = !existing) {
+        if (existing) {
+            const int fd = openat(spot.folder(), name, base);
+            if (fd >= 0 || errno != ENOENT || !mayCreate) {
+                return fd;
+            }
+        } else {
+            const int fd = openat(spot.folder(), name, base | O_CREAT | O_EXCL, mode);
+            created = fd >= 0;
+            if (fd >= 0 || errno != EEXIST || exclusive) {
+                return fd;
+            }
+        }
     }
-    // Created only where nothing was: then the new file is known to be ours.
-    int fd = openat(spot.folder(), name, base | O_EXCL, mode);
-    created = fd >= 0;
-    if (fd < 0 && errno == EEXIST && (flags & O_EXCL) == 0) {
-        fd = openat(spot.folder(), name, base & ~O_CREAT, mode);
-    }
-    return fd;
+    return -1;  // gone and back meanwhile: errno says what the last try met
 }
 
 }  // namespace

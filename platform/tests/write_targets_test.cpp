@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "helpers/file_writes.h"
 #include "platform/create_new_file.h"
 #include "platform/file_handle.h"
 #include "platform/files.h"
@@ -30,29 +31,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using file_writes::ErrorOf;
+using file_writes::ThroughOpen;
+
 // The errno a write ends with (0 for success).
 using Write = std::function<int(const std::string& path)>;
-
-int LastError(bool ok) {
-    return ok ? 0 : errno;
-}
-
-int ErrorOf(bool ok, const std::error_code& error) {
-    return ok ? 0 : error.value();
-}
-
-int WriteThrough(const std::string& path, const char* mode) {
-    FILE* file = plat::fs::Open(path, mode);
-    if (file == nullptr) {
-        return errno;
-    }
-    std::fputs("new", file);
-    return LastError(std::fclose(file) == 0);
-}
-
-std::string Source() {
-    return std::string(std::getenv("VXT_ROOT")) + "/source.txt";
-}
 
 struct Writer {
     const char* name;
@@ -60,34 +43,14 @@ struct Writer {
 };
 
 const Writer kWriters[] = {
-    {"plain write", [](const std::string& path) { return WriteThrough(path, "wb"); }},
-    {"append", [](const std::string& path) { return WriteThrough(path, "ab"); }},
-    {"exclusive create", [](const std::string& path) { return WriteThrough(path, "wbx"); }},
-    {"copy",
-     [](const std::string& path) {
-         std::error_code error;
-         return ErrorOf(plat::fs::CopyFile(Source(), path, false, &error), error);
-     }},
+    {"plain write", [](const std::string& path) { return ThroughOpen(path, "wb"); }},
+    {"append", [](const std::string& path) { return ThroughOpen(path, "ab"); }},
+    {"exclusive create", [](const std::string& path) { return ThroughOpen(path, "wbx"); }},
+    {"copy", [](const std::string& path) { return file_writes::ThroughCopy(path, false); }},
     {"copy, fail if exists",
-     [](const std::string& path) {
-         std::error_code error;
-         return ErrorOf(plat::fs::CopyFile(Source(), path, true, &error), error);
-     }},
-    {"atomic save",
-     [](const std::string& path) {
-         std::error_code error;
-         return ErrorOf(plat::fs::WriteNativeFileAtomic(path, "new", 0644, &error), error);
-     }},
-    {"file handle",
-     [](const std::string& path) {
-         const plat::fs::FileHandle file = plat::fs::OpenFileHandle(
-             path, {plat::fs::FileAccess::ReadWrite, plat::fs::FileCreation::CreateAlways});
-         if (file == plat::fs::kInvalidFileHandle) {
-             return errno;
-         }
-         plat::fs::WriteFileHandle(file, "new", 3);
-         return LastError(plat::fs::CloseFileHandle(file));
-     }},
+     [](const std::string& path) { return file_writes::ThroughCopy(path, true); }},
+    {"atomic save", file_writes::ThroughAtomicSave},
+    {"file handle", file_writes::ThroughHandle},
 };
 
 // Runs `write` in a child process; its errno, or -1 when it was still
@@ -115,7 +78,6 @@ protected:
     void SetUp() override {
         folder_ = fs::path(std::getenv("VXT_ROOT")) / "targets";
         fs::create_directories(folder_);
-        ASSERT_TRUE(plat::fs::WriteNativeFileAtomic(Source(), "new", 0644));
     }
 
     std::string Entry() const { return (folder_ / "entry").string(); }
@@ -223,25 +185,20 @@ TEST_F(WriteTargets, ExclusiveCreatesAndTrailingSeparatorsAnswerAsTheKernelDoes)
         int expected;
     };
     const Case cases[] = {
-        {"\"wx\" through a dangling link", [&] { return WriteThrough(dangling, "wx"); }, EEXIST},
+        {"\"wx\" through a dangling link", [&] { return ThroughOpen(dangling, "wx"); }, EEXIST},
         {"copy, fail if exists, through a dangling link",
-         [&] {
-             std::error_code error;
-             return ErrorOf(plat::fs::CopyFile(Source(), dangling, true, &error), error);
-         },
-         EEXIST},
+         [&] { return file_writes::ThroughCopy(dangling, true); }, EEXIST},
         {"new file through a dangling link",
          [&] {
              std::error_code error;
              return ErrorOf(plat::fs::CreateNewFile(plat::Utf8ToUtf16(dangling), &error), error);
          },
          EEXIST},
-        {"\"w\" on a new name with a separator", [&] { return WriteThrough(fresh + "/", "w"); },
+        {"\"w\" on a new name with a separator", [&] { return ThroughOpen(fresh + "/", "w"); },
          EISDIR},
-        {"\"w\" on a new name with a backslash", [&] { return WriteThrough(fresh + "\\", "w"); },
+        {"\"w\" on a new name with a backslash", [&] { return ThroughOpen(fresh + "\\", "w"); },
          EISDIR},
-        {"\"w\" on a file with a separator", [&] { return WriteThrough(kept + "/", "w"); },
-         ENOTDIR},
+        {"\"w\" on a file with a separator", [&] { return ThroughOpen(kept + "/", "w"); }, ENOTDIR},
         {"atomic save on a file with a separator",
          [&] {
              std::error_code error;
@@ -249,11 +206,7 @@ TEST_F(WriteTargets, ExclusiveCreatesAndTrailingSeparatorsAnswerAsTheKernelDoes)
          },
          ENOTDIR},
         {"copy onto a new name with a separator",
-         [&] {
-             std::error_code error;
-             return ErrorOf(plat::fs::CopyFile(Source(), fresh + "/", false, &error), error);
-         },
-         EISDIR},
+         [&] { return file_writes::ThroughCopy(fresh + "/", false); }, EISDIR},
         {"file handle on a new name with a separator",
          [&] {
              const plat::fs::FileHandle file = plat::fs::OpenFileHandle(

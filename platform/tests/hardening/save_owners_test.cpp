@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "helpers/file_writes.h"
 #include "helpers/other_user.h"
 #include "platform/create_new_file.h"
 #include "platform/file_handle.h"
@@ -27,51 +28,20 @@ using testing_users::kOtherUser;
 
 namespace {
 
-int ErrorOf(bool ok, const std::error_code& error) {
-    return ok ? 0 : error.value();
-}
+using file_writes::ErrorOf;
 
-// Every write that puts content into a file, each writing "new".
 struct Writer {
     const char* name;
     std::function<int(const std::string& path)> write;
 };
 
-int WriteThrough(const std::string& path, const char* mode) {
-    FILE* file = plat::fs::Open(path, mode);
-    if (file == nullptr) {
-        return errno;
-    }
-    std::fputs("new", file);
-    return std::fclose(file) == 0 ? 0 : errno;
-}
-
+// Every write that puts content into a file, and a mode change.
 const Writer kContentWriters[] = {
-    {"atomic save",
-     [](const std::string& path) {
-         std::error_code error;
-         return ErrorOf(plat::fs::WriteNativeFileAtomic(path, "new", 0644, &error), error);
-     }},
-    {"plain write", [](const std::string& path) { return WriteThrough(path, "w"); }},
-    {"append", [](const std::string& path) { return WriteThrough(path, "a"); }},
-    {"copy",
-     [](const std::string& path) {
-         const std::string source = std::string(std::getenv("VXT_ROOT")) + "/source.txt";
-         std::error_code error;
-         return ErrorOf(plat::fs::WriteNativeFileAtomic(source, "new", 0644) &&
-                            plat::fs::CopyFile(source, path, false, &error),
-                        error);
-     }},
-    {"file handle",
-     [](const std::string& path) {
-         const plat::fs::FileHandle file = plat::fs::OpenFileHandle(
-             path, {plat::fs::FileAccess::ReadWrite, plat::fs::FileCreation::CreateAlways});
-         if (file == plat::fs::kInvalidFileHandle) {
-             return errno;
-         }
-         plat::fs::WriteFileHandle(file, "new", 3);
-         return plat::fs::CloseFileHandle(file) ? 0 : errno;
-     }},
+    {"atomic save", file_writes::ThroughAtomicSave},
+    {"plain write", [](const std::string& path) { return file_writes::ThroughOpen(path, "w"); }},
+    {"append", [](const std::string& path) { return file_writes::ThroughOpen(path, "a"); }},
+    {"copy", [](const std::string& path) { return file_writes::ThroughCopy(path, false); }},
+    {"file handle", file_writes::ThroughHandle},
     {"mode change",
      [](const std::string& path) {
          std::error_code error;
