@@ -45,8 +45,15 @@ bool ReplaceFile(const CTextString& source, const CTextString& destination) {
     if (plat::fs::IsSameFile(source, destination)) {
         return true;  // copying a file onto itself: nothing to do, nothing to lose
     }
-    const CTextString temporary = destination + ".vxt-partial";
-    if (!plat::fs::CopyFile(source, temporary, false)) {
+    // Named after the file, or short where that name would be too long.
+    CTextString temporary = destination + ".vxt-partial";
+    if (!plat::fs::CopyFile(source, temporary, false, &error) &&
+        error == std::errc::filename_too_long) {
+        const CTextString parent = ParentOf(destination);
+        temporary = parent.empty() ? CTextString(".vxt-partial") : parent + "/.vxt-partial";
+        plat::fs::CopyFile(source, temporary, false, &error);
+    }
+    if (error) {
         plat::fs::Remove(temporary);
         return false;
     }

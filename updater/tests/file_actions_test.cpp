@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <future>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -133,11 +134,15 @@ TEST_F(FileActionsTest, CopyHandlesFilesFoldersMissingSourcesAndItself) {
     WriteFile(userdata_ + "/tree/sub/b.txt", "b");
     WriteFile(userdata_ + "/out/tree/a.txt", "old");
     WriteFile(userdata_ + "/self.txt", "keep me");
+    // A name as long as the file system takes, replaced by a copy.
+    const std::string longName = "/out/" + std::string(250, 'n') + ".txt";
+    WriteFile(userdata_ + longName, "old");
     const std::vector<FilePair> pairs = {
         {CTextString(userdata_ + "/src/one.txt"), CTextString(userdata_ + "/out/new/dir/one.txt")},
         {CTextString(userdata_ + "/missing"), CTextString(userdata_ + "/out/missing")},
         {CTextString(userdata_ + "/tree"), CTextString(userdata_ + "/out/tree")},
         {CTextString(userdata_ + "/self.txt"), CTextString(userdata_ + "//self.txt")},
+        {CTextString(userdata_ + "/src/one.txt"), CTextString(userdata_ + longName)},
     };
     CActionCopyFile action(pairs);
     EXPECT_EQ(action.GetName(), "copyfile");
@@ -148,7 +153,10 @@ TEST_F(FileActionsTest, CopyHandlesFilesFoldersMissingSourcesAndItself) {
     EXPECT_EQ(ReadFile(userdata_ + "/out/tree/a.txt"), "a");
     EXPECT_EQ(ReadFile(userdata_ + "/out/tree/sub/b.txt"), "b");
     EXPECT_EQ(ReadFile(userdata_ + "/self.txt"), "keep me");
-    EXPECT_EQ(Percents(events), (std::vector<int32_t>{25, 50, 75, 100}));
+    EXPECT_EQ(ReadFile(userdata_ + longName), "1");
+    // new/, tree/ and the long name: no partial copy is left beside them.
+    EXPECT_EQ(std::distance(stdfs::directory_iterator(userdata_ + "/out"), {}), 3);
+    EXPECT_EQ(Percents(events), (std::vector<int32_t>{20, 40, 60, 80, 100}));
     ExpectEnd(events, 0);
     EXPECT_TRUE(LogHas("CActionCopyFile::Process - Start Copyfile = " + userdata_ + "/missing, " +
                        userdata_ + "/out/missing"));
