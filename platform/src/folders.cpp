@@ -26,11 +26,22 @@ std::string Env(const char* name) {
     return value != nullptr ? std::string(value) : std::string();
 }
 
+// The account's name, looked up once per thread and user: every file a
+// write makes asks whether it lies in the profile (private_modes.h).
 std::string UserName() {
-    if (passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_name != nullptr) {
-        return pw->pw_name;
+    thread_local uid_t known = static_cast<uid_t>(-1);
+    thread_local std::string name;
+    const uid_t uid = getuid();
+    if (uid != known) {
+        passwd entry{};
+        passwd* found = nullptr;
+        char buffer[4096];
+        const bool ok = getpwuid_r(uid, &entry, buffer, sizeof(buffer), &found) == 0 &&
+                        found != nullptr && found->pw_name != nullptr;
+        name = ok ? found->pw_name : "user";
+        known = uid;
     }
-    return "user";
+    return name;
 }
 
 // Creates `path` and its missing parents (parents 0755, the folder itself

@@ -49,7 +49,7 @@ public:
         }
         fd_ = target->fd;
         const struct stat& st = target->st;
-        if (!S_ISREG(st.st_mode) || (st.st_uid != geteuid() && st.st_uid != target->folderOwner)) {
+        if (!S_ISREG(st.st_mode) || !target->ownerTrusted) {
             Refuse(EACCES);
             return;
         }

@@ -30,8 +30,9 @@ int FolderNameError(const SaveSpot& spot, int flags) {
     return (flags & O_CREAT) != 0 ? EISDIR : ENOENT;
 }
 
-void ClearNonBlocking(int fd) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+// `flags` are those the file was opened with, O_NONBLOCK aside.
+void ClearNonBlocking(int fd, int flags) {
+    fcntl(fd, F_SETFL, flags & (O_APPEND | O_DIRECT | O_NOATIME));
 }
 
 // Opens the spot's entry without following a link there and without
@@ -106,15 +107,15 @@ std::optional<WriteTarget> OpenWriteTarget(const std::string& nativePath, int fl
         }
         target.st.st_size = 0;
     }
-    struct stat folder {};
-    if (fstat(spot->folder(), &folder) != 0) {
-        error = Errno(errno);
-        return std::nullopt;
+    target.ownerTrusted = target.st.st_uid == geteuid();
+    if (!target.ownerTrusted) {
+        struct stat folder {};
+        target.ownerTrusted =
+            fstat(spot->folder(), &folder) == 0 && folder.st_uid == target.st.st_uid;
     }
-    ClearNonBlocking(fd.get());
+    ClearNonBlocking(fd.get(), flags);
     target.fd = fd.Release();
     target.path = spot->path();
-    target.folderOwner = folder.st_uid;
     error.clear();
     return target;
 }
@@ -204,7 +205,7 @@ bool WriteIntoDevice(const SaveSpot& spot, std::string_view content, std::error_
         error = Errno(ENOTSUP);  // replaced since the walk: refused, not guessed at
         return false;
     }
-    ClearNonBlocking(fd.get());
+    ClearNonBlocking(fd.get(), 0);
     if (fs::WriteFileHandle(fd.get(), content.data(), content.size()) != content.size()) {
         error = Errno(errno);
         return false;

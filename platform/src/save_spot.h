@@ -106,14 +106,16 @@ struct WriteTarget {
     int fd = -1;        // the caller closes it
     struct stat st {};  // what was opened: a regular file or a character device
     bool created = false;
-    std::string path;       // as SaveSpot::path()
-    uid_t folderOwner = 0;  // of the folder that holds it
+    std::string path;  // as SaveSpot::path()
+    // It belongs to this user or to the owner of the folder that holds it.
+    bool ownerTrusted = false;
 };
 
 // Opens `nativePath` with open(2) `flags` (O_WRONLY or O_RDWR, O_CREAT,
 // O_EXCL, O_TRUNC, O_APPEND, O_CLOEXEC ...) and `mode` for a new file
-// (narrowed in the user's profile, private_modes.h). The open never blocks; O_TRUNC empties a
-// regular file only once the rule has let the write land. nullopt with `error` set on failure.
+// (narrowed in the user's profile, private_modes.h). The open never
+// blocks; O_TRUNC empties a regular file only once the rule has let the
+// write land. nullopt with `error` set on failure.
 std::optional<WriteTarget> OpenWriteTarget(const std::string& nativePath, int flags, mode_t mode,
                                            std::error_code& error);
 
