@@ -1,6 +1,7 @@
 // Activation, the user's foreground window, keyboard focus and capture.
 #include "automation/remote.h"
 #include "directory.h"
+#include "platform/clock.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "wm.h"
@@ -11,7 +12,83 @@ using namespace detail;
 
 namespace detail {
 
-void ActivateWindow(Hwnd hwnd, bool makeForeground, bool giveFocus) {
+namespace {
+
+// This thread's latest request to bring another process's window to the
+// front, until the next request for another window waits for its answer.
+struct PendingFront {
+    Hwnd hwnd;
+    std::string socket;
+    uint32_t serial = 0;
+    uint64_t deadline = 0;  // its time-out, on the platform clock
+};
+thread_local std::optional<PendingFront> t_pendingFront;
+
+// A thread's requests for the front take effect in the order it made them:
+// before another window is brought to the front, the other process is given
+// the time of its request to have done the earlier one, so that it cannot
+// do it after this one. Requests for the same window never wait (a program
+// that keeps another's window in front while it may hang).
+void AfterEarlierRequest(Hwnd hwnd) {
+    if (!t_pendingFront || t_pendingFront->hwnd == hwnd) {
+        return;
+    }
+    const PendingFront pending = std::move(*t_pendingFront);
+    t_pendingFront.reset();
+    const uint64_t now = GetTickCount64();
+    if (now < pending.deadline) {
+        const uint32_t error = GetLastError();
+        AwaitRemote(pending.socket, pending.serial, static_cast<uint32_t>(pending.deadline - now));
+        SetLastError(error);
+    }
+}
+
+// Makes `root` the foreground unless another window is (Wm().mutex held).
+bool ClaimForegroundLocked(Directory* dir, Hwnd root) {
+    if (dir != nullptr) {
+        return dir->ClaimForeground(root);
+    }
+    return !Wm().foreground || Wm().foreground == root;
+}
+
+bool BringToFront(Hwnd hwnd, bool unlessOvertaken) {
+    Hwnd root;
+    bool own = false;
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        Window* w = FindLocked(hwnd);
+        if (w == nullptr) {
+            return false;
+        }
+        Window* r = RootLocked(w);
+        root = r->handle;
+        own = r->threadId == CurrentThreadIdFast();
+        Directory* dir = Directory::Get();
+        if (unlessOvertaken && !ClaimForegroundLocked(dir, root)) {
+            return true;  // a newer request holds the front
+        }
+        // The order and the foreground change at once; the owner thread
+        // hears of its activation when it reads messages.
+        BringToTopLocked(*r);
+        Wm().foreground = root;
+        if (dir != nullptr && !unlessOvertaken) {
+            dir->SetForeground(root);
+        }
+    }
+    NotifyWindowChanged(root, WindowChange::Restacked);
+    CurrentDisplay()->ForegroundChanged(root);
+    if (own) {
+        ActivateWindow(root, true, true, unlessOvertaken);
+        return true;
+    }
+    // Run late, after another window was asked to the front, the activation
+    // would take the front back.
+    return PostWork(root, [root] { ActivateWindow(root, true, true, true); });
+}
+
+}  // namespace
+
+void ActivateWindow(Hwnd hwnd, bool makeForeground, bool giveFocus, bool unlessOvertaken) {
     Hwnd root;
     Hwnd old;
     QueuePtr q;
@@ -30,23 +107,30 @@ void ActivateWindow(Hwnd hwnd, bool makeForeground, bool giveFocus) {
         if (!q) {
             return;
         }
-        old = q->active;
-        // The foreground window is the active window of the foreground
-        // thread: when that thread activates another of its windows (a
-        // click on an owned pop-up, then the focus given back to its
-        // owner), the foreground follows instead of being left on the
-        // window that lost the activation.
-        if (!makeForeground && old && old != root) {
-            Directory* dir = Directory::Get();
-            makeForeground = Wm().foreground == old || (dir != nullptr && dir->Foreground() == old);
+        Directory* dir = Directory::Get();
+        if (makeForeground && unlessOvertaken && !ClaimForegroundLocked(dir, root)) {
+            return;
         }
+        old = q->active;
         q->active = root;
         Wm().lastActive = root;
         BringToTopLocked(*r);
         if (makeForeground) {
             Wm().foreground = root;
-            if (Directory* dir = Directory::Get()) {
+            if (dir != nullptr && !unlessOvertaken) {
                 dir->SetForeground(root);
+            }
+        } else if (old && old != root) {
+            // The foreground window is the active window of the foreground
+            // thread: when that thread activates another of its windows (a
+            // click on an owned pop-up, then the focus given back to its
+            // owner), the foreground follows instead of being left on the
+            // window that lost the activation; in one step, so that a
+            // request of another process made meanwhile stays.
+            makeForeground =
+                dir != nullptr ? dir->ReplaceForeground(old, root) : Wm().foreground == old;
+            if (makeForeground) {
+                Wm().foreground = root;
             }
         }
     }
@@ -140,8 +224,8 @@ void ReleaseActivation(Hwnd hwnd, bool activateNext) {
         }
         if (Wm().foreground == hwnd) {
             Wm().foreground = kNoWindow;
-            if (Directory* dir = Directory::Get(); dir != nullptr && dir->Foreground() == hwnd) {
-                dir->SetForeground(kNoWindow);
+            if (Directory* dir = Directory::Get()) {
+                dir->ReplaceForeground(hwnd, kNoWindow);
             }
         }
     }
@@ -162,6 +246,15 @@ void ReleaseActivation(Hwnd hwnd, bool activateNext) {
     }
 }
 
+bool SetForegroundUnlessOvertaken(Hwnd hwnd) {
+    return BringToFront(hwnd, true);
+}
+
+bool OtherWindowAsked(Hwnd hwnd) {
+    const Hwnd foreground = GetForegroundWindow();
+    return foreground && foreground != hwnd;
+}
+
 }  // namespace detail
 
 Hwnd GetForegroundWindow() {
@@ -174,6 +267,7 @@ Hwnd GetForegroundWindow() {
 }
 
 bool SetForegroundWindow(Hwnd hwnd) {
+    AfterEarlierRequest(hwnd);
     if (!IsLocalWindow(hwnd)) {
         auto e = RemoteEntry(hwnd);
         if (!e) {
@@ -183,34 +277,17 @@ bool SetForegroundWindow(Hwnd hwnd) {
         if (Directory* dir = Directory::Get()) {
             dir->SetForeground(hwnd);
         }
-        return RemoteCommand(hwnd, WindowCommand::Foreground, 0, {}, false).has_value();
-    }
-    Hwnd root;
-    bool own = false;
-    {
-        std::lock_guard<std::mutex> lock(Wm().mutex);
-        Window* w = FindLocked(hwnd);
-        if (w == nullptr) {
+        // The owner does it when it reads its messages; a request that
+        // reaches it after a newer one does nothing.
+        const auto sent = RemoteCommand(hwnd, WindowCommand::Foreground, 0, {}, false);
+        if (!sent) {
             return false;
         }
-        Window* r = RootLocked(w);
-        root = r->handle;
-        own = r->threadId == CurrentThreadIdFast();
-        // The order and the foreground change at once; the owner thread
-        // hears of its activation when it reads messages.
-        BringToTopLocked(*r);
-        Wm().foreground = root;
-        if (Directory* dir = Directory::Get()) {
-            dir->SetForeground(root);
-        }
-    }
-    NotifyWindowChanged(root, WindowChange::Restacked);
-    CurrentDisplay()->ForegroundChanged(root);
-    if (own) {
-        ActivateWindow(root, true, true);
+        t_pendingFront =
+            PendingFront{hwnd, e->socket, sent->serial, GetTickCount64() + kRemoteCommandTimeoutMs};
         return true;
     }
-    return PostWork(root, [root] { ActivateWindow(root, true, true); });
+    return BringToFront(hwnd, false);
 }
 
 bool LockSetForegroundWindow(uint32_t) {

@@ -455,6 +455,34 @@ Hwnd Directory::Foreground() {
     return Hwnd{HeaderOf(map_).foreground};
 }
 
+bool Directory::ReplaceForeground(Hwnd expected, Hwnd next) {
+    DirectoryLock lock(*this, true);
+    Header& h = HeaderOf(map_);
+    if (h.foreground != expected.value) {
+        return false;
+    }
+    h.foreground = next.value;
+    return true;
+}
+
+bool Directory::ClaimForeground(Hwnd hwnd) {
+    DirectoryLock lock(*this, true);
+    Header& h = HeaderOf(map_);
+    if (h.foreground != 0 && h.foreground != hwnd.value) {
+        const WindowSlot* slots = SlotsOf(map_);
+        for (uint32_t i = 0; i < kSlotCount; ++i) {
+            if (slots[i].inUse != 0 && slots[i].hwnd == h.foreground) {
+                if (IsAlive(slots[i].pid, slots[i].start)) {
+                    return false;
+                }
+                break;
+            }
+        }
+    }
+    h.foreground = hwnd.value;
+    return true;
+}
+
 bool Directory::AddHotKey(const HotKeyEntry& entry) {
     DirectoryLock lock(*this, true);
     PurgeDead(*this, map_);

@@ -73,6 +73,12 @@ public:
 
     void SetForeground(Hwnd hwnd);
     Hwnd Foreground();
+    // These set the foreground in one step with their check, so that a
+    // newer request of another process is never overwritten; true if set.
+    // Sets `next` only while `expected` is the foreground.
+    bool ReplaceForeground(Hwnd expected, Hwnd next);
+    // Sets `hwnd` unless another live window is the foreground.
+    bool ClaimForeground(Hwnd hwnd);
 
     // False when a live entry already holds the combination.
     bool AddHotKey(const HotKeyEntry& entry);

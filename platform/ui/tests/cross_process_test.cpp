@@ -4,6 +4,7 @@
 // process's pop-up.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -104,6 +105,51 @@ TEST(CrossProcess, AWindowWhoseLoopIsBlockedIsNotResponding) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200));
     // Once the loop reads again it answers.
     EXPECT_TRUE(Ping(h, 5000));
+}
+
+TEST(CrossProcess, ARequestForTheFrontThatABlockedLoopReadsLateYieldsToANewerOne) {
+    Peer peer("serve", "Busy Busy");
+    const Hwnd h = WaitForWindow("Busy", "Busy");
+    ASSERT_TRUE(h);
+    ASSERT_TRUE(Ping(h, 2000));
+    ASSERT_TRUE(PostMessage(h, kBlock, 1500, 0));
+    ASSERT_EQ(peer.WaitLine("blocking"), "");
+
+    // Asked again and again, as a watchdog keeps a window in front: no call
+    // waits for the blocked loop.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(SetForegroundWindow(h));
+    EXPECT_TRUE(SetForegroundWindow(h));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200));
+    EXPECT_EQ(GetForegroundWindow(), h);
+
+    // Another thread brings its window to the front meanwhile; the peer's
+    // loop reads the earlier requests after that and leaves the front alone.
+    WindowClassOptions cls;
+    cls.name = "Newer";
+    RegisterClass(cls);
+    std::atomic<uint32_t> mine{0};
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        CreateWindowOptions o;
+        o.className = "Newer";
+        o.style = WS_POPUP | WS_VISIBLE;
+        o.width = o.height = 50;
+        const Hwnd w = CreateWindowEx(o);
+        SetForegroundWindow(w);
+        mine = w.value;
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        DestroyWindow(w);
+    });
+    while (mine == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(Ping(h, 5000));  // answered after the requests before it
+    EXPECT_EQ(GetForegroundWindow(), Hwnd{mine});
+    done = true;
+    other.join();
 }
 
 TEST(CrossProcess, HotKeysAreSharedByTheUsersProcesses) {

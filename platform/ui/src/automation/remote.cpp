@@ -9,12 +9,6 @@
 
 namespace plat::ui::detail {
 
-namespace {
-
-constexpr uint32_t kRemoteCommandTimeoutMs = 5000;
-
-}  // namespace
-
 bool IsLocalWindow(Hwnd hwnd) {
     std::lock_guard<std::mutex> lock(Wm().mutex);
     return FindLocked(hwnd) != nullptr;
@@ -81,7 +75,7 @@ LResult ServeWindowCommand(const Request& r) {
         case WindowCommand::Show:
             return ShowWindow(r.hwnd, static_cast<ShowCmd>(r.wParam)) ? 1 : 0;
         case WindowCommand::Foreground:
-            return SetForegroundWindow(r.hwnd) ? 1 : 0;
+            return SetForegroundUnlessOvertaken(r.hwnd) ? 1 : 0;
         case WindowCommand::BringToTop:
             return BringWindowToTop(r.hwnd) ? 1 : 0;
         case WindowCommand::SetPos: {

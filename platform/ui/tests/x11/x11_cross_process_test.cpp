@@ -52,6 +52,37 @@ TEST_F(X11Test, TwoProcessesWindowsStackOnTheServerAsTheyDoInTheDirectory) {
     EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == kNoWindow; }));
 }
 
+// Requests for the front, one right after the other: each process reads the
+// focus its own request gave after the next request was made, and the last
+// request holds all the same.
+TEST_F(X11Test, TheLastOfQuickRequestsForTheFrontHolds) {
+    const Hwnd mine = Open("Mine", Rect{100, 100, 400, 300}, Rgb(255, 0, 0));
+    ui_test::Peer peer("serve", "PeerQ PeerQ 00ff00");
+    const Hwnd theirs = WaitForPeerWindow("PeerQ");
+    ASSERT_TRUE(theirs);
+    ASSERT_EQ(peer.WaitLine("ready "), std::to_string(theirs.value));
+    // On the server, in the directory, and in this process's activation.
+    const auto settlesOn = [&](Hwnd front, uint32_t rgb) {
+        return PumpUntil([&] {
+            return client_->RootPixel(200, 150) == rgb && GetForegroundWindow() == front &&
+                   GetActiveWindow() == (front == mine ? mine : kNoWindow);
+        });
+    };
+    const Hwnd order[][2] = {{mine, theirs}, {theirs, mine}};
+    for (const auto& pair : order) {
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(SetForegroundWindow(pair[0]));
+            ASSERT_TRUE(SetForegroundWindow(pair[1]));
+        }
+        const Hwnd last = pair[1];
+        EXPECT_TRUE(settlesOn(last, last == mine ? 0xFF0000 : 0x00FF00)) << last.value;
+        // And stays: no late event of an earlier request takes it back.
+        Pump(200);
+        EXPECT_EQ(GetForegroundWindow(), last);
+        EXPECT_EQ(client_->RootPixel(200, 150), last == mine ? 0xFF0000u : 0x00FF00u);
+    }
+}
+
 TEST_F(X11Test, AHotKeyGrabbedByOneProcessFiresThere) {
     ui_test::Peer peer("serve", "Keys Keys");
     const Hwnd theirs = WaitForPeerWindow("Keys");

@@ -317,8 +317,8 @@ struct WindowPos {
 };
 // Moves, sizes, reorders, shows or hides (SWP_SHOWWINDOW / SWP_HIDEWINDOW),
 // sending WM_MOVE / WM_SIZE on changes; SWP_FRAMECHANGED lays the frame out
-// again after a change of frame styles (WM_SIZE with the new client size). Cross-thread and cross-process like
-// ShowWindow.
+// again after a change of frame styles (WM_SIZE with the new client size). Cross-thread and
+// cross-process like ShowWindow.
 bool SetWindowPos(Hwnd hwnd, const WindowPos& pos);
 // Grows a client rectangle to the window rectangle the styles give it.
 bool AdjustWindowRectEx(Rect* rect, uint32_t style, uint32_t exStyle);
@@ -371,7 +371,12 @@ Hwnd ChildWindowFromPoint(Hwnd parent, Point clientPoint);
 // The user's foreground window (shared by the user's processes through the
 // window directory). Setting it brings the window to the top, activates it
 // on its thread (WM_ACTIVATE) and gives it the focus when the focus is not
-// already inside it. Works on windows of other threads and processes.
+// already inside it. Works on windows of other threads and processes
+// (another process does it when it reads its messages). The latest request
+// holds the front, whatever the timing: work of an earlier one that runs
+// late leaves it alone, and one thread's requests take effect in the order
+// it made them (a request for another window first gives the owner of the
+// previous one the time-out of a request to have done it).
 Hwnd GetForegroundWindow();
 bool SetForegroundWindow(Hwnd hwnd);
 // Accepted and ignored: every process may take the foreground here.

@@ -398,8 +398,8 @@ void Backend::SetNetStateLocked(XWindow& w, xcb_atom_t state, bool on) {
                 states.data());
 }
 
-void Backend::SendClientMessage(xcb_window_t destination, xcb_window_t window, xcb_atom_t type,
-                                const std::array<uint32_t, 5>& data, uint32_t eventMask) {
+uint32_t Backend::SendClientMessage(xcb_window_t destination, xcb_window_t window, xcb_atom_t type,
+                                    const std::array<uint32_t, 5>& data, uint32_t eventMask) {
     xcb_client_message_event_t e{};
     e.response_type = XCB_CLIENT_MESSAGE;
     e.format = 32;
@@ -408,13 +408,16 @@ void Backend::SendClientMessage(xcb_window_t destination, xcb_window_t window, x
     for (size_t i = 0; i < data.size(); ++i) {
         e.data.data32[i] = data[i];
     }
-    xcb_send_event(connection_->get(), 0, destination, eventMask,
-                   reinterpret_cast<const char*>(&e));
+    return xcb_send_event(connection_->get(), 0, destination, eventMask,
+                          reinterpret_cast<const char*>(&e))
+        .sequence;
 }
 
-void Backend::SendRootMessage(xcb_window_t window, xcb_atom_t type, std::array<uint32_t, 5> data) {
-    SendClientMessage(connection_->root(), window, type, data,
-                      XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+uint32_t Backend::SendRootMessage(xcb_window_t window, xcb_atom_t type,
+                                  std::array<uint32_t, 5> data) {
+    return SendClientMessage(
+        connection_->root(), window, type, data,
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
 }
 
 void Backend::DestroyLocked(const XWindowPtr& w) {
@@ -426,6 +429,9 @@ void Backend::DestroyLocked(const XWindowPtr& w) {
     xcb_destroy_window(connection_->get(), w->id);
     if (focus_ == w->id) {
         focus_ = 0;
+    }
+    if (focusAsked_ == w->id) {
+        focusAsked_ = 0;
     }
     if (pendingFocus_ == w->hwnd) {
         pendingFocus_ = kNoWindow;
@@ -560,18 +566,22 @@ void Backend::ForegroundChanged(Hwnd hwnd) {
     if (ServerFocus() == id) {
         return;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = windows_.find(top);
-    if (it == windows_.end() || it->second->id != id) {
-        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = windows_.find(top);
+        if (it == windows_.end() || it->second->id != id) {
+            return;
+        }
+        XWindow& w = *it->second;
+        if (!w.viewable) {
+            pendingFocus_ = w.hwnd;  // focused once the server shows it
+            return;
+        }
+        SetFocusLocked(w);
     }
-    XWindow& w = *it->second;
-    if (!w.viewable) {
-        pendingFocus_ = w.hwnd;  // focused once the server shows it
-        return;
-    }
-    SetFocusLocked(w);
-    xcb_flush(connection_->get());
+    // Done on the server before the call for the front returns: the next
+    // request, of any process, then comes after it there too.
+    ServerFocus();
 }
 
 xcb_window_t Backend::ServerFocus() {
@@ -589,12 +599,14 @@ void Backend::SetFocusLocked(XWindow& w) {
     const uint32_t above = XCB_STACK_MODE_ABOVE;
     if (windowManager_ && w.managed()) {
         // _NET_ACTIVE_WINDOW from a normal application; the manager decides.
-        SendRootMessage(w.id, connection_->atoms().netActiveWindow,
-                        {1, XCB_CURRENT_TIME, focus_, 0, 0});
+        focusAskedSequence_ = SendRootMessage(w.id, connection_->atoms().netActiveWindow,
+                                              {1, XCB_CURRENT_TIME, focus_, 0, 0});
     } else {
-        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, w.id, XCB_CURRENT_TIME);
+        focusAskedSequence_ =
+            xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, w.id, XCB_CURRENT_TIME).sequence;
         xcb_configure_window(c, w.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     }
+    focusAsked_ = w.id;
     focus_ = w.id;
 }
 

@@ -20,6 +20,11 @@ namespace {
 constexpr uint32_t kNormalState = 1;
 constexpr uint32_t kIconicState = 3;
 
+// Whether request number `a` came before `b` (the numbers wrap).
+bool SequenceBefore(uint32_t a, uint32_t b) {
+    return static_cast<int32_t>(a - b) < 0;
+}
+
 }  // namespace
 
 void Backend::Wake() {
@@ -55,7 +60,9 @@ void Backend::Handle(xcb_generic_event_t* event) {
     const uint8_t type = event->response_type & 0x7F;
     switch (type) {
         case 0:
-            return;  // an error of a request without answer: a window that went meanwhile
+            // An error of a request without answer: a window that went meanwhile.
+            OnError(*reinterpret_cast<xcb_generic_error_t*>(event));
+            return;
         case XCB_EXPOSE: {
             const auto* e = reinterpret_cast<xcb_expose_event_t*>(event);
             if (e->count == 0) {
@@ -86,7 +93,7 @@ void Backend::Handle(xcb_generic_event_t* event) {
         case XCB_FOCUS_IN:
         case XCB_FOCUS_OUT: {
             const auto* e = reinterpret_cast<xcb_focus_in_event_t*>(event);
-            OnFocus(e->event, type == XCB_FOCUS_IN, e->detail, e->mode);
+            OnFocus(e->event, type == XCB_FOCUS_IN, e->detail, e->mode, event->full_sequence);
             return;
         }
         case XCB_KEY_PRESS:
@@ -200,10 +207,17 @@ void Backend::OnMap(xcb_window_t id, bool mapped) {
     if (!w) {
         return;
     }
+    // The map may be read after another window was brought to the front:
+    // the keyboard then stays where that request put it.
+    const bool superseded = mapped && detail::OtherWindowAsked(w->hwnd);
     std::lock_guard<std::mutex> lock(mutex_);
     w->viewable = mapped;
     if (mapped && pendingFocus_ == w->hwnd) {
-        SetFocusLocked(*w);
+        if (superseded) {
+            pendingFocus_ = kNoWindow;
+        } else {
+            SetFocusLocked(*w);
+        }
     }
     xcb_flush(connection_->get());
 }
@@ -272,7 +286,14 @@ void Backend::OnClientMessage(const xcb_client_message_event_t& e) {
     }
 }
 
-void Backend::OnFocus(xcb_window_t id, bool in, uint8_t detail, uint8_t mode) {
+void Backend::OnError(const xcb_generic_error_t& e) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (focusAsked_ != 0 && e.full_sequence == focusAskedSequence_) {
+        focusAsked_ = 0;  // refused: no focus-in answers it
+    }
+}
+
+void Backend::OnFocus(xcb_window_t id, bool in, uint8_t detail, uint8_t mode, uint32_t sequence) {
     // Keyboard grabs (a window manager's switcher) and pointer-driven focus
     // do not move the foreground.
     if (mode == XCB_NOTIFY_MODE_GRAB || mode == XCB_NOTIFY_MODE_UNGRAB ||
@@ -284,12 +305,28 @@ void Backend::OnFocus(xcb_window_t id, bool in, uint8_t detail, uint8_t mode) {
     if (!w) {
         return;
     }
+    // An event carries the number of the last of our requests that the
+    // server had done when it happened.
     if (in) {
+        bool answer = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             focus_ = id;
+            if (focusAsked_ != 0 && !SequenceBefore(sequence, focusAskedSequence_)) {
+                answer = focusAsked_ == id;
+                focusAsked_ = 0;
+            }
         }
-        if (GetForegroundWindow() != w->hwnd) {
+        // The answer to our own request: the window system made the window
+        // the foreground when it asked. Read late, after another window was
+        // asked to the front, it must not take the front back.
+        if (answer) {
+            return;
+        }
+        // Given from outside (a window manager, a click, another program):
+        // the foreground follows, unless the focus has moved on since (an
+        // event read late, or one that our later request overtook).
+        if (ServerFocus() == id && GetForegroundWindow() != w->hwnd) {
             SetForegroundWindow(w->hwnd);
         }
         return;
@@ -298,6 +335,9 @@ void Backend::OnFocus(xcb_window_t id, bool in, uint8_t detail, uint8_t mode) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (focus_ == id) {
             focus_ = 0;
+        }
+        if (focusAsked_ == id && !SequenceBefore(sequence, focusAskedSequence_)) {
+            focusAsked_ = 0;  // it had the focus and lost it: answered already
         }
     }
     if (FindId(ServerFocus())) {
