@@ -80,8 +80,12 @@ bool SceneLocalMedia(ReelboxHost& host, const std::string& folder) {
         !WaitForRow(host, "邓丽君", 20000) || !WaitForRow(host, "搜索本地媒体文件", 20000)) {
         return false;
     }
+    // The scan of the folder goes on meanwhile: the artist's rows come as
+    // it finds them, later on a busy machine.
     ClickRow(host, "邓丽君");
-    host.Wait(300);
+    if (!WaitForRow(host, "邓丽君 - 甜蜜蜜.mp3", 20000)) {
+        return false;
+    }
     bool ok = SaveScenePicture(host, folder, "local-media.png", false);
 
     ClickRow(host, "邓丽君 - 月亮代表我的心.mp3", true);
