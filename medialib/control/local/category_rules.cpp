@@ -56,6 +56,26 @@ bool CScannedFolders::Offer(const plat::WString& folder) {
     return true;
 }
 
+void CScannedFolders::Defer(const plat::WString& folder) {
+    plat::WString lower = folder;
+    plat::MakeLowerCase(lower);
+    std::erase_if(m_Deferred, [&](const plat::WString& waiting) {
+        plat::WString waitingLower = waiting;
+        plat::MakeLowerCase(waitingLower);
+        return waitingLower.rfind(lower, 0) == 0;
+    });
+    m_Deferred.push_back(folder);
+}
+
+std::optional<plat::WString> CScannedFolders::TakeDeferred() {
+    if (m_Deferred.empty()) {
+        return std::nullopt;
+    }
+    plat::WString folder = std::move(m_Deferred.front());
+    m_Deferred.pop_front();
+    return folder;
+}
+
 plat::WString FolderOfPath(const plat::WString& path) {
     const size_t slash = path.rfind(u'\\');
     return slash == plat::WString::npos ? plat::WString() : path.substr(0, slash);

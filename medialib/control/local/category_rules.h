@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,8 +60,17 @@ public:
     bool Offer(const plat::WString& folder);
     const std::vector<plat::WString>& Folders() const { return m_Folders; }
 
+    // A folder that needs a scan while another scan runs (or is still
+    // ending, after a stop) waits for that scan's end: the finder never
+    // replaces a running scan. A waiting folder inside `folder` (in any
+    // letter case) gives way. Folders keep the case they were given in.
+    void Defer(const plat::WString& folder);
+    // The folder that waited longest, taken off the list; nullopt when none.
+    std::optional<plat::WString> TakeDeferred();
+
 private:
     std::vector<plat::WString> m_Folders;
+    std::deque<plat::WString> m_Deferred;
 };
 
 // The folder of a file path: up to its last backslash (empty without one).

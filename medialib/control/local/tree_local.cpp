@@ -91,8 +91,15 @@ void CMediaTreeList::AddMediaFile(const WString& path, BOOL play) {
     }
     WString lower = folder;
     plat::MakeLowerCase(lower);
-    if (m_pLocalBranch->ScannedFolders().Offer(lower)) {
-        m_DiskFinder.StartScan(folder.c_str());
+    mlc_local::CScannedFolders& scanned = m_pLocalBranch->ScannedFolders();
+    if (scanned.Offer(lower)) {
+        // A scan that runs, or that a stop has not ended yet, would make
+        // this one a no-op: the folder waits for its end instead.
+        if (m_DiskFinder.IsScanning()) {
+            scanned.Defer(folder);
+        } else {
+            m_DiskFinder.StartScan(folder.c_str());
+        }
     }
 }
 
@@ -159,6 +166,13 @@ LRESULT CMediaTreeList::OnScanFinished(WPARAM, LPARAM) {
     }
     if (m_hSearchLocalItem != nullptr) {
         SetItemText(m_hSearchLocalItem, mlc::kTextSearchLocal, TRUE);
+    }
+    // A folder of an added file that waited for this scan's end; its own
+    // end starts the next.
+    if (code != kScanStopWindowClosing) {
+        if (const auto waiting = m_pLocalBranch->ScannedFolders().TakeDeferred()) {
+            m_DiskFinder.StartScan(waiting->c_str());
+        }
     }
     return 0;
 }

@@ -275,6 +275,15 @@ TEST(ScannedFolders, AFolderIsScannedOnceWithItsSubfolders) {
         EXPECT_EQ(folders.Offer(c.folder), c.scan) << plat::Utf16ToUtf8(c.folder);
     }
     EXPECT_EQ(folders.Folders(), (std::vector<plat::WString>{u"c:\\music", u"d:\\films"}));
+
+    // Folders that wait for a running scan come in their order; a waiting
+    // folder inside a newer one gives way to it.
+    folders.Defer(u"c:\\films\\new");
+    folders.Defer(u"D:\\Music");
+    folders.Defer(u"C:\\Films");
+    EXPECT_EQ(folders.TakeDeferred(), u"D:\\Music");
+    EXPECT_EQ(folders.TakeDeferred(), u"C:\\Films");
+    EXPECT_EQ(folders.TakeDeferred(), std::nullopt);
     EXPECT_EQ(FolderOfPath(u"C:\\Music\\a.mp3"), u"C:\\Music");
     EXPECT_TRUE(IsTorrentPath(u"C:\\x\\A.Torrent"));
     EXPECT_FALSE(IsTorrentPath(u"C:\\x\\a.mp3"));
