@@ -18,27 +18,12 @@
 namespace plat::fs {
 namespace {
 
-// Native path, or nullopt with ENOENT for a path that cannot exist here.
-std::optional<std::string> NativeOrError(std::string_view path) {
-    auto native = ToNativePath(path);
-    if (!native) {
-        errno = ENOENT;
-    }
-    return native;
-}
-
-std::optional<std::string> NativeOrError(WStringView path) {
-    auto native = ToNativePathW(path);
-    if (!native) {
-        errno = ENOENT;
-    }
-    return native;
-}
-
-bool Report(bool ok, std::error_code* ec) {
+// Answers `ok`, with `error` in `ec` and errno on failure.
+bool ReportError(bool ok, const std::error_code& error, std::error_code* ec) {
     if (ec != nullptr) {
-        *ec = ok ? std::error_code() : std::error_code(errno, std::generic_category());
+        *ec = ok ? std::error_code() : error;
     }
+    errno = ok ? 0 : error.value();
     return ok;
 }
 
@@ -79,38 +64,18 @@ uint32_t GetAttributes(std::string_view path) {
 
 namespace {
 
-bool ReportError(bool ok, const std::error_code& error, std::error_code* ec) {
-    if (ec != nullptr) {
-        *ec = ok ? std::error_code() : error;
-    }
-    errno = ok ? 0 : error.value();
-    return ok;
-}
-
-void NoteCreated(const std::string& path) {
-    detail::NoteEntryCreated(path);
-}
-
-void NoteRemoved(const std::string& path) {
-    detail::NoteEntryRemoved(path);
-}
-
-void NoteMoved(const std::string& from, const std::string& to) {
-    detail::NoteEntryRemoved(from);
-    detail::NoteEntryCreated(to);
-}
-
 bool CreateFolderNative(const std::optional<std::string>& native, std::error_code* ec) {
     std::error_code error(ENOENT, std::generic_category());
-    const bool made =
-        native && detail::MakeFolder(*native, detail::NewFolderMode(*native), error, NoteCreated);
+    const bool made = native && detail::MakeFolder(*native, detail::NewFolderMode(*native), error,
+                                                   detail::NoteEntryCreated);
     return ReportError(made, error, ec);
 }
 
 bool RemoveNative(const std::optional<std::string>& native, detail::RemoveKind kind,
                   std::error_code* ec) {
     std::error_code error(ENOENT, std::generic_category());
-    const bool removed = native && detail::RemoveEntry(*native, kind, error, NoteRemoved);
+    const bool removed =
+        native && detail::RemoveEntry(*native, kind, error, detail::NoteEntryRemoved);
     return ReportError(removed, error, ec);
 }
 
@@ -140,7 +105,7 @@ bool MoveNoReplaceNative(const std::optional<std::string>& source,
     if (!source || !target) {
         return ReportError(false, error, ec);
     }
-    if (detail::RenameEntry(*source, *target, true, error, NoteMoved)) {
+    if (detail::RenameEntry(*source, *target, true, error, detail::NoteEntryMoved)) {
         return ReportError(true, error, ec);
     }
     if (error != std::errc::cross_device_link) {
@@ -153,17 +118,16 @@ bool MoveNoReplaceNative(const std::optional<std::string>& source,
     }
     // Exclusive: no entry of that name, a link neither (a move never goes
     // through one).
-    const bool moved = detail::CopyNativeFile(*source, *target, true, error) &&
-                       detail::RemoveEntry(*source, detail::RemoveKind::File, error, NoteRemoved);
+    const bool moved =
+        detail::CopyNativeFile(*source, *target, true, error) &&
+        detail::RemoveEntry(*source, detail::RemoveKind::File, error, detail::NoteEntryRemoved);
     return ReportError(moved, error, ec);
 }
 
 }  // namespace
 
 bool MoveNoReplace(std::string_view from, std::string_view to, std::error_code* ec) {
-    const auto source = NativeOrError(from);
-    const auto target = source ? NativeOrError(to) : std::nullopt;
-    return MoveNoReplaceNative(source, target, ec);
+    return MoveNoReplaceNative(ToNativePath(from), ToNativePath(to), ec);
 }
 
 uint32_t GetAttributes(WStringView path) {
@@ -176,22 +140,18 @@ bool DeleteFile(WStringView path, std::error_code* ec) {
 }
 
 bool MoveNoReplace(WStringView from, WStringView to, std::error_code* ec) {
-    const auto source = NativeOrError(from);
-    auto target = source ? NativeOrError(to) : std::nullopt;
-    if (!source || !target) {
-        return Report(false, ec);
-    }
+    const auto source = ToNativePathW(from);
+    auto target = ToNativePathW(to);
     // The target resolves to the source itself when it names it in another
     // case: then the move is a change of spelling, made under the name as
     // the caller wrote it.
-    if (SameEntry(*source, *target)) {
+    if (source && target && SameEntry(*source, *target)) {
         const std::string wanted = Utf16ToUtf8(to.substr(to.find_last_of(u"\\/") + 1));
         const size_t cut = target->rfind('/');
         const std::string spelled =
             cut == std::string::npos ? wanted : target->substr(0, cut + 1) + wanted;
         if (wanted.empty() || spelled == *source) {
-            errno = EEXIST;
-            return Report(false, ec);
+            return ReportError(false, std::make_error_code(std::errc::file_exists), ec);
         }
         target = spelled;
     }

@@ -56,9 +56,9 @@ bool SetLock(FileHandle handle, short type, uint64_t offset, uint64_t length) {
 }
 
 // A handle that may write (or create, or empty the file) opens its file
-// where every write lands (save_spot.h); one that only reads follows any
-// link.
-int OpenForWrite(const std::string& native, int flags) {
+// where every write lands (save_spot.h), which leaves it blocking; `st`
+// gets what was opened.
+int OpenForWrite(const std::string& native, int flags, struct stat& st) {
     std::error_code error;
     const std::optional<detail::WriteTarget> target =
         detail::OpenWriteTarget(native, flags, 0666, error);
@@ -69,7 +69,20 @@ int OpenForWrite(const std::string& native, int flags) {
     if (target->created) {
         detail::NoteEntryCreated(target->path);
     }
+    st = target->st;
     return target->fd;
+}
+
+// A handle that only reads follows any link; `st` gets what was opened.
+int OpenForRead(const std::string& native, int flags, struct stat& st) {
+    const int fd = open(native.c_str(), flags);
+    if (fd >= 0 && fstat(fd, &st) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 FileHandle OpenNative(const std::optional<std::string>& native, const FileOpenOptions& options) {
@@ -79,18 +92,19 @@ FileHandle OpenNative(const std::optional<std::string>& native, const FileOpenOp
     }
     const int flags = OpenFlags(options);
     const bool writes = options.access == FileAccess::ReadWrite || (flags & O_CREAT) != 0;
-    const int fd = writes ? OpenForWrite(*native, flags) : open(native->c_str(), flags);
+    struct stat st {};
+    const int fd = writes ? OpenForWrite(*native, flags, st) : OpenForRead(*native, flags, st);
     if (fd < 0) {
         return kInvalidFileHandle;
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    if (!S_ISREG(st.st_mode)) {
         close(fd);
-        errno = error;
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
         return kInvalidFileHandle;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!writes) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
     return fd;
 }
 

@@ -113,9 +113,8 @@ std::optional<FileInfo> StatNative(const std::string& native) {
 
 bool CreateNativeDirectories(const std::string& native, std::error_code* ec) {
     std::error_code error;
-    const bool made = detail::MakeFolders(
-        native, [](const std::string& level) { return detail::NewFolderMode(level); }, error,
-        [](const std::string& level) { detail::NoteEntryCreated(level); });
+    const bool made =
+        detail::MakeFolders(native, detail::NewFolderMode, error, detail::NoteEntryCreated);
     SetError(ec, error);
     return made;
 }
@@ -177,17 +176,9 @@ namespace {
 
 bool RenameNative(const std::string& source, const std::string& target, std::error_code* ec) {
     std::error_code error;
-    const bool renamed = detail::RenameEntry(source, target, false, error,
-                                             [](const std::string& from, const std::string& to) {
-                                                 detail::NoteEntryRemoved(from);
-                                                 detail::NoteEntryCreated(to);
-                                             });
+    const bool renamed = detail::RenameEntry(source, target, false, error, detail::NoteEntryMoved);
     SetError(ec, error);
     return renamed;
-}
-
-void NoteRemoved(const std::string& path) {
-    detail::NoteEntryRemoved(path);
 }
 
 }  // namespace
@@ -202,15 +193,15 @@ bool Rename(WStringView from, WStringView to, std::error_code* ec) {
 
 bool Remove(std::string_view path, std::error_code* ec) {
     std::error_code error;
-    const bool removed =
-        detail::RemoveEntry(Native(path), detail::RemoveKind::Either, error, NoteRemoved);
+    const bool removed = detail::RemoveEntry(Native(path), detail::RemoveKind::Either, error,
+                                             detail::NoteEntryRemoved);
     SetError(ec, error);
     return removed;
 }
 
 int64_t RemoveAll(std::string_view path, std::error_code* ec) {
     std::error_code error;
-    const int64_t count = detail::RemoveTree(Native(path), error, NoteRemoved);
+    const int64_t count = detail::RemoveTree(Native(path), error, detail::NoteEntryRemoved);
     SetError(ec, error);
     return count;
 }
@@ -268,9 +259,8 @@ bool WriteFileAtomic(WStringView path, std::string_view content, std::error_code
 bool WriteNativeFileAtomic(const std::string& path, std::string_view content, unsigned newFileMode,
                            std::error_code* ec) {
     std::error_code error;
-    const bool saved =
-        detail::SaveAtomically(path, content, static_cast<mode_t>(newFileMode), error,
-                               [](const std::string& saved) { detail::NoteEntryCreated(saved); });
+    const bool saved = detail::SaveAtomically(path, content, static_cast<mode_t>(newFileMode),
+                                              error, detail::NoteEntryCreated);
     SetError(ec, error);
     return saved;
 }

@@ -172,4 +172,9 @@ void NoteEntryRemoved(const std::string& path) {
     });
 }
 
+void NoteEntryMoved(const std::string& from, const std::string& to) {
+    NoteEntryRemoved(from);
+    NoteEntryCreated(to);
+}
+
 }  // namespace plat::detail

@@ -24,5 +24,7 @@ std::optional<std::string> FindEntryNoCase(const std::string& folder, const std:
 // The layer made (or replaced) the entry `path` names, or removed it.
 void NoteEntryCreated(const std::string& path);
 void NoteEntryRemoved(const std::string& path);
+// The layer renamed the entry `from` to `to`.
+void NoteEntryMoved(const std::string& from, const std::string& to);
 
 }  // namespace plat::detail

@@ -148,6 +148,17 @@ WindowSlot* SlotsOf(void* map) {
     return reinterpret_cast<WindowSlot*>(static_cast<char*>(map) + kSlotOffset);
 }
 
+// The slot in use that holds `hwnd`, or null (a lock held).
+const WindowSlot* SlotOf(void* map, uint32_t hwnd) {
+    const WindowSlot* slots = SlotsOf(map);
+    for (uint32_t i = 0; i < kSlotCount; ++i) {
+        if (slots[i].inUse != 0 && slots[i].hwnd == hwnd) {
+            return &slots[i];
+        }
+    }
+    return nullptr;
+}
+
 DirEntry EntryOf(const WindowSlot& s) {
     DirEntry e;
     e.hwnd = Hwnd{s.hwnd};
@@ -431,12 +442,8 @@ std::optional<DirEntry> Directory::Find(Hwnd hwnd) {
     std::optional<DirEntry> found;
     {
         DirectoryLock lock(*this, false);
-        const WindowSlot* slots = SlotsOf(map_);
-        for (uint32_t i = 0; i < kSlotCount; ++i) {
-            if (slots[i].inUse != 0 && slots[i].hwnd == hwnd.value) {
-                found = EntryOf(slots[i]);
-                break;
-            }
+        if (const WindowSlot* slot = SlotOf(map_, hwnd.value)) {
+            found = EntryOf(*slot);
         }
     }
     if (found && !IsAlive(found->pid, found->processStart)) {
@@ -469,14 +476,9 @@ bool Directory::ClaimForeground(Hwnd hwnd) {
     DirectoryLock lock(*this, true);
     Header& h = HeaderOf(map_);
     if (h.foreground != 0 && h.foreground != hwnd.value) {
-        const WindowSlot* slots = SlotsOf(map_);
-        for (uint32_t i = 0; i < kSlotCount; ++i) {
-            if (slots[i].inUse != 0 && slots[i].hwnd == h.foreground) {
-                if (IsAlive(slots[i].pid, slots[i].start)) {
-                    return false;
-                }
-                break;
-            }
+        const WindowSlot* holder = SlotOf(map_, h.foreground);
+        if (holder != nullptr && IsAlive(holder->pid, holder->start)) {
+            return false;
         }
     }
     h.foreground = hwnd.value;

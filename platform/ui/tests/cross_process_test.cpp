@@ -44,6 +44,14 @@ bool Ping(Hwnd h, uint32_t timeoutMs) {
     return SendMessageTimeout(h, WM_NULL, 0, 0, options);
 }
 
+// Blocks the loop of the peer's window `h` for `ms`: it reads nothing until
+// then.
+void BlockLoop(Peer& peer, Hwnd h, uint32_t ms) {
+    ASSERT_TRUE(Ping(h, 2000));
+    ASSERT_TRUE(PostMessage(h, kBlock, ms, 0));
+    ASSERT_EQ(peer.WaitLine("blocking"), "");
+}
+
 TEST(CrossProcess, FindsPostsSendsRestoresAndBringsToFrontAnotherProcessWindow) {
     Peer peer("serve", "\"AutoUpdate For Vextora\" \"AutoUpdate For Vextora\"");
     ASSERT_NE(peer.pid(), 0u);
@@ -96,9 +104,7 @@ TEST(CrossProcess, AWindowWhoseLoopIsBlockedIsNotResponding) {
     Peer peer("serve", "Hung Hung");
     const Hwnd h = WaitForWindow("Hung", "Hung");
     ASSERT_TRUE(h);
-    ASSERT_TRUE(Ping(h, 2000));
-    ASSERT_TRUE(PostMessage(h, kBlock, 1500, 0));
-    ASSERT_EQ(peer.WaitLine("blocking"), "");
+    ASSERT_NO_FATAL_FAILURE(BlockLoop(peer, h, 1500));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(Ping(h, 200));
     EXPECT_EQ(GetLastError(), kErrorTimeout);
@@ -111,9 +117,7 @@ TEST(CrossProcess, ARequestForTheFrontThatABlockedLoopReadsLateYieldsToANewerOne
     Peer peer("serve", "Busy Busy");
     const Hwnd h = WaitForWindow("Busy", "Busy");
     ASSERT_TRUE(h);
-    ASSERT_TRUE(Ping(h, 2000));
-    ASSERT_TRUE(PostMessage(h, kBlock, 1500, 0));
-    ASSERT_EQ(peer.WaitLine("blocking"), "");
+    ASSERT_NO_FATAL_FAILURE(BlockLoop(peer, h, 1500));
 
     // Asked again and again, as a watchdog keeps a window in front: no call
     // waits for the blocked loop.
