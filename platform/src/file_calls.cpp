@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "private_modes.h"
 #include "save_spot.h"
+#include "unique_fd.h"
 
 namespace plat::fs {
 namespace {
@@ -66,7 +67,7 @@ namespace {
 
 bool CreateFolderNative(const std::optional<std::string>& native, std::error_code* ec) {
     std::error_code error(ENOENT, std::generic_category());
-    const bool made = native && detail::MakeFolder(*native, detail::NewFolderMode(*native), error,
+    const bool made = native && detail::MakeFolder(*native, detail::NewFolderMode, error,
                                                    detail::NoteEntryCreated);
     return ReportError(made, error, ec);
 }
@@ -117,11 +118,25 @@ bool MoveNoReplaceNative(const std::optional<std::string>& source,
         return ReportError(false, error, ec);
     }
     // Exclusive: no entry of that name, a link neither (a move never goes
-    // through one).
-    const bool moved =
-        detail::CopyNativeFile(*source, *target, true, error) &&
-        detail::RemoveEntry(*source, detail::RemoveKind::File, error, detail::NoteEntryRemoved);
-    return ReportError(moved, error, ec);
+    // through one). The copy appears whole or not at all.
+    int kept = -1;
+    if (!detail::CopyNativeFile(*source, *target, true, error, &kept)) {
+        return ReportError(false, error, ec);
+    }
+    const detail::UniqueFd copy(kept);
+    if (detail::RemoveEntry(*source, detail::RemoveKind::File, error, detail::NoteEntryRemoved)) {
+        return ReportError(true, error, ec);
+    }
+    // The source stays: so must nothing else, or the move tried again would
+    // find its own copy in the way.
+    struct stat made {};
+    struct stat there {};
+    if (fstat(copy.get(), &made) == 0 && lstat(target->c_str(), &there) == 0 &&
+        made.st_dev == there.st_dev && made.st_ino == there.st_ino) {
+        std::error_code ignored;
+        detail::RemoveEntry(*target, detail::RemoveKind::File, ignored, detail::NoteEntryRemoved);
+    }
+    return ReportError(false, error, ec);
 }
 
 }  // namespace

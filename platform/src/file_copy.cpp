@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "errno_code.h"
 #include "name_index.h"
 #include "platform/file_handle.h"
 #include "save_spot.h"
@@ -14,10 +15,6 @@
 
 namespace plat::detail {
 namespace {
-
-std::error_code Errno(int value) {
-    return {value, std::generic_category()};
-}
 
 // Copies the `size` bytes `in` had when it was opened into `out`: in the
 // kernel where the two files allow it (one call for most files), else
@@ -58,7 +55,7 @@ bool CopyContent(int in, int out, uint64_t size) {
 }  // namespace
 
 bool CopyNativeFile(const std::string& source, const std::string& targetPath, bool failIfExists,
-                    std::error_code& error) {
+                    std::error_code& error, int* kept) {
     // O_NONBLOCK: a FIFO must not stall the open; it is refused below.
     const UniqueFd in(open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat from {};
@@ -70,30 +67,16 @@ bool CopyNativeFile(const std::string& source, const std::string& targetPath, bo
         error = Errno(S_ISDIR(from.st_mode) ? EISDIR : ENOTSUP);
         return false;
     }
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : 0);
-    const mode_t mode = from.st_mode & 07777;
-    const std::optional<WriteTarget> target = OpenWriteTarget(targetPath, flags, mode, error);
-    if (!target) {
-        return false;
-    }
-    const UniqueFd out(target->fd);
-    if (target->st.st_dev == from.st_dev && target->st.st_ino == from.st_ino) {
-        error = Errno(EINVAL);  // copying a file onto itself would empty it first
-        return false;
-    }
-    if (target->created) {
-        NoteEntryCreated(target->path);
-        fchmod(out.get(), mode);  // exactly the source's, whatever the umask
-    } else if (S_ISREG(target->st.st_mode) && ftruncate(out.get(), 0) != 0) {
-        error = Errno(errno);
-        return false;
-    }
-    if (!CopyContent(in.get(), out.get(), static_cast<uint64_t>(from.st_size))) {
-        error = Errno(errno);
-        return false;
-    }
-    error.clear();
-    return true;
+    Replacement how;
+    how.newFileMode = from.st_mode & 07777;
+    how.noReplace = failIfExists;
+    how.syncNewFile = false;  // where nothing was, a crash can lose nothing
+    how.source = &from;
+    how.kept = kept;
+    const auto fill = [&](int out) {
+        return CopyContent(in.get(), out, static_cast<uint64_t>(from.st_size));
+    };
+    return ReplaceEntry(targetPath, fill, how, error, NoteEntryCreated);
 }
 
 }  // namespace plat::detail

@@ -62,6 +62,41 @@ std::optional<int> WriteFlags(const std::string& mode) {
     return flags;
 }
 
+// An fdopen of `fd` that closes it when it fails.
+FILE* Stream(int fd, const std::string& mode) {
+    FILE* file = fdopen(fd, mode.c_str());
+    if (file == nullptr) {
+        const int openError = errno;
+        close(fd);
+        errno = openError;
+    }
+    return file;
+}
+
+// A read follows any link but never blocks, and takes a regular file only:
+// a FIFO or socket put in a stored file's place is refused, not waited on.
+FILE* OpenForReading(const std::string& native, const std::string& mode) {
+    const int cloexec = mode.find('e') != std::string::npos ? O_CLOEXEC : 0;
+    const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | cloexec);
+    struct stat st {};
+    if (fd < 0) {
+        return nullptr;
+    }
+    int refused = 0;
+    if (fstat(fd, &st) != 0) {
+        refused = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        refused = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
+    }
+    if (refused != 0) {
+        close(fd);
+        errno = refused;
+        return nullptr;
+    }
+    detail::ClearNonBlocking(fd, 0);
+    return Stream(fd, mode);
+}
+
 FILE* OpenNative(const std::string& native, const char* mode) {
     if (mode == nullptr) {
         return nullptr;
@@ -74,7 +109,11 @@ FILE* OpenNative(const std::string& native, const char* mode) {
     }
     const std::optional<int> flags = WriteFlags(cleanMode);
     if (!flags) {
-        return std::fopen(native.c_str(), cleanMode.c_str());  // a read may follow any link
+        if (cleanMode.empty() || cleanMode[0] != 'r') {
+            errno = EINVAL;  // no mode fopen knows
+            return nullptr;
+        }
+        return OpenForReading(native, cleanMode);
     }
     std::error_code error;
     const std::optional<detail::WriteTarget> target =
@@ -83,11 +122,8 @@ FILE* OpenNative(const std::string& native, const char* mode) {
         errno = error.value();
         return nullptr;
     }
-    FILE* file = fdopen(target->fd, cleanMode.c_str());
+    FILE* file = Stream(target->fd, cleanMode);
     if (file == nullptr) {
-        const int openError = errno;
-        close(target->fd);
-        errno = openError;
         return nullptr;
     }
     if (target->created) {

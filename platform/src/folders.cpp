@@ -215,6 +215,45 @@ std::string ReadLink(const char* link) {
     return path;
 }
 
+// `folder` (ending in "/") with its links resolved, as far as it exists;
+// remembered per thread for the last folder asked while it resolves whole.
+const std::string& ResolvedFolder(const std::string& folder) {
+    thread_local std::string asked;
+    thread_local std::string resolved;
+    if (folder == asked) {
+        return resolved;
+    }
+    std::string head = folder;
+    std::string tail;
+    bool whole = true;
+    for (;;) {
+        char* real = head.empty() ? nullptr : realpath(head.c_str(), nullptr);
+        if (real != nullptr) {
+            resolved = real;
+            std::free(real);
+            if (resolved.back() != '/') {
+                resolved += '/';
+            }
+            resolved += tail;
+            break;
+        }
+        // Not there (yet): resolve its parent, keep the rest as it is.
+        while (head.size() > 1 && head.back() == '/') {
+            head.pop_back();
+        }
+        const size_t cut = head.rfind('/');
+        if (cut == std::string::npos || head.size() <= 1) {
+            resolved = folder;
+            break;
+        }
+        tail = head.substr(cut + 1) + "/" + tail;
+        head.resize(cut + 1);
+        whole = false;
+    }
+    asked = whole ? folder : std::string();
+    return resolved;
+}
+
 }  // namespace
 
 std::string NativeSystemRoot() {
@@ -231,7 +270,12 @@ std::string NativeUserProfileFolder() {
 
 bool IsInUserProfile(const std::string& nativePath) {
     const std::string profile = SystemRootPath() + "/Users/" + UserName() + "/";
-    return nativePath.compare(0, profile.size(), profile) == 0;
+    if (nativePath.compare(0, profile.size(), profile) == 0) {
+        return true;  // both as asked
+    }
+    // Both resolved: the writes give their paths through the links followed.
+    const std::string& resolved = ResolvedFolder(profile);
+    return resolved != profile && nativePath.compare(0, resolved.size(), resolved) == 0;
 }
 
 std::string NativeTempFolder() {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "errno_code.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -16,10 +17,6 @@ public:
     const char* name() const noexcept override { return "file"; }
     std::string message(int) const override { return "Not a regular file"; }
 };
-
-std::error_code Errno(int value) {
-    return {value, std::generic_category()};
-}
 
 // Reads to the end of `fd` into `content` past `done` bytes; false on a read
 // error or when the file grows beyond `limit`.
@@ -38,7 +35,7 @@ bool ReadToEnd(int fd, std::string& content, size_t done, uint64_t limit, std::e
             continue;
         }
         if (n < 0) {
-            error = Errno(errno);
+            error = detail::Errno(errno);
             return false;
         }
         if (n == 0) {
@@ -68,9 +65,9 @@ std::optional<std::string> ReadNativeFile(const std::string& nativePath, std::er
     const int fd = open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat st {};
     if (fd < 0) {
-        error = Errno(errno);
+        error = detail::Errno(errno);
     } else if (fstat(fd, &st) != 0) {
-        error = Errno(errno);
+        error = detail::Errno(errno);
     } else if (S_ISDIR(st.st_mode)) {
         error = std::make_error_code(std::errc::is_a_directory);
     } else if (!S_ISREG(st.st_mode)) {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/files.h"
+#include "name_index.h"
 #include "private_modes.h"
 #include "registry_hive_file.h"
 #include "save_spot.h"
@@ -36,7 +36,9 @@ namespace {
 // Holds the hive's cross-process lock while it lives. The lock file is
 // opened where every write lands (save_spot.h) and must be one that no
 // other user can open: this user's (then made 0600) or the folder owner's,
-// whose folder it is anyway. Anything else is refused with EACCES.
+// whose folder it is anyway, with a single name (a second name could be
+// another user's hard link to a file of ours, whose mode we would change).
+// Anything else is refused with EACCES.
 class FileLock {
 public:
     FileLock(const std::string& path, std::chrono::milliseconds wait) {
@@ -223,21 +225,22 @@ LStatus HiveStore::Modify(const std::function<LStatus(HiveKey& root)>& change) {
         Forget();
         return ERROR_CANTWRITE;
     }
-    if (!fs::WriteNativeFileAtomic(file_, content, mode_, &ec)) {
+    // The file the save puts in place is held, not opened again by its name:
+    // whatever is put there next is read (without blocking) on the next call.
+    int saved = -1;
+    if (!detail::SaveAtomically(file_, content, mode_, ec, detail::NoteEntryCreated, &saved)) {
         Forget();
         return Win32ErrorFromErrno(ec.value(), ERROR_CANTWRITE);
     }
-    // Nobody else writes while the lock is held: this file is our content.
-    const int fd = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0) {
-        if (fd >= 0) {
-            close(fd);
+    if (saved < 0 || fstat(saved, &st) != 0) {
+        if (saved >= 0) {
+            close(saved);
         }
         Forget();
         return ERROR_SUCCESS;
     }
-    Hold(fd, st);
+    Hold(saved, st);
     return ERROR_SUCCESS;
 }
 

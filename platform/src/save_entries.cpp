@@ -11,20 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "errno_code.h"
 #include "save_spot.h"
 #include "unique_fd.h"
 
 namespace plat::detail {
 namespace {
-
-std::error_code Errno(int value) {
-    return {value, std::generic_category()};
-}
-
-bool Fail(std::error_code& error, int value) {
-    error = Errno(value);
-    return false;
-}
 
 void Note(const EntryNote& note, const std::string& path) {
     if (note) {
@@ -121,7 +113,8 @@ bool RemoveUnder(int parent, const std::string& name, bool isFolder, int64_t& co
 
 }  // namespace
 
-bool MakeFolder(const std::string& nativePath, mode_t mode, std::error_code& error,
+bool MakeFolder(const std::string& nativePath,
+                const std::function<mode_t(const std::string&)>& modeOf, std::error_code& error,
                 const EntryNote& done) {
     const std::optional<SaveSpot> spot = FindSaveSpot(nativePath, error, LastLink::Keep);
     if (!spot) {
@@ -130,7 +123,7 @@ bool MakeFolder(const std::string& nativePath, mode_t mode, std::error_code& err
     if (spot->entry() != nullptr) {
         return Fail(error, EEXIST);
     }
-    if (!MakeAt(*spot, mode, error)) {
+    if (!MakeAt(*spot, modeOf(spot->path()), error)) {
         return false;
     }
     Note(done, spot->path());
@@ -232,31 +225,34 @@ bool RenameEntry(const std::string& from, const std::string& to, bool noReplace,
     if (!target) {
         return false;
     }
-    const int sourceFolder = source->folder();
-    const char* sourceName = source->name().c_str();
-    int rc = 0;
-    if (noReplace) {
-        rc = renameat2(sourceFolder, sourceName, target->folder(), target->name().c_str(),
-                       RENAME_NOREPLACE);
-        if (rc != 0 && errno == EINVAL) {
-            // A file system without the no-replace flag: look, then rename.
-            struct stat st {};
-            if (fstatat(target->folder(), target->name().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-                return Fail(error, EEXIST);
-            }
-            rc = renameat(sourceFolder, sourceName, target->folder(), target->name().c_str());
-        }
-    } else {
-        rc = renameat(sourceFolder, sourceName, target->folder(), target->name().c_str());
-    }
-    if (rc != 0) {
-        return Fail(error, errno);
+    if (const int failed = RenameAt(source->folder(), source->name().c_str(), target->folder(),
+                                    target->name().c_str(), noReplace);
+        failed != 0) {
+        return Fail(error, failed);
     }
     if (moved) {
         moved(source->path(), target->path());
     }
     error.clear();
     return true;
+}
+
+int RenameAt(int fromFolder, const char* from, int toFolder, const char* to, bool noReplace) {
+    if (!noReplace) {
+        return renameat(fromFolder, from, toFolder, to) == 0 ? 0 : errno;
+    }
+    if (renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL) {
+        return errno;
+    }
+    // A file system without the no-replace flag: look, then rename.
+    struct stat st {};
+    if (fstatat(toFolder, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        return EEXIST;
+    }
+    return renameat(fromFolder, from, toFolder, to) == 0 ? 0 : errno;
 }
 
 bool ChangeMode(const std::string& nativePath, const std::function<mode_t(mode_t)>& modeOf,
@@ -273,8 +269,10 @@ bool ChangeMode(const std::string& nativePath, const std::function<mode_t(mode_t
         }
     }
     // No link is followed here: one put in its place since the walk fails.
-    if (fchmodat(spot->folder(), spot->name().c_str(), modeOf(entry->st_mode & 07777),
-                 AT_SYMLINK_NOFOLLOW) != 0) {
+    // A kernel link is, to the file it stands for.
+    const int follow = spot->kernelLink() ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (fchmodat(spot->folder(), spot->name().c_str(), modeOf(entry->st_mode & 07777), follow) !=
+        0) {
         return Fail(error, errno);
     }
     error.clear();

@@ -1,8 +1,10 @@
 #include "save_spot.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -12,16 +14,13 @@
 #include <deque>
 #include <utility>
 
+#include "errno_code.h"
 #include "unique_fd.h"
 
 namespace plat::detail {
 namespace {
 
 constexpr int kMaxLinks = 40;  // as the kernel's own limit
-
-std::error_code Errno(int value) {
-    return {value, std::generic_category()};
-}
 
 // A root link with a second name may have been hard-linked into a folder
 // of another user's (where the kernel allows it): only its single name
@@ -54,6 +53,50 @@ int OpenFolderWithoutLinks(const std::string& folder) {
     how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
     how.resolve = RESOLVE_NO_SYMLINKS;
     return static_cast<int>(syscall(SYS_openat2, AT_FDCWD, folder.c_str(), &how, sizeof(how)));
+}
+
+// Whether the links of `folder` are the kernel's: those of /proc name open
+// files, folders and namespaces, and their text is no path to walk.
+bool HoldsKernelLinks(int folder) {
+    struct statfs fs {};
+    return fstatfs(folder, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
+// `where` (a folder path ending in "/", or empty for the current folder)
+// with the folder `name` added: "." adds nothing and ".." takes the last
+// folder off. Exact here, for every folder in `where` is a real one: the
+// walk puts a link's text in the link's place.
+void AddComponent(std::string& where, const std::string& name) {
+    if (name == ".") {
+        return;
+    }
+    if (name == "..") {
+        if (where == "/") {
+            return;  // above the root is the root
+        }
+        const size_t cut =
+            where.size() < 2 ? std::string::npos : where.rfind('/', where.size() - 2);
+        const size_t start = cut == std::string::npos ? 0 : cut + 1;
+        if (!where.empty() && where.compare(start, std::string::npos, "../") != 0) {
+            where.resize(start);
+            return;
+        }
+    }
+    where += name + "/";
+}
+
+// A folder path as the fast path opens it (no link on it): "." and ".."
+// folded, separators single.
+std::string Folded(const std::string& folder) {
+    if (folder.find("/.") == std::string::npos && folder.find("//") == std::string::npos &&
+        folder.rfind("./", 0) != 0 && folder.rfind("../", 0) != 0) {
+        return folder;
+    }
+    std::string where = folder.front() == '/' ? "/" : "";
+    for (const std::string& part : Components(folder)) {
+        AddComponent(where, part);
+    }
+    return where;
 }
 
 // Reads the link `entry` holds open: the owner just checked and the text
@@ -112,6 +155,37 @@ std::optional<SaveSpot> Walk(int top, std::string where, std::deque<std::string>
             if (!ReadLink(link.get(), text, error)) {
                 return std::nullopt;
             }
+            if (HoldsKernelLinks(folder.get())) {
+                // The kernel follows it; its text serves the path alone.
+                if (last) {
+                    struct stat target {};
+                    if (fstatat(folder.get(), name.c_str(), &target, 0) != 0) {
+                        error = Errno(errno);
+                        return std::nullopt;
+                    }
+                    if (namedAsFolder && !S_ISDIR(target.st_mode)) {
+                        error = Errno(ENOTDIR);
+                        return std::nullopt;
+                    }
+                    std::string path = where + name;
+                    return SaveSpot(folder.Release(), std::move(name), std::move(path), target,
+                                    namedAsFolder, true);
+                }
+                const int next =
+                    openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                if (next < 0) {
+                    error = Errno(errno);
+                    return std::nullopt;
+                }
+                folder.Reset(next);
+                if (text.front() == '/') {
+                    where.assign(1, '/');
+                }
+                for (const std::string& part : Components(text)) {
+                    AddComponent(where, part);
+                }
+                continue;
+            }
             const std::deque<std::string> parts = Components(text);
             rest.insert(rest.begin(), parts.begin(), parts.end());
             if (text.front() == '/') {
@@ -145,7 +219,7 @@ std::optional<SaveSpot> Walk(int top, std::string where, std::deque<std::string>
             return std::nullopt;
         }
         folder.Reset(next);
-        where += name + "/";
+        AddComponent(where, name);
     }
     error = Errno(EISDIR);  // the path names a folder and no entry in it
     return std::nullopt;
@@ -154,12 +228,13 @@ std::optional<SaveSpot> Walk(int top, std::string where, std::deque<std::string>
 }  // namespace
 
 SaveSpot::SaveSpot(int folder, std::string name, std::string path, std::optional<struct stat> entry,
-                   bool namedAsFolder)
+                   bool namedAsFolder, bool kernelLink)
     : folder_(folder),
       name_(std::move(name)),
       path_(std::move(path)),
       entry_(entry),
-      namedAsFolder_(namedAsFolder) {}
+      namedAsFolder_(namedAsFolder),
+      kernelLink_(kernelLink) {}
 
 SaveSpot::~SaveSpot() {
     if (folder_ >= 0) {
@@ -172,7 +247,24 @@ SaveSpot::SaveSpot(SaveSpot&& other) noexcept
       name_(std::move(other.name_)),
       path_(std::move(other.path_)),
       entry_(other.entry_),
-      namedAsFolder_(other.namedAsFolder_) {}
+      namedAsFolder_(other.namedAsFolder_),
+      kernelLink_(other.kernelLink_) {}
+
+int SaveSpot::OpenEntry(int flags, mode_t mode) const {
+    const int follow = kernelLink_ ? 0 : O_NOFOLLOW;
+    return openat(folder_, name_.c_str(), flags | O_NONBLOCK | O_NOCTTY | follow, mode);
+}
+
+int SaveSpot::FolderNameError(bool create) const {
+    if (entry_) {
+        return S_ISDIR(entry_->st_mode) ? EISDIR : ENOTDIR;
+    }
+    return create ? EISDIR : ENOENT;
+}
+
+void ClearNonBlocking(int fd, int flags) {
+    fcntl(fd, F_SETFL, flags & (O_APPEND | O_DIRECT | O_NOATIME));
+}
 
 std::optional<SaveSpot> FindSaveSpot(const std::string& nativePath, std::error_code& error,
                                      LastLink last) {
@@ -186,8 +278,8 @@ std::optional<SaveSpot> FindSaveSpot(const std::string& nativePath, std::error_c
     if (slash != std::string::npos && slash + 1 < nativePath.size()) {
         const int folder = OpenFolderWithoutLinks(slash == 0 ? "/" : nativePath.substr(0, slash));
         if (folder >= 0) {
-            return Walk(folder, nativePath.substr(0, slash + 1), {nativePath.substr(slash + 1)},
-                        last, false, error);
+            return Walk(folder, Folded(nativePath.substr(0, slash + 1)),
+                        {nativePath.substr(slash + 1)}, last, false, error);
         }
     }
     const bool absolute = nativePath.front() == '/';
@@ -228,24 +320,25 @@ int LandingError(const SaveSpot& spot, const struct stat& entry) {
     if (S_ISDIR(entry.st_mode)) {
         return EISDIR;
     }
-    if (S_ISCHR(entry.st_mode)) {
-        return 0;
-    }
-    if (!S_ISREG(entry.st_mode)) {
+    if (!S_ISREG(entry.st_mode) && !S_ISCHR(entry.st_mode)) {
         return ENOTSUP;
     }
-    if (entry.st_uid == geteuid()) {
-        return 0;
+    const uid_t self = geteuid();
+    if (entry.st_uid == self && entry.st_nlink == 1) {
+        return 0;  // the usual case: the folder need not be looked at
     }
     struct stat folder {};
     if (fstat(spot.folder(), &folder) != 0) {
         return errno;
     }
     const bool othersWrite = (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    if ((folder.st_mode & S_ISVTX) != 0 && othersWrite && entry.st_uid != folder.st_uid) {
-        return EACCES;  // planted by another user in a folder all may write
+    if ((folder.st_mode & S_ISVTX) == 0 || !othersWrite) {
+        return 0;
     }
-    return 0;
+    // In a folder all may write, another user's name for a file, or a
+    // second name for one of ours, may have been put there to catch us.
+    const bool trustedOwner = entry.st_uid == self || entry.st_uid == folder.st_uid;
+    return trustedOwner && entry.st_nlink == 1 ? 0 : EACCES;
 }
 
 }  // namespace plat::detail

@@ -1,5 +1,5 @@
 // Where a write lands, and what it may do there: the one rule every write of
-// the layer follows (saves, appends, copies, files opened for writing, new
+// the layer follows (saves, copies, appends, files opened for writing, new
 // files and folders, renames, removals, mode changes). Each finds the folder
 // that holds its entry through one walk, holds that folder open, and works
 // relative to it with the *at calls, never through a path again.
@@ -14,25 +14,45 @@
 // that name an entry itself (rename, remove, exclusive create, a new folder)
 // never follow a link at its name: they act on, or fail at, the link.
 //
+// Descriptor paths: the links of /proc (/proc/self/fd/N, and so /dev/fd/N
+// and /dev/stdout) are the kernel's, not text: their text names no path
+// ("pipe:[12]", "/memfd:x (deleted)"). They are opened by the kernel, never
+// read, and what they lead to is the entry: a write lands in the open file
+// under the rule below; an atomic save or a copy never replaces it (a
+// character device is written into, anything else fails with ENOTSUP).
+//
 // Which entries: a write lands in a regular file, or in a character device
-// that is already there (only root makes one; /dev/null is the usual case),
+// that is already there (only root makes one; /dev/null or a terminal),
 // which is written into as it is and never replaced. A FIFO, socket, block
 // device or anything else is refused at once with ENOTSUP, a folder with
-// EISDIR: opens never block (O_NONBLOCK, then the descriptor is checked).
-// Exclusive creation fails with EEXIST at any entry, a link included, even a
-// dangling one. A path that ends in a separator names a folder: a file there
-// fails as the kernel's open would (EISDIR, or ENOTDIR for an existing file).
+// EISDIR: opens never block (O_NONBLOCK, then the descriptor is checked); a
+// device that is not there answers ENXIO, as the kernel does. Exclusive
+// creation fails with EEXIST at any entry, a link included, even a dangling
+// one. A path that ends in a separator names a folder: a file there fails as
+// the kernel's open would (EISDIR, or ENOTDIR for an existing file).
 //
-// Whose file: in a sticky folder that others may write (as /tmp), a file
-// that belongs to neither this user nor the folder's owner is refused with
-// EACCES before anything is written or emptied, as the kernel's
-// protected_regular does for its opens. Otherwise an atomic save keeps the
-// old file's owner, group and mode (a root-run program keeps a user's own
-// file the user's), decided on the entry as it is just before the rename;
-// a new file is this user's. An atomic save takes any name the file system
-// accepts: its temporary name falls back to a short one for a long name.
+// Whose file: in a sticky folder that others may write (as /tmp), a file is
+// trusted only when it has a single name and belongs to this user or the
+// folder's owner, as the kernel's protected_regular asks of its opens; any
+// other (one planted there, or a hard link another user made to a file of
+// ours) is refused with EACCES before anything is written, emptied, or its
+// mode changed.
 //
-// Reads keep following any link.
+// Replacements: an atomic save, and a copy, never write into the file they
+// replace. The new content goes to a temporary file beside it (a short name
+// of its own where the entry's name leaves no room), which stays this
+// process's and private (0600) until it is whole and synced; then the owner,
+// group and mode are decided once, on the entry as it is at that moment (an
+// old file's are kept, so a root-run program keeps a user's own file the
+// user's; a new file is this user's), given, and the file renamed over the
+// entry. A failure at any step removes the temporary file and leaves the
+// entry as it was; a copy that must not replace renames with
+// RENAME_NOREPLACE, so it never leaves a part of itself at the name.
+//
+// Modes in the user's profile are private (private_modes.h), whether its path
+// is reached through links or not.
+//
+// Reads keep following any link, and never block either (read_file.cpp).
 #pragma once
 
 #include <sys/stat.h>
@@ -56,7 +76,7 @@ enum class LastLink { Follow, Keep };
 class SaveSpot {
 public:
     SaveSpot(int folder, std::string name, std::string path, std::optional<struct stat> entry,
-             bool namedAsFolder);
+             bool namedAsFolder, bool kernelLink = false);
     ~SaveSpot();
     SaveSpot(SaveSpot&& other) noexcept;
     SaveSpot(const SaveSpot&) = delete;
@@ -67,14 +87,26 @@ public:
     int folder() const { return folder_; }
     // The entry's name in the folder (it may not exist yet).
     const std::string& name() const { return name_; }
-    // The same place as a path, through the links followed: for the name
-    // index and the profile's modes only, never to open anything.
+    // The same place as a path, through the links followed, with "." and
+    // ".." folded: for the name index and the profile's modes only, never
+    // to open anything.
     const std::string& path() const { return path_; }
     // What the walk found there (with LastLink::Follow never a link), or null
     // when nothing was.
     const struct stat* entry() const { return entry_ ? &*entry_ : nullptr; }
     // The path ended in a separator: only a folder may be there.
     bool namedAsFolder() const { return namedAsFolder_; }
+    // The name is a link of /proc that the kernel resolves (a descriptor
+    // path): it is opened by following it, and entry() is what it leads to.
+    bool kernelLink() const { return kernelLink_; }
+
+    // Opens the entry itself, with open(2) `flags` (and `mode` for O_CREAT)
+    // and O_NONBLOCK, O_NOCTTY and O_NOFOLLOW added (but for a kernel link,
+    // which is followed): the descriptor, or -1 with errno.
+    int OpenEntry(int flags, mode_t mode = 0) const;
+    // Why a file may not be written at a path named with a trailing
+    // separator (as the kernel's open answers, `create` or not).
+    int FolderNameError(bool create) const;
 
 private:
     int folder_;
@@ -82,6 +114,7 @@ private:
     std::string path_;
     std::optional<struct stat> entry_;
     bool namedAsFolder_;
+    bool kernelLink_;
 };
 
 // The spot of `nativePath`, or nullopt with `error` set: EACCES for a link
@@ -98,8 +131,12 @@ std::string KeepTrailingSeparator(std::string native, std::string_view asked);
 std::string KeepTrailingSeparator(std::string native, WStringView asked);
 
 // The rule on an existing entry of the spot's folder: 0 when a write may land
-// in it, else EISDIR, ENOTSUP or EACCES as above.
+// in it (or its mode change), else EISDIR, ENOTSUP or EACCES as above.
 int LandingError(const SaveSpot& spot, const struct stat& entry);
+
+// Clears O_NONBLOCK on `fd`, opened with `flags`, once it is known to hold
+// a file or device: its reads and writes wait as usual.
+void ClearNonBlocking(int fd, int flags);
 
 // A file opened for writing where the rule lets it land.
 struct WriteTarget {
@@ -107,7 +144,8 @@ struct WriteTarget {
     struct stat st {};  // what was opened: a regular file or a character device
     bool created = false;
     std::string path;  // as SaveSpot::path()
-    // It belongs to this user or to the owner of the folder that holds it.
+    // It has a single name and belongs to this user or to the owner of the
+    // folder that holds it: no other user can open it through a name of theirs.
     bool ownerTrusted = false;
 };
 
@@ -123,14 +161,44 @@ std::optional<WriteTarget> OpenWriteTarget(const std::string& nativePath, int fl
 // the path of the entry touched (SaveSpot::path()) goes to `done` when given.
 using EntryNote = std::function<void(const std::string& path)>;
 
-// Replaces the entry at `nativePath` by a file holding `content`, atomically
-// (a temporary file beside it, synced, then renamed over it); a character
-// device there is written into instead. A new file gets `newFileMode`.
-bool SaveAtomically(const std::string& nativePath, std::string_view content, mode_t newFileMode,
-                    std::error_code& error, const EntryNote& done = {});
+// Writes a replacement's whole content into `fd`, a new empty regular file
+// (or the character device a replacement writes into); false with errno set
+// when it could not.
+using ContentWriter = std::function<bool(int fd)>;
 
-// One new folder (its parent must exist); EEXIST for any entry there.
-bool MakeFolder(const std::string& nativePath, mode_t mode, std::error_code& error,
+// How ReplaceEntry replaces.
+struct Replacement {
+    // The mode of a new file (narrowed in the user's profile); a file that
+    // is replaced keeps its own.
+    mode_t newFileMode = 0644;
+    // Any entry at the name (a link included) fails with EEXIST, and the
+    // new file is renamed in only where nothing is.
+    bool noReplace = false;
+    // Whether a new file is synced before it is renamed in; a file that
+    // replaces another always is, so a crash never costs the old content.
+    bool syncNewFile = true;
+    // The file a copy reads: replacing that very file fails with EINVAL.
+    const struct stat* source = nullptr;
+    // When given, gets a descriptor of the file now at the name (the caller
+    // closes it; -1 when a device was written into).
+    int* kept = nullptr;
+};
+
+// Replaces the entry at `nativePath` by a file holding what `fill` writes,
+// the atomic way (a temporary file beside it, then renamed over it; the
+// rule above); a character device there is written into instead. On failure
+// the entry is as it was and nothing is left beside it.
+bool ReplaceEntry(const std::string& nativePath, const ContentWriter& fill, const Replacement& how,
+                  std::error_code& error, const EntryNote& done = {});
+
+// ReplaceEntry with `content` and `newFileMode`, synced; `kept` as there.
+bool SaveAtomically(const std::string& nativePath, std::string_view content, mode_t newFileMode,
+                    std::error_code& error, const EntryNote& done = {}, int* kept = nullptr);
+
+// One new folder (its parent must exist), made with `modeOf` its path;
+// EEXIST for any entry there.
+bool MakeFolder(const std::string& nativePath,
+                const std::function<mode_t(const std::string&)>& modeOf, std::error_code& error,
                 const EntryNote& done = {});
 // The folder and every missing level above it, each made with `modeOf` its
 // path; a folder (or a trusted link to one) already there is success.
@@ -153,6 +221,11 @@ int64_t RemoveTree(const std::string& nativePath, std::error_code& error,
 bool RenameEntry(const std::string& from, const std::string& to, bool noReplace,
                  std::error_code& error,
                  const std::function<void(const std::string&, const std::string&)>& moved = {});
+
+// renameat(2) of `from` in the folder `fromFolder` to `to` in `toFolder`;
+// with `noReplace` only where nothing is at `to` (EEXIST otherwise), on file
+// systems without RENAME_NOREPLACE too. 0, or the errno.
+int RenameAt(int fromFolder, const char* from, int toFolder, const char* to, bool noReplace);
 
 // Sets the mode of the file or folder at `nativePath` (a trusted link is
 // followed, as chmod does) to `modeOf` its present mode.

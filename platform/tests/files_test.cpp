@@ -83,27 +83,55 @@ TEST(Files, AtomicWriteThroughLinksReplacesTheRealFile) {
     EXPECT_EQ(plat::fs::List(Root()).size(), 4u);  // disk, outer and the two loop links
 }
 
+// Makes folders and files under `base` with each kind of write that makes
+// them, and checks their modes: private in the user's profile, the usual
+// ones (with a umask of 022) elsewhere.
+void ExpectModesMadeIn(const std::string& base, bool inProfile) {
+    SCOPED_TRACE(base);
+    const std::string source = Root() + "/source.bin";
+    Write(source, "x");
+    chmod(source.c_str(), 0644);
+    ASSERT_TRUE(plat::fs::CreateDirectories(base + "/a/b"));
+    ASSERT_TRUE(plat::fs::CreateFolder(base + "/a/c"));
+    ASSERT_TRUE(plat::fs::WriteNativeFileAtomic(base + "/a/atomic.xml", "x", 0644));
+    std::fclose(plat::fs::Open(base + "/a/opened.log", "wb"));
+    ASSERT_TRUE(plat::fs::CopyFile(source, base + "/a/copied.bin", false));
+    plat::fs::CloseFileHandle(plat::fs::OpenFileHandle(
+        base + "/a/handle.dat", {.access = plat::fs::FileAccess::ReadWrite,
+                                 .creation = plat::fs::FileCreation::CreateAlways}));
+    for (const char* folder : {"/a", "/a/b", "/a/c"}) {
+        EXPECT_EQ(plat::fs::Stat(base + folder)->mode, inProfile ? 0700u : 0755u) << folder;
+    }
+    for (const char* file : {"/a/atomic.xml", "/a/opened.log", "/a/copied.bin", "/a/handle.dat"}) {
+        EXPECT_EQ(plat::fs::Stat(base + file)->mode, inProfile ? 0600u : 0644u) << file;
+    }
+    EXPECT_GT(plat::fs::RemoveAll(base + "/a"), 0);
+}
+
 // What the file calls make in the user's profile is the user's only; the
 // same calls elsewhere keep the usual modes.
 TEST(Files, WhatIsMadeInTheProfileIsPrivate) {
     const mode_t mask = umask(022);
     const std::string profile = plat::NativeUserProfileFolder();
-    for (const std::string& base : {profile + "/AppData/Vendor", Root() + "/shared"}) {
-        const bool inProfile = base.rfind(profile, 0) == 0;
-        ASSERT_TRUE(plat::fs::CreateDirectories(base + "/a/b"));
-        ASSERT_TRUE(plat::fs::WriteNativeFileAtomic(base + "/a/atomic.xml", "x", 0644));
-        std::fclose(plat::fs::Open(base + "/a/opened.log", "wb"));
-        plat::fs::CloseFileHandle(plat::fs::OpenFileHandle(
-            base + "/a/handle.dat", {.access = plat::fs::FileAccess::ReadWrite,
-                                     .creation = plat::fs::FileCreation::CreateAlways}));
-        for (const char* folder : {"/a", "/a/b"}) {
-            EXPECT_EQ(plat::fs::Stat(base + folder)->mode, inProfile ? 0700u : 0755u) << base;
-        }
-        for (const char* file : {"/a/atomic.xml", "/a/opened.log", "/a/handle.dat"}) {
-            EXPECT_EQ(plat::fs::Stat(base + file)->mode, inProfile ? 0600u : 0644u) << base << file;
-        }
-    }
+    ExpectModesMadeIn(profile + "/AppData/Vendor", true);
+    ExpectModesMadeIn(Root() + "/shared", false);
     EXPECT_EQ(plat::fs::Stat(profile)->mode, 0700u);
+    umask(mask);
+}
+
+// A profile reached through a link (as where /home is a link to /var/home)
+// is as private by its path through the link as by the real one.
+TEST(Files, WhatIsMadeInAProfileBehindALinkIsPrivate) {
+    const mode_t mask = umask(022);
+    const std::string real = Root() + "/var/home";
+    ASSERT_TRUE(plat::fs::CreateDirectories(real));
+    ASSERT_EQ(symlink(real.c_str(), (Root() + "/home").c_str()), 0);
+    setenv("VXT_SYSTEM_ROOT", (Root() + "/home/c").c_str(), 1);
+    const std::string profile = plat::NativeUserProfileFolder();
+    ASSERT_EQ(profile.rfind(Root() + "/home/c/Users/", 0), 0u) << profile;
+    ExpectModesMadeIn(profile, true);
+    ExpectModesMadeIn(real + profile.substr(Root().size() + 5), true);
+    ExpectModesMadeIn(Root() + "/home/c", false);
     umask(mask);
 }
 
@@ -136,6 +164,12 @@ TEST(Files, WholeFileReadsTakeRegularFilesWithinTheCap) {
         const auto bytes = plat::fs::ReadFile(c.path, &error);
         EXPECT_EQ(error, c.error) << c.path;
         EXPECT_EQ(bytes.has_value(), !c.error) << c.path;
+        // A stream opened for reading is as choosy, beyond the size.
+        FILE* stream = plat::fs::Open(c.path, "rb");
+        EXPECT_EQ(stream != nullptr, !c.error || c.path == big) << c.path;
+        if (stream != nullptr) {
+            std::fclose(stream);
+        }
     }
     EXPECT_EQ(*plat::fs::ReadFile(file), "<x/>");
     // A smaller cap of the caller's; a file that claims no size is read whole.

@@ -4,25 +4,25 @@
 // so that one that blocks is seen as a failure, not a hung test.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "helpers/file_writes.h"
+#include "helpers/fork_helpers.h"
 #include "platform/create_new_file.h"
 #include "platform/file_handle.h"
 #include "platform/files.h"
@@ -54,23 +54,9 @@ const Writer kWriters[] = {
 };
 
 // Runs `write` in a child process; its errno, or -1 when it was still
-// running after the bound (a bound no sound write comes near).
+// running after the bound.
 int WriteInChild(const Write& write, const std::string& path) {
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(write(path) & 0xFF);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    return InChildWithin([&] { return write(path) & 0xFF; }, std::chrono::seconds(30));
 }
 
 class WriteTargets : public ::testing::Test {
@@ -228,6 +214,102 @@ TEST_F(WriteTargets, ExclusiveCreatesAndTrailingSeparatorsAnswerAsTheKernelDoes)
         EXPECT_TRUE(fs::is_symlink(dangling));
         EXPECT_EQ(plat::fs::ReadNativeFile(kept), "old");
     }
+}
+
+// Descriptor paths stand for the open file they name, whatever their
+// link's text says: a write lands in it under the same rule, a replacement
+// never replaces it, and no file is made after the text.
+TEST_F(WriteTargets, DescriptorPathsReachTheOpenFileAndNothingElse) {
+    constexpr int ok = 0;
+    const Writer writers[] = {kWriters[0], kWriters[1], kWriters[3], kWriters[5]};
+    ASSERT_STREQ(writers[3].name, "atomic save");
+    struct Row {
+        const char* name;
+        // The descriptor the paths name, and one to keep open beside it (or -1).
+        std::function<std::pair<int, int>()> open;
+        int expected[std::size(writers)];         // plain write, append, copy, atomic save
+        const char* content[std::size(writers)];  // of a file afterwards (nullptr: not read)
+    };
+    const std::string deleted = (folder_ / "del.txt").string();
+    // Named for this process alone: the text of its links is "/memfd:NAME (deleted)".
+    const std::string memoryName = "vxt-" + std::to_string(getpid());
+    const Row rows[] = {
+        {"deleted file",
+         [&] {
+             EXPECT_TRUE(plat::fs::WriteNativeFileAtomic(deleted, "old", 0644));
+             const int fd = open(deleted.c_str(), O_RDWR | O_CLOEXEC);
+             unlink(deleted.c_str());
+             return std::pair(fd, -1);
+         },
+         {ok, ok, ENOTSUP, ENOTSUP},
+         {"new", "oldnew", "old", "old"}},
+        {"memory file",
+         [&] {
+             const int fd = memfd_create(memoryName.c_str(), MFD_CLOEXEC);
+             EXPECT_EQ(write(fd, "old", 3), 3);
+             return std::pair(fd, -1);
+         },
+         {ok, ok, ENOTSUP, ENOTSUP},
+         {"new", "oldnew", "old", "old"}},
+        {"pipe",
+         [] {
+             int ends[2];
+             EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+             return std::pair(ends[1], ends[0]);
+         },
+         {ENOTSUP, ENOTSUP, ENOTSUP, ENOTSUP},
+         {}},
+        {"terminal",
+         [] {
+             const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+             if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+                 return std::pair(-1, master);
+             }
+             return std::pair(open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC), master);
+         },
+         {ok, ok, ok, ok},
+         {}},
+    };
+    for (const Row& row : rows) {
+        for (const char* spelling : {"/proc/self/fd/", "/dev/fd/", "/dev/stdout"}) {
+            for (size_t w = 0; w < std::size(writers); ++w) {
+                SCOPED_TRACE(std::string(row.name) + ", " + spelling + ", " + writers[w].name);
+                const auto [fd, beside] = row.open();
+                if (fd < 0) {
+                    close(beside);
+                    continue;  // no terminal to be had here
+                }
+                const bool toStdout = spelling[std::strlen(spelling) - 1] != '/';
+                const std::string path = toStdout ? spelling : spelling + std::to_string(fd);
+                const Write& write = writers[w].write;
+                EXPECT_EQ(WriteInChild(
+                              [&](const std::string& p) {
+                                  return toStdout && dup2(fd, 1) != 1 ? errno : write(p);
+                              },
+                              path),
+                          row.expected[w]);
+                if (row.content[w] != nullptr) {
+                    char text[16] = {};
+                    EXPECT_GE(pread(fd, text, sizeof(text) - 1, 0), 0);
+                    EXPECT_STREQ(text, row.content[w]);
+                }
+                close(fd);
+                close(beside);
+                // Nothing named after a link's text ("del.txt (deleted)",
+                // "/memfd:NAME (deleted)"), and no temporary file.
+                EXPECT_EQ(EntriesInFolder(), 0u);
+                EXPECT_FALSE(fs::exists("/memfd:" + memoryName + " (deleted)"));
+            }
+        }
+    }
+}
+
+// A device that is not there answers as the kernel does.
+TEST_F(WriteTargets, AMissingDeviceAnswersNoSuchDevice) {
+    const auto withoutTerminal = [](const std::string& path) {
+        return setsid() < 0 ? errno : ThroughOpen(path, "w");
+    };
+    EXPECT_EQ(WriteInChild(withoutTerminal, "/dev/tty"), ENXIO);
 }
 
 TEST_F(WriteTargets, NamesAsLongAsTheFileSystemTakesAreSaved) {

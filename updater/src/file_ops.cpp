@@ -15,15 +15,13 @@ CTextString ParentOf(const CTextString& path) {
     return cut == std::string::npos ? CTextString() : CTextString(path.substr(0, cut));
 }
 
-// Replaces `destination` by a copy of `source`. Over an existing file the
-// copy goes to a temporary file beside it first and is renamed over it, so
-// the old file is never half overwritten, keeps its mode, and a running
-// program that maps it keeps its own copy.
+// Replaces `destination` by a copy of `source`. The copy is written whole
+// beside an old file and renamed over it, so the old file is never half
+// overwritten, keeps its owner and mode, and a running program that maps it
+// keeps its own copy; a failed copy leaves it as it was.
 bool ReplaceFile(const CTextString& source, const CTextString& destination) {
-    // Most files of an update are new: try the straight copy first; it
-    // refuses to touch an existing file, which then takes the safe way.
     std::error_code error;
-    if (plat::fs::CopyFile(source, destination, true, &error)) {
+    if (plat::fs::CopyFile(source, destination, false, &error)) {
         return true;
     }
     if (error == std::errc::no_such_file_or_directory) {
@@ -33,35 +31,10 @@ bool ReplaceFile(const CTextString& source, const CTextString& destination) {
             !plat::fs::CreateDirectories(parent)) {
             return false;
         }
-        return plat::fs::CopyFile(source, destination, true);
+        return plat::fs::CopyFile(source, destination, false);
     }
-    if (error != std::errc::file_exists) {
-        return false;
-    }
-    const auto old = plat::fs::Stat(destination);
-    if (!old || old->isDirectory) {
-        return false;
-    }
-    if (plat::fs::IsSameFile(source, destination)) {
-        return true;  // copying a file onto itself: nothing to do, nothing to lose
-    }
-    // Named after the file, or short where that name would be too long.
-    CTextString temporary = destination + ".vxt-partial";
-    if (!plat::fs::CopyFile(source, temporary, false, &error) &&
-        error == std::errc::filename_too_long) {
-        const CTextString parent = ParentOf(destination);
-        temporary = parent.empty() ? CTextString(".vxt-partial") : parent + "/.vxt-partial";
-        plat::fs::CopyFile(source, temporary, false, &error);
-    }
-    if (error) {
-        plat::fs::Remove(temporary);
-        return false;
-    }
-    if (!plat::fs::SetMode(temporary, old->mode) || !plat::fs::Rename(temporary, destination)) {
-        plat::fs::Remove(temporary);
-        return false;
-    }
-    return true;
+    // Copying a file onto itself: nothing to do, nothing to lose.
+    return error == std::errc::invalid_argument && plat::fs::IsSameFile(source, destination);
 }
 
 }  // namespace

@@ -15,11 +15,18 @@
 //   (written into, never replaced); a FIFO, socket or other entry is refused
 //   at once with errc::not_supported, a folder with errc::is_a_directory.
 //   Nothing blocks on opening. A path that ends in a separator names a
-//   folder, as the kernel reads it.
+//   folder, as the kernel reads it. Descriptor paths (/proc/self/fd/N,
+//   /dev/stdout) reach the open file they stand for, never a file named
+//   after their text.
 // - in a sticky folder others may write (as /tmp), a file of neither this
-//   user nor the folder's owner is refused (errc::permission_denied) before
-//   anything is written.
-// Reads follow any link.
+//   user nor the folder's owner, or one with more than one name, is refused
+//   (errc::permission_denied) before anything is written.
+// - the atomic saves and CopyFile replace a file whole or not at all: the
+//   new content is written beside it and renamed over it, with the old
+//   file's owner and mode; a failure leaves the old file and nothing beside.
+// - what is made in the user's profile is private (folders 0700, files
+//   0600), however the profile's path is reached.
+// Reads follow any link, never block on opening and take regular files.
 #pragma once
 
 #include <cstdint>
@@ -57,8 +64,10 @@ bool Exists(std::string_view path);
 bool IsDirectory(std::string_view path);
 std::optional<FileInfo> Stat(std::string_view path);
 
-// Copies one file. With failIfExists a present destination is an error.
-// The destination keeps its mode when it exists, else takes the source's.
+// Copies one file, replacing the destination whole or not at all. With
+// failIfExists a present destination is an error (errc::file_exists). A
+// replaced file keeps its owner and mode; a new one takes the source's.
+// Copying a file onto itself fails (errc::invalid_argument).
 bool CopyFile(std::string_view from, std::string_view to, bool failIfExists,
               std::error_code* ec = nullptr);
 bool Rename(std::string_view from, std::string_view to, std::error_code* ec = nullptr);
@@ -151,7 +160,7 @@ bool RemoveFolder(std::string_view path, std::error_code* ec = nullptr);
 bool DeleteFile(std::string_view path, std::error_code* ec = nullptr);
 // Moves a file or folder; fails when the target name exists, as the Windows
 // move does. A file moves to another file system by copy and delete; a
-// folder does not.
+// folder does not. A move that fails leaves the source and nothing new.
 bool MoveNoReplace(std::string_view from, std::string_view to, std::error_code* ec = nullptr);
 
 // Wide forms of the three calls above (names reach no code page). A move

@@ -118,6 +118,27 @@ TEST_F(SaveOwners, AFilePlantedInAStickyFolderIsRefusedAndAUsersOwnFileStaysThei
     EXPECT_EQ(plat::fs::ReadNativeFile(theirs), "new");
 }
 
+// Where the kernel lets users hard-link files they do not own, a second
+// name for one of root's files can be put in a sticky folder under a name
+// root's program writes: nothing reaches the file through it, its mode the
+// least. (Root makes the second name here, as protected_hardlinks is on.)
+TEST_F(SaveOwners, AFileWithASecondNameInAStickyFolderIsNotTrusted) {
+    const fs::path sticky = Folder("sticky", 0, fs::perms::all | fs::perms::sticky_bit);
+    const fs::path original = Folder("mine", 0, fs::perms::owner_all) / "root.conf";
+    ASSERT_TRUE(plat::fs::WriteNativeFileAtomic(original.string(), "old", 0640));
+    const fs::path planted = sticky / "settings.xml";
+    ASSERT_EQ(link(original.c_str(), planted.c_str()), 0);
+    for (const Writer& writer : kContentWriters) {
+        SCOPED_TRACE(writer.name);
+        EXPECT_EQ(writer.write(planted.string()), EACCES);
+        EXPECT_EQ(plat::fs::ReadNativeFile(original.string()), "old");
+        const struct stat st = Lstat(original);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(st.st_nlink, 2u);
+        EXPECT_EQ(Entries(sticky), 1u);
+    }
+}
+
 // With protected_hardlinks off, a user can give one of root's links a second
 // name in a folder of theirs; such a link is followed by nobody.
 TEST_F(SaveOwners, ARootLinkWithASecondNameIsNotTrusted) {
@@ -293,6 +314,20 @@ TEST_F(HiveLinks, TheLockFileIsRootsAloneAndAPlantedOneIsRefused) {
     EXPECT_EQ(testing_users::RunAsOtherUser(
                   [&] { return open(lock.c_str(), O_RDONLY) < 0 && errno == EACCES ? 0 : 1; }),
               0);
+}
+
+// The lock file's mode is made private: a second name of one of root's
+// files in its place would carry that change to the file.
+TEST_F(HiveLinks, ALockFileWithASecondNameIsRefused) {
+    const fs::path config = system_ / "Windows/system32/config";
+    fs::create_directories(config);
+    fs::permissions(config, fs::perms::all | fs::perms::sticky_bit);
+    const fs::path original = Folder("mine", 0, fs::perms::owner_all) / "root.conf";
+    ASSERT_TRUE(plat::fs::WriteNativeFileAtomic(original.string(), "old", 0644));
+    ASSERT_EQ(link(original.c_str(), (config / "machine.hive.lock").c_str()), 0);
+    EXPECT_EQ(Write(), plat::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Lstat(original).st_mode & 07777, 0644u);
+    EXPECT_FALSE(fs::exists(config / "machine.hive"));
 }
 
 }  // namespace

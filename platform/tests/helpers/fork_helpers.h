@@ -2,8 +2,12 @@
 // and get its exit code, and pass one-byte signals between the two.
 #pragma once
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 // Runs `body` in a forked child and returns its exit code (-1 when a signal
 // ended it).
@@ -16,6 +20,29 @@ int InChild(Body body) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs `body` in a forked child and returns its exit code: -1 when it was
+// still running after `bound` (then it is killed; a bound no sound body
+// comes near, so a body that blocks fails instead of hanging the test),
+// -2 when a signal ended it.
+template <typename Body>
+int InChildWithin(Body body, std::chrono::seconds bound) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(body());
+    }
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }
 
 // A one-byte signal from one process to another over a pipe.

@@ -18,25 +18,35 @@ inline bool CanActAsOtherUser() {
     return geteuid() == 0;
 }
 
-// The step's return value (0-255) from the other user's process, or -1
-// when the process could not be made.
-inline int RunAsOtherUser(const std::function<int()>& step) {
+// Drops this (forked) process to the other user: false when it cannot.
+inline bool BecomeOtherUser() {
+    return setgroups(0, nullptr) == 0 && setresgid(kOtherUser, kOtherUser, kOtherUser) == 0 &&
+           setresuid(kOtherUser, kOtherUser, kOtherUser) == 0;
+}
+
+// Starts `step` in a process of the other user without waiting: its process
+// id (wait for it with WaitForStep), or -1.
+inline pid_t StartStepAsOtherUser(const std::function<int()>& step) {
     const pid_t child = fork();
-    if (child < 0) {
-        return -1;
-    }
     if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setresgid(kOtherUser, kOtherUser, kOtherUser) != 0 ||
-            setresuid(kOtherUser, kOtherUser, kOtherUser) != 0) {
-            _exit(250);
-        }
-        _exit(step() & 0xFF);
+        _exit(BecomeOtherUser() ? step() & 0xFF : 250);
     }
+    return child;
+}
+
+// The step's return value (0-255), or -1 when its process did not end well.
+inline int WaitForStep(pid_t child) {
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
         return -1;
     }
     return WEXITSTATUS(status);
+}
+
+// The step's return value (0-255) from the other user's process, or -1
+// when the process could not be made.
+inline int RunAsOtherUser(const std::function<int()>& step) {
+    return WaitForStep(StartStepAsOtherUser(step));
 }
 
 // Starts `program` (one argument) as the other user without waiting; its
@@ -44,8 +54,7 @@ inline int RunAsOtherUser(const std::function<int()>& step) {
 inline pid_t StartAsOtherUser(const char* program, const char* argument) {
     const pid_t child = fork();
     if (child == 0) {
-        if (setgroups(0, nullptr) == 0 && setresgid(kOtherUser, kOtherUser, kOtherUser) == 0 &&
-            setresuid(kOtherUser, kOtherUser, kOtherUser) == 0) {
+        if (BecomeOtherUser()) {
             execl(program, program, argument, static_cast<char*>(nullptr));
         }
         _exit(127);
