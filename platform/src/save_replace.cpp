@@ -68,9 +68,10 @@ int ReplaceError(const SaveSpot& spot, const struct stat& old, const Replacement
 
 // Decides, on the entry at the spot's name as it is now, whose the new file
 // `fd` becomes, and gives it that owner, group and mode in one go: the old
-// file's, or this user's with the new file's mode where nothing is. 0, or
+// file's, or this user's with the new file's mode where nothing is. A file
+// that turns out to replace another is synced first, if it was not. 0, or
 // why the entry may not be replaced.
-int GiveOwner(const SaveSpot& spot, int fd, const Replacement& how) {
+int GiveOwner(const SaveSpot& spot, int fd, const Replacement& how, bool synced) {
     struct stat now {};
     if (fstatat(spot.folder(), spot.name().c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) {
@@ -80,6 +81,9 @@ int GiveOwner(const SaveSpot& spot, int fd, const Replacement& how) {
     }
     if (const int refused = ReplaceError(spot, now, how); refused != 0) {
         return refused;
+    }
+    if (!synced && fsync(fd) != 0) {
+        return errno;
     }
     // The owner where this process may give it (a file of this user's
     // always keeps both), then the mode (a change of owner clears set-id bits).
@@ -100,11 +104,46 @@ bool FillDevice(const SaveSpot& spot, const ContentWriter& fill, std::error_code
         return Fail(error, ENOTSUP);  // replaced since the walk: refused, not guessed at
     }
     ClearNonBlocking(fd.get(), 0);
+    errno = 0;
     if (!fill(fd.get())) {
         return Fail(error, errno != 0 ? errno : EIO);
     }
     error.clear();
     return true;
+}
+
+// Writes the replacement into a new temporary file beside the spot's entry,
+// gives it its owner and renames it over the entry: 0, or why not (and then
+// the temporary file is gone again).
+int PutInPlace(const SaveSpot& spot, const ContentWriter& fill, const Replacement& how) {
+    std::string temp;
+    UniqueFd fd(CreateTemporary(spot, temp));
+    if (fd.get() < 0) {
+        return errno;
+    }
+    errno = 0;
+    int failure = 0;
+    const bool synced = how.syncNewFile || spot.entry() != nullptr;
+    if (!fill(fd.get())) {
+        failure = errno != 0 ? errno : EIO;
+    } else if (synced && fsync(fd.get()) != 0) {
+        failure = errno;
+    }
+    if (failure == 0) {
+        failure = GiveOwner(spot, fd.get(), how, synced);
+    }
+    if (failure == 0) {
+        failure = RenameAt(spot.folder(), temp.c_str(), spot.folder(), spot.name().c_str(),
+                           how.noReplace);
+    }
+    if (failure != 0) {
+        unlinkat(spot.folder(), temp.c_str(), 0);
+        return failure;
+    }
+    if (how.kept != nullptr) {
+        *how.kept = fd.Release();
+    }
+    return 0;
 }
 
 }  // namespace
@@ -137,34 +176,11 @@ bool ReplaceEntry(const std::string& nativePath, const ContentWriter& fill, cons
             return Fail(error, refused);
         }
     }
-    std::string temp;
-    UniqueFd fd(CreateTemporary(*spot, temp));
-    if (fd.get() < 0) {
-        return Fail(error, errno);
-    }
-    errno = 0;
-    int failure = 0;
-    if (!fill(fd.get())) {
-        failure = errno != 0 ? errno : EIO;
-    } else if ((how.syncNewFile || old != nullptr) && fsync(fd.get()) != 0) {
-        failure = errno;
-    }
-    if (failure == 0) {
-        failure = GiveOwner(*spot, fd.get(), how);
-    }
-    if (failure == 0) {
-        failure = RenameAt(spot->folder(), temp.c_str(), spot->folder(), spot->name().c_str(),
-                           how.noReplace);
-    }
-    if (failure != 0) {
-        unlinkat(spot->folder(), temp.c_str(), 0);
-        return Fail(error, failure);
+    if (const int failed = PutInPlace(*spot, fill, how); failed != 0) {
+        return Fail(error, failed);
     }
     if (done) {
         done(spot->path());
-    }
-    if (how.kept != nullptr) {
-        *how.kept = fd.Release();
     }
     error.clear();
     return true;
