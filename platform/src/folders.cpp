@@ -215,8 +215,9 @@ std::string ReadLink(const char* link) {
     return path;
 }
 
-// `folder` (ending in "/") with its links resolved, as far as it exists;
-// remembered per thread for the last folder asked while it resolves whole.
+// `folder` (ending in "/") with its links resolved as far as it exists (the
+// rest as it stands); remembered per thread for the last folder asked, as
+// every new file asks it.
 const std::string& ResolvedFolder(const std::string& folder) {
     thread_local std::string asked;
     thread_local std::string resolved;
@@ -225,7 +226,6 @@ const std::string& ResolvedFolder(const std::string& folder) {
     }
     std::string head = folder;
     std::string tail;
-    bool whole = true;
     for (;;) {
         char* real = head.empty() ? nullptr : realpath(head.c_str(), nullptr);
         if (real != nullptr) {
@@ -248,9 +248,8 @@ const std::string& ResolvedFolder(const std::string& folder) {
         }
         tail = head.substr(cut + 1) + "/" + tail;
         head.resize(cut + 1);
-        whole = false;
     }
-    asked = whole ? folder : std::string();
+    asked = folder;
     return resolved;
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "errno_code.h"
 #include "platform/file_handle.h"
@@ -22,11 +23,12 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A new temporary file beside the spot's entry, this process's and private,
-// made only where nothing was; its descriptor (and `name`), or -1 with
-// errno. It is named after the entry when that name fits, else with a short
-// name of its own.
-int CreateTemporary(const SaveSpot& spot, std::string& name) {
+// Tries `make` on fresh temporary names beside the spot's entry (named
+// after the entry where that fits, else short ones) until one is free
+// (`make` fails with EEXIST on a name in use): what `make` answered, or -1
+// with errno. `name` gets the name tried last.
+template <typename Make>
+int OnFreshName(const SaveSpot& spot, std::string& name, const Make& make) {
     static std::atomic<uint32_t> counter{0};
     bool shortName = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -37,10 +39,9 @@ int CreateTemporary(const SaveSpot& spot, std::string& name) {
         char suffix[16];
         std::snprintf(suffix, sizeof(suffix), "%06x", value & 0xFFFFFFu);
         name = (shortName ? std::string(".vxt") : spot.name()) + ".tmp." + suffix;
-        const int fd = openat(spot.folder(), name.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            return fd;
+        const int made = make(name.c_str());
+        if (made >= 0) {
+            return made;
         }
         if (errno == ENAMETOOLONG && !shortName) {
             shortName = true;
@@ -50,6 +51,36 @@ int CreateTemporary(const SaveSpot& spot, std::string& name) {
     }
     errno = EEXIST;
     return -1;
+}
+
+// A new temporary file beside the spot's entry, this process's and private:
+// its descriptor (and `name`), or -1 with errno.
+int CreateTemporary(const SaveSpot& spot, std::string& name) {
+    return OnFreshName(spot, name, [&spot](const char* fresh) {
+        return openat(spot.folder(), fresh, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0600);
+    });
+}
+
+// A new file in the spot's folder without a name: no other process can open
+// it, and a failure leaves nothing behind. -1 where the file system cannot
+// make one.
+int CreateUnnamed(const SaveSpot& spot) {
+    return openat(spot.folder(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+// Gives the unnamed file `fd` the name `name` in the spot's folder, where
+// nothing is (EEXIST otherwise): 0, or -1 with errno.
+int LinkAt(const SaveSpot& spot, int fd, const char* name) {
+    char self[32];
+    std::snprintf(self, sizeof(self), "/proc/self/fd/%d", fd);
+    if (linkat(AT_FDCWD, self, spot.folder(), name, AT_SYMLINK_FOLLOW) == 0) {
+        return 0;
+    }
+    if (errno != ENOENT) {
+        return -1;
+    }
+    return linkat(fd, "", spot.folder(), name, AT_EMPTY_PATH);  // without /proc
 }
 
 // Why the entry `old` may not be replaced (0 when it may).
@@ -66,20 +97,28 @@ int ReplaceError(const SaveSpot& spot, const struct stat& old, const Replacement
     return LandingError(spot, old);
 }
 
-// Decides, on the entry at the spot's name as it is now, whose the new file
-// `fd` becomes, and gives it that owner, group and mode in one go: the old
-// file's, or this user's with the new file's mode where nothing is. A file
-// that turns out to replace another is synced first, if it was not. 0, or
-// why the entry may not be replaced.
-int GiveOwner(const SaveSpot& spot, int fd, const Replacement& how, bool synced) {
-    struct stat now {};
-    if (fstatat(spot.folder(), spot.name().c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT) {
-            return errno;
-        }
+// The entry at the spot's name as it is now: 0 with `now` (empty where
+// nothing is), or the errno.
+int EntryNow(const SaveSpot& spot, std::optional<struct stat>& now) {
+    struct stat st {};
+    if (fstatat(spot.folder(), spot.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        now = st;
+        return 0;
+    }
+    now.reset();
+    return errno == ENOENT ? 0 : errno;
+}
+
+// Gives the new file `fd` whose it becomes in the place of `now`, in one go:
+// the old file's owner, group and mode, or this user's with the new file's
+// mode where nothing is. A file that replaces another is synced first, if
+// it was not. 0, or why `now` may not be replaced.
+int Give(const SaveSpot& spot, int fd, const std::optional<struct stat>& now,
+         const Replacement& how, bool synced) {
+    if (!now) {
         return fchmod(fd, NewFileMode(spot.path(), how.newFileMode)) == 0 ? 0 : errno;
     }
-    if (const int refused = ReplaceError(spot, now, how); refused != 0) {
+    if (const int refused = ReplaceError(spot, *now, how); refused != 0) {
         return refused;
     }
     if (!synced && fsync(fd) != 0) {
@@ -87,10 +126,26 @@ int GiveOwner(const SaveSpot& spot, int fd, const Replacement& how, bool synced)
     }
     // The owner where this process may give it (a file of this user's
     // always keeps both), then the mode (a change of owner clears set-id bits).
-    if (fchown(fd, now.st_uid, now.st_gid) != 0) {
-        [[maybe_unused]] const int groupOnly = fchown(fd, static_cast<uid_t>(-1), now.st_gid);
+    if (fchown(fd, now->st_uid, now->st_gid) != 0) {
+        [[maybe_unused]] const int groupOnly = fchown(fd, static_cast<uid_t>(-1), now->st_gid);
     }
-    return fchmod(fd, now.st_mode & 07777) == 0 ? 0 : errno;
+    return fchmod(fd, now->st_mode & 07777) == 0 ? 0 : errno;
+}
+
+// The named temporary file `fd` given its owner, decided on the entry as it
+// is now, and renamed over that entry: 0, or the errno.
+int RenameOver(const SaveSpot& spot, int fd, const std::string& temp, const Replacement& how,
+               bool synced) {
+    std::optional<struct stat> now;
+    int failure = EntryNow(spot, now);
+    if (failure == 0) {
+        failure = Give(spot, fd, now, how, synced);
+    }
+    if (failure == 0) {
+        failure = RenameAt(spot.folder(), temp.c_str(), spot.folder(), spot.name().c_str(),
+                           how.noReplace);
+    }
+    return failure;
 }
 
 // A device is written into as a plain write would, never replaced.
@@ -112,14 +167,52 @@ bool FillDevice(const SaveSpot& spot, const ContentWriter& fill, std::error_code
     return true;
 }
 
-// Writes the replacement into a new temporary file beside the spot's entry,
-// gives it its owner and renames it over the entry: 0, or why not (and then
-// the temporary file is gone again).
-int PutInPlace(const SaveSpot& spot, const ContentWriter& fill, const Replacement& how) {
+// Links the whole unnamed file `fd` in at the spot's name, where nothing is.
+// Where an entry came meanwhile and may be replaced, the file, this user's
+// and private again, is named beside it and renamed over it as any
+// replacement is. 0, or the errno.
+int LinkIn(const SaveSpot& spot, int fd, const Replacement& how, bool synced) {
+    std::optional<struct stat> now;
+    if (const int failed = EntryNow(spot, now); failed != 0) {
+        return failed;
+    }
+    if (!now) {
+        if (const int failed = Give(spot, fd, now, how, synced); failed != 0) {
+            return failed;
+        }
+        if (LinkAt(spot, fd, spot.name().c_str()) == 0) {
+            return 0;
+        }
+        if (errno != EEXIST || how.noReplace || fchmod(fd, 0600) != 0) {
+            return errno;
+        }
+    } else if (how.noReplace) {
+        return EEXIST;
+    }
     std::string temp;
-    UniqueFd fd(CreateTemporary(spot, temp));
-    if (fd.get() < 0) {
+    if (OnFreshName(spot, temp, [&](const char* fresh) { return LinkAt(spot, fd, fresh); }) < 0) {
         return errno;
+    }
+    const int failure = RenameOver(spot, fd, temp, how, synced);
+    if (failure != 0) {
+        unlinkat(spot.folder(), temp.c_str(), 0);
+    }
+    return failure;
+}
+
+// Writes the replacement into a new file beside the spot's entry, gives it
+// its owner and puts it in the entry's place: 0, or why not (and then
+// nothing is left beside the entry). Where nothing is yet, the file is made
+// without a name and linked in whole; over an entry it has a temporary name
+// and is renamed over it.
+int PutInPlace(const SaveSpot& spot, const ContentWriter& fill, const Replacement& how) {
+    std::string temp;  // empty while the file has no name
+    UniqueFd fd(spot.entry() == nullptr ? CreateUnnamed(spot) : -1);
+    if (fd.get() < 0) {
+        fd.Reset(CreateTemporary(spot, temp));  // also where the file system has no unnamed files
+        if (fd.get() < 0) {
+            return errno;
+        }
     }
     errno = 0;
     int failure = 0;
@@ -130,14 +223,13 @@ int PutInPlace(const SaveSpot& spot, const ContentWriter& fill, const Replacemen
         failure = errno;
     }
     if (failure == 0) {
-        failure = GiveOwner(spot, fd.get(), how, synced);
-    }
-    if (failure == 0) {
-        failure = RenameAt(spot.folder(), temp.c_str(), spot.folder(), spot.name().c_str(),
-                           how.noReplace);
+        failure = temp.empty() ? LinkIn(spot, fd.get(), how, synced)
+                               : RenameOver(spot, fd.get(), temp, how, synced);
     }
     if (failure != 0) {
-        unlinkat(spot.folder(), temp.c_str(), 0);
+        if (!temp.empty()) {
+            unlinkat(spot.folder(), temp.c_str(), 0);
+        }
         return failure;
     }
     if (how.kept != nullptr) {

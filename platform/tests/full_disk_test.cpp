@@ -1,9 +1,13 @@
 // A copy or a move onto a file system that fills up part of the way: the
 // failure leaves the old file byte for byte and nothing new beside it, and
-// the same copy or move works once there is room. The small file system is
+// the same copy or move works once there is room; a move whose source cannot
+// be removed leaves nothing new either. The small file system is
 // a tmpfs mounted in this test's own mount namespace, so only root runs it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -27,6 +31,20 @@ void WriteBytes(const fs::path& path, size_t size, char fill) {
     std::ofstream(path, std::ios::binary) << std::string(size, fill);
 }
 
+// Sets or clears the immutable flag of `path` (root may); false where the
+// file system has none.
+bool SetImmutable(const fs::path& path, bool on) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool set = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    set = set && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) {
+        close(fd);
+    }
+    return set;
+}
+
 class FullDisk : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,6 +66,7 @@ protected:
 
     void TearDown() override {
         if (!small_.empty()) {
+            SetImmutable(source_, false);  // or the test's root could not be removed
             umount2(small_.c_str(), MNT_DETACH);
         }
     }
@@ -109,6 +128,22 @@ TEST_F(FullDisk, AFailedMoveToAnotherFileSystemLeavesTheSourceAndNothingNew) {
         << error.message();
     EXPECT_EQ(Read(moved), std::string(kNewSize, 'n'));
     EXPECT_FALSE(fs::exists(source_));
+}
+
+// A source that cannot be removed (immutable here) fails the move after its
+// copy was made: the copy goes again.
+TEST_F(FullDisk, AMoveWhoseSourceStaysTakesItsCopyBack) {
+    if (!SetImmutable(source_, true)) {
+        GTEST_SKIP() << "no immutable files on this file system";
+    }
+    const fs::path moved = small_ / "moved.dat";
+    std::error_code error;
+    EXPECT_FALSE(plat::fs::MoveNoReplace(source_.string(), moved.string(), &error));
+    EXPECT_EQ(error, std::errc::operation_not_permitted);
+    EXPECT_FALSE(fs::exists(moved));
+    EXPECT_EQ(Entries(), 0u);
+    EXPECT_TRUE(SetImmutable(source_, false));
+    EXPECT_EQ(Read(source_), std::string(kNewSize, 'n'));
 }
 
 }  // namespace
