@@ -45,9 +45,11 @@
 // group and mode are decided once, on the entry as it is at that moment (an
 // old file's are kept, so a root-run program keeps a user's own file the
 // user's; a new file is this user's), given, and the file renamed over the
-// entry. A failure at any step removes the temporary file and leaves the
-// entry as it was; a copy that must not replace renames with
-// RENAME_NOREPLACE, so it never leaves a part of itself at the name.
+// entry. Where no entry is, the new file has no name at all (O_TMPFILE)
+// until it is whole: it is then linked in at the name, only where nothing
+// is. A failure at any step removes the temporary file and leaves the entry
+// as it was; a copy that must not replace never leaves a part of itself at
+// the name.
 //
 // Modes in the user's profile are private (private_modes.h), whether its path
 // is reached through links or not.
