@@ -70,17 +70,26 @@ int CreateUnnamed(const SaveSpot& spot) {
 }
 
 // Gives the unnamed file `fd` the name `name` in the spot's folder, where
-// nothing is (EEXIST otherwise): 0, or -1 with errno.
+// nothing is (EEXIST otherwise): 0, or -1 with errno. By the descriptor
+// itself where the process may (it needs CAP_DAC_READ_SEARCH), else through
+// its /proc link, which costs a lookup more.
 int LinkAt(const SaveSpot& spot, int fd, const char* name) {
+    static std::atomic<bool> byDescriptor{true};
+    if (byDescriptor.load(std::memory_order_relaxed)) {
+        if (linkat(fd, "", spot.folder(), name, AT_EMPTY_PATH) == 0) {
+            return 0;
+        }
+        if (errno != ENOENT) {
+            return -1;
+        }
+    }
     char self[32];
     std::snprintf(self, sizeof(self), "/proc/self/fd/%d", fd);
-    if (linkat(AT_FDCWD, self, spot.folder(), name, AT_SYMLINK_FOLLOW) == 0) {
-        return 0;
-    }
-    if (errno != ENOENT) {
+    if (linkat(AT_FDCWD, self, spot.folder(), name, AT_SYMLINK_FOLLOW) != 0) {
         return -1;
     }
-    return linkat(fd, "", spot.folder(), name, AT_EMPTY_PATH);  // without /proc
+    byDescriptor.store(false, std::memory_order_relaxed);  // not allowed: ENOENT, as the link works
+    return 0;
 }
 
 // Why the entry `old` may not be replaced (0 when it may).
