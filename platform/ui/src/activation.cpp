@@ -1,7 +1,7 @@
 // Activation, the user's foreground window, keyboard focus and capture.
 #include "automation/remote.h"
 #include "directory.h"
-#include "platform/clock.h"
+#include "front.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "wm.h"
@@ -14,44 +14,11 @@ namespace detail {
 
 namespace {
 
-// This thread's latest request to bring another process's window to the
-// front, until the next request for another window waits for its answer.
-struct PendingFront {
-    Hwnd hwnd;
-    std::string socket;
-    uint32_t serial = 0;
-    uint64_t deadline = 0;  // its time-out, on the platform clock
-};
-thread_local std::optional<PendingFront> t_pendingFront;
-
-// A thread's requests for the front take effect in the order it made them:
-// before another window is brought to the front, the other process is given
-// the time of its request to have done the earlier one, so that it cannot
-// do it after this one. Requests for the same window never wait (a program
-// that keeps another's window in front while it may hang).
-void AfterEarlierRequest(Hwnd hwnd) {
-    if (!t_pendingFront || t_pendingFront->hwnd == hwnd) {
-        return;
-    }
-    const PendingFront pending = std::move(*t_pendingFront);
-    t_pendingFront.reset();
-    const uint64_t now = GetTickCount64();
-    if (now < pending.deadline) {
-        const uint32_t error = GetLastError();
-        AwaitRemote(pending.socket, pending.serial, static_cast<uint32_t>(pending.deadline - now));
-        SetLastError(error);
-    }
-}
-
-// Makes `root` the foreground unless another window is (Wm().mutex held).
-bool ClaimForegroundLocked(Directory* dir, Hwnd root) {
-    if (dir != nullptr) {
-        return dir->ClaimForeground(root);
-    }
-    return !Wm().foreground || Wm().foreground == root;
-}
-
-bool BringToFront(Hwnd hwnd, bool unlessOvertaken) {
+// The front for a window of this process, then its thread's activation: on
+// the calling thread when it owns the window, else posted to the owner (run
+// late, after another window was asked, the activation does nothing).
+// `late`: the work of a request that another process made earlier.
+bool BringToFront(Hwnd hwnd, bool late) {
     Hwnd root;
     bool own = false;
     {
@@ -63,26 +30,14 @@ bool BringToFront(Hwnd hwnd, bool unlessOvertaken) {
         Window* r = RootLocked(w);
         root = r->handle;
         own = r->threadId == CurrentThreadIdFast();
-        Directory* dir = Directory::Get();
-        if (unlessOvertaken && !ClaimForegroundLocked(dir, root)) {
-            return true;  // a newer request holds the front
-        }
-        // The order and the foreground change at once; the owner thread
-        // hears of its activation when it reads messages.
-        BringToTopLocked(*r);
-        Wm().foreground = root;
-        if (dir != nullptr && !unlessOvertaken) {
-            dir->SetForeground(root);
-        }
     }
-    NotifyWindowChanged(root, WindowChange::Restacked);
-    CurrentDisplay()->ForegroundChanged(root);
     if (own) {
-        ActivateWindow(root, true, true, unlessOvertaken);
+        ActivateWindow(root, true, true, late);
         return true;
     }
-    // Run late, after another window was asked to the front, the activation
-    // would take the front back.
+    if (!MoveFront(root, late ? std::optional<Hwnd>(root) : std::nullopt)) {
+        return late;  // a newer request holds the front, or the window went
+    }
     return PostWork(root, [root] { ActivateWindow(root, true, true, true); });
 }
 
@@ -107,36 +62,39 @@ void ActivateWindow(Hwnd hwnd, bool makeForeground, bool giveFocus, bool unlessO
         if (!q) {
             return;
         }
-        Directory* dir = Directory::Get();
-        if (makeForeground && unlessOvertaken && !ClaimForegroundLocked(dir, root)) {
+        old = q->active;
+    }
+    // The front first, as one step with the other processes' changes of it;
+    // it raises the window in its order.
+    bool front = false;
+    if (makeForeground) {
+        if (!MoveFront(root, unlessOvertaken ? std::optional<Hwnd>(root) : std::nullopt)) {
+            return;
+        }
+        front = true;
+    } else if (old && old != root) {
+        // The foreground window is the active window of the foreground
+        // thread: when that thread activates another of its windows (a
+        // click on an owned pop-up, then the focus given back to its
+        // owner), the foreground follows instead of being left on the
+        // window that lost the activation, unless another was asked.
+        front = MoveFront(root, old);
+    }
+    {
+        std::lock_guard<std::mutex> lock(Wm().mutex);
+        Window* r = FindLocked(root);
+        if (r == nullptr) {
             return;
         }
         old = q->active;
         q->active = root;
         Wm().lastActive = root;
-        BringToTopLocked(*r);
-        if (makeForeground) {
-            Wm().foreground = root;
-            if (dir != nullptr && !unlessOvertaken) {
-                dir->SetForeground(root);
-            }
-        } else if (old && old != root) {
-            // The foreground window is the active window of the foreground
-            // thread: when that thread activates another of its windows (a
-            // click on an owned pop-up, then the focus given back to its
-            // owner), the foreground follows instead of being left on the
-            // window that lost the activation; in one step, so that a
-            // request of another process made meanwhile stays.
-            makeForeground =
-                dir != nullptr ? dir->ReplaceForeground(old, root) : Wm().foreground == old;
-            if (makeForeground) {
-                Wm().foreground = root;
-            }
+        if (!front) {
+            BringToTopLocked(*r);
         }
     }
-    NotifyWindowChanged(root, WindowChange::Restacked);
-    if (makeForeground) {
-        CurrentDisplay()->ForegroundChanged(root);
+    if (!front) {
+        NotifyWindowChanged(root, WindowChange::Restacked);
     }
     if (old != root) {
         if (old && IsWindow(old)) {
@@ -170,6 +128,7 @@ void ReleaseActivation(Hwnd hwnd, bool activateNext) {
     bool lostCapture = false;
     Hwnd lostFocus;
     Hwnd focusParent;
+    bool topLevel = false;
     QueuePtr q;
     {
         std::lock_guard<std::mutex> lock(Wm().mutex);
@@ -177,6 +136,7 @@ void ReleaseActivation(Hwnd hwnd, bool activateNext) {
         if (w == nullptr) {
             return;
         }
+        topLevel = !w->IsChild();
         q = QueueOfThreadLocked(w->threadId);
         if (Wm().capture == hwnd) {
             Wm().capture = kNoWindow;
@@ -222,12 +182,9 @@ void ReleaseActivation(Hwnd hwnd, bool activateNext) {
         if (wasActive) {
             q->active = kNoWindow;
         }
-        if (Wm().foreground == hwnd) {
-            Wm().foreground = kNoWindow;
-            if (Directory* dir = Directory::Get()) {
-                dir->ReplaceForeground(hwnd, kNoWindow);
-            }
-        }
+    }
+    if (topLevel && activateNext) {
+        LeaveFront(hwnd);
     }
     if (lostCapture) {
         CurrentDisplay()->CaptureChanged(kNoWindow);
@@ -250,11 +207,6 @@ bool SetForegroundUnlessOvertaken(Hwnd hwnd) {
     return BringToFront(hwnd, true);
 }
 
-bool OtherWindowAsked(Hwnd hwnd) {
-    const Hwnd foreground = GetForegroundWindow();
-    return foreground && foreground != hwnd;
-}
-
 }  // namespace detail
 
 Hwnd GetForegroundWindow() {
@@ -267,25 +219,15 @@ Hwnd GetForegroundWindow() {
 }
 
 bool SetForegroundWindow(Hwnd hwnd) {
-    AfterEarlierRequest(hwnd);
     if (!IsLocalWindow(hwnd)) {
-        auto e = RemoteEntry(hwnd);
-        if (!e) {
+        if (!RemoteEntry(hwnd)) {
             SetLastError(kErrorInvalidWindowHandle);
             return false;
         }
-        if (Directory* dir = Directory::Get()) {
-            dir->SetForeground(hwnd);
-        }
-        // The owner does it when it reads its messages; a request that
-        // reaches it after a newer one does nothing.
-        const auto sent = RemoteCommand(hwnd, WindowCommand::Foreground, 0, {}, false);
-        if (!sent) {
-            return false;
-        }
-        t_pendingFront =
-            PendingFront{hwnd, e->socket, sent->serial, GetTickCount64() + kRemoteCommandTimeoutMs};
-        return true;
+        AskFront(hwnd);
+        // The owner raises, focuses and activates it when it reads its
+        // messages, unless another window was asked meanwhile.
+        return RemoteCommand(hwnd, WindowCommand::Foreground, 0, {}, false).has_value();
     }
     return BringToFront(hwnd, false);
 }

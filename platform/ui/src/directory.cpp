@@ -38,7 +38,10 @@ struct Header {
     uint32_t foreground;
     int64_t zCounter;
     uint64_t nextHandle;
+    uint32_t keyboard;  // see Directory::Front
+    uint32_t reserved;
 };
+static_assert(sizeof(Header) <= kHeaderSize);
 
 struct HotKeySlot {
     uint32_t inUse;
@@ -248,6 +251,11 @@ bool Directory::Open() {
             lockFd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
             ok = lockFd_ >= 0 && flock(lockFd_, LOCK_EX | LOCK_NB) == 0;
         }
+        if (ok) {
+            const std::string frontPath = folder_ + "/front.lock";
+            frontLockFd_ = open(frontPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            ok = frontLockFd_ >= 0;
+        }
         flock(tableFd_, LOCK_UN);
         if (!ok) {
             if (map_ != nullptr) {
@@ -452,37 +460,22 @@ std::optional<DirEntry> Directory::Find(Hwnd hwnd) {
     return found;
 }
 
-void Directory::SetForeground(Hwnd hwnd) {
+Directory::Front Directory::GetFront() {
+    DirectoryLock lock(*this, false);
+    const Header& h = HeaderOf(map_);
+    return Front{Hwnd{h.foreground}, h.keyboard};
+}
+
+void Directory::SetFront(const Front& front) {
     DirectoryLock lock(*this, true);
-    HeaderOf(map_).foreground = hwnd.value;
+    Header& h = HeaderOf(map_);
+    h.foreground = front.foreground.value;
+    h.keyboard = front.keyboard;
 }
 
 Hwnd Directory::Foreground() {
     DirectoryLock lock(*this, false);
     return Hwnd{HeaderOf(map_).foreground};
-}
-
-bool Directory::ReplaceForeground(Hwnd expected, Hwnd next) {
-    DirectoryLock lock(*this, true);
-    Header& h = HeaderOf(map_);
-    if (h.foreground != expected.value) {
-        return false;
-    }
-    h.foreground = next.value;
-    return true;
-}
-
-bool Directory::ClaimForeground(Hwnd hwnd) {
-    DirectoryLock lock(*this, true);
-    Header& h = HeaderOf(map_);
-    if (h.foreground != 0 && h.foreground != hwnd.value) {
-        const WindowSlot* holder = SlotOf(map_, h.foreground);
-        if (holder != nullptr && IsAlive(holder->pid, holder->start)) {
-            return false;
-        }
-    }
-    h.foreground = hwnd.value;
-    return true;
 }
 
 bool Directory::AddHotKey(const HotKeyEntry& entry) {

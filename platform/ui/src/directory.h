@@ -5,7 +5,8 @@
 //
 // Each process holds an exclusive flock on its own "p-<pid>-<start>.lock"
 // file for its whole life; entries of a process whose lock can be taken are
-// dead (crashed) and are skipped and purged.
+// dead (crashed) and are skipped and purged. "front.lock" is the front lock
+// of front.h.
 #pragma once
 
 #include <cstdint>
@@ -71,14 +72,18 @@ public:
     std::vector<DirEntry> List();
     std::optional<DirEntry> Find(Hwnd hwnd);
 
-    void SetForeground(Hwnd hwnd);
+    // The user's foreground window and where the display's keyboard was
+    // when the latest change of the front was made (see front.h). Written
+    // under the front lock only, but for a window that goes (Remove).
+    struct Front {
+        Hwnd foreground;
+        uint32_t keyboard = 0;
+    };
+    Front GetFront();
+    void SetFront(const Front& front);
     Hwnd Foreground();
-    // These set the foreground in one step with their check, so that a
-    // newer request of another process is never overwritten; true if set.
-    // Sets `next` only while `expected` is the foreground.
-    bool ReplaceForeground(Hwnd expected, Hwnd next);
-    // Sets `hwnd` unless another live window is the foreground.
-    bool ClaimForeground(Hwnd hwnd);
+    // The lock file of the front lock ("ui/front.lock").
+    int frontLockFd() const { return frontLockFd_; }
 
     // False when a live entry already holds the combination.
     bool AddHotKey(const HotKeyEntry& entry);
@@ -100,6 +105,7 @@ private:
     std::string folder_;
     int tableFd_ = -1;
     int lockFd_ = -1;
+    int frontLockFd_ = -1;
     void* map_ = nullptr;
     size_t mapSize_ = 0;
     uint32_t pid_ = 0;

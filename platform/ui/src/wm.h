@@ -297,20 +297,19 @@ std::shared_ptr<DisplayBackend> CurrentDisplay();
 
 // Makes a window the active one of its thread (WM_ACTIVATE to the old and the
 // new one), brings it to the top, optionally makes it the user's foreground
-// window and gives it the focus when the focus is not inside it. With
-// `unlessOvertaken` (work of a request that may run late) nothing happens
-// when another window was asked to the front meanwhile: the latest request
-// holds the user's foreground, which is one for all processes.
+// window (front.h) and gives it the focus when the focus is not inside it.
+// With `unlessOvertaken` (work of a request that may run late) nothing
+// happens when another window was asked to the front meanwhile: the latest
+// request holds the user's foreground, which is one for all processes.
 void ActivateWindow(Hwnd hwnd, bool makeForeground, bool giveFocus, bool unlessOvertaken = false);
 // SetForegroundWindow for a window of this process, serving a request of
 // another process: done unless another window was asked meanwhile.
 bool SetForegroundUnlessOvertaken(Hwnd hwnd);
 // Moves activation, focus, capture and foreground away from a window that
-// hides, minimises or goes; with `activateNext` false (another program took
-// the foreground) no other window of the thread is activated instead.
+// hides, minimises or goes; with `activateNext` false (the front went to
+// another window, and that change decided it) no other window of the
+// thread is activated instead, and the front is left as it is.
 void ReleaseActivation(Hwnd hwnd, bool activateNext = true);
-// True when another window than `hwnd` was asked to the front.
-bool OtherWindowAsked(Hwnd hwnd);
 
 // Removes all windows of a thread that ends (no messages are sent).
 void DropThreadWindows(uint32_t threadId);

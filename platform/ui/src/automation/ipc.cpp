@@ -352,37 +352,17 @@ std::optional<Reply> CallRemote(const std::string& socketName, Request request, 
         return std::nullopt;
     }
     if (!waitForReply) {
-        Reply sent;
-        sent.serial = request.serial;
-        return sent;
+        return Reply{};
     }
-    return AwaitRemote(socketName, request.serial, timeoutMs);
-}
-
-std::optional<Reply> AwaitRemote(const std::string& socketName, uint32_t serial,
-                                 uint32_t timeoutMs) {
-    ClientConnections& clients = Clients();
-    auto it = clients.fds.find(socketName);
-    const int fd = it != clients.fds.end() ? it->second : -1;
     std::optional<Reply> reply;
     bool broken = false;
     std::optional<uint64_t> deadline;
     if (timeoutMs != kInfinite) {
         deadline = GetTickCount64() + timeoutMs;
     }
-    if (fd < 0) {
-        // Answered and read by a later call, or the connection went since.
-        if (auto s = clients.stash.find(serial); s != clients.stash.end()) {
-            reply = std::move(s->second);
-            clients.stash.erase(s);
-            return reply;
-        }
-        SetLastError(kErrorInvalidWindowHandle);
-        return std::nullopt;
-    }
     WaitServing(
         [&] {
-            if (auto s = clients.stash.find(serial); s != clients.stash.end()) {
+            if (auto s = clients.stash.find(request.serial); s != clients.stash.end()) {
                 reply = std::move(s->second);
                 clients.stash.erase(s);
                 return true;
@@ -398,7 +378,7 @@ std::optional<Reply> AwaitRemote(const std::string& socketName, uint32_t serial,
                     return true;
                 }
                 auto r = DecodeReply(bytes);
-                if (r && r->serial == serial) {
+                if (r && r->serial == request.serial) {
                     reply = std::move(r);
                     return true;
                 }

@@ -85,14 +85,9 @@ private:
 // Client side, from any thread. `entry` names the window's owner thread.
 // Waits (serving the caller's own sent messages) at most `timeoutMs` on the
 // platform clock for the answer; nullopt on time-out or a broken peer, with
-// the last error set. Without waiting, the answer is an empty one that
-// carries the request's serial number.
+// the last error set.
 std::optional<Reply> CallRemote(const std::string& socketName, Request request, uint32_t timeoutMs,
                                 bool waitForReply = true);
-// Waits as CallRemote does for the answer to a request this thread sent
-// earlier without waiting.
-std::optional<Reply> AwaitRemote(const std::string& socketName, uint32_t serial,
-                                 uint32_t timeoutMs);
 
 // Serves a window command of another process (show.cpp).
 LResult ServeWindowCommand(const Request& request);

@@ -9,6 +9,12 @@
 
 namespace plat::ui::detail {
 
+namespace {
+
+constexpr uint32_t kRemoteCommandTimeoutMs = 5000;
+
+}  // namespace
+
 bool IsLocalWindow(Hwnd hwnd) {
     std::lock_guard<std::mutex> lock(Wm().mutex);
     return FindLocked(hwnd) != nullptr;

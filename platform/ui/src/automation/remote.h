@@ -10,9 +10,6 @@
 
 namespace plat::ui::detail {
 
-// How long a window command waits for its answer.
-inline constexpr uint32_t kRemoteCommandTimeoutMs = 5000;
-
 bool IsLocalWindow(Hwnd hwnd);
 // The directory entry of a live window of another process.
 std::optional<DirEntry> RemoteEntry(Hwnd hwnd);

@@ -3,18 +3,52 @@
 // grabbed on the server.
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <memory>
+#include <string>
+
 #include "helpers/peer.h"
 #include "x11_fixture.h"
 
 namespace x11_test {
 namespace {
 
+constexpr MessageId kBlock = WM_USER + 4;
 constexpr MessageId kTakeHotKey = WM_USER + 5;
 
 Hwnd WaitForPeerWindow(const char* name) {
     Hwnd found;
     PumpUntil([&] { return bool(found = FindWindow(name, name)); }, 10000);
     return found;
+}
+
+// A window of this process, red at 100,100 - 400,300, and a peer's, green at
+// 20,20 - 320,220: they overlap at 200,150.
+struct TwoFronts {
+    Hwnd mine;
+    std::unique_ptr<ui_test::Peer> peer;
+    Hwnd theirs;
+};
+
+// Starts the peer with its window `name` shown and activated.
+void StartPeer(TwoFronts& two, const std::string& name) {
+    two.peer = std::make_unique<ui_test::Peer>("serve", name + " " + name + " 00ff00");
+    two.theirs = WaitForPeerWindow(name.c_str());
+    ASSERT_TRUE(two.theirs);
+    ASSERT_EQ(two.peer->WaitLine("ready "), std::to_string(two.theirs.value));
+}
+
+// `front` holds the front on the server, in the directory and in this
+// process's activation, and keeps it: no late event of an earlier request
+// or focus change takes it back.
+void ExpectTheFrontSettlesOn(ui_test::XClient& client, const TwoFronts& two, Hwnd front) {
+    const uint32_t rgb = front == two.mine ? 0xFF0000 : 0x00FF00;
+    EXPECT_TRUE(PumpUntil([&] {
+        return client.RootPixel(200, 150) == rgb && GetForegroundWindow() == front &&
+               GetActiveWindow() == (front == two.mine ? two.mine : kNoWindow);
+    })) << front.value;
+    Pump(200);
+    EXPECT_EQ(GetForegroundWindow(), front);
+    EXPECT_EQ(client.RootPixel(200, 150), rgb);
 }
 
 TEST_F(X11Test, TwoProcessesWindowsStackOnTheServerAsTheyDoInTheDirectory) {
@@ -56,31 +90,36 @@ TEST_F(X11Test, TwoProcessesWindowsStackOnTheServerAsTheyDoInTheDirectory) {
 // focus its own request gave after the next request was made, and the last
 // request holds all the same.
 TEST_F(X11Test, TheLastOfQuickRequestsForTheFrontHolds) {
-    const Hwnd mine = Open("Mine", Rect{100, 100, 400, 300}, Rgb(255, 0, 0));
-    ui_test::Peer peer("serve", "PeerQ PeerQ 00ff00");
-    const Hwnd theirs = WaitForPeerWindow("PeerQ");
-    ASSERT_TRUE(theirs);
-    ASSERT_EQ(peer.WaitLine("ready "), std::to_string(theirs.value));
-    // On the server, in the directory, and in this process's activation.
-    const auto settlesOn = [&](Hwnd front, uint32_t rgb) {
-        return PumpUntil([&] {
-            return client_->RootPixel(200, 150) == rgb && GetForegroundWindow() == front &&
-                   GetActiveWindow() == (front == mine ? mine : kNoWindow);
-        });
-    };
-    const Hwnd order[][2] = {{mine, theirs}, {theirs, mine}};
+    TwoFronts two;
+    two.mine = Open("Mine", Rect{100, 100, 400, 300}, Rgb(255, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(StartPeer(two, "PeerQ"));
+    const Hwnd order[][2] = {{two.mine, two.theirs}, {two.theirs, two.mine}};
     for (const auto& pair : order) {
         for (int i = 0; i < 5; ++i) {
             ASSERT_TRUE(SetForegroundWindow(pair[0]));
             ASSERT_TRUE(SetForegroundWindow(pair[1]));
         }
-        const Hwnd last = pair[1];
-        EXPECT_TRUE(settlesOn(last, last == mine ? 0xFF0000 : 0x00FF00)) << last.value;
-        // And stays: no late event of an earlier request takes it back.
-        Pump(200);
-        EXPECT_EQ(GetForegroundWindow(), last);
-        EXPECT_EQ(client_->RootPixel(200, 150), last == mine ? 0xFF0000u : 0x00FF00u);
+        ExpectTheFrontSettlesOn(*client_, two, pair[1]);
     }
+}
+
+// Focus given from outside to this process's window, then at once a request
+// for the peer's window, which the peer serves only later: the focus events
+// read meanwhile are older than the request and leave the front to it.
+TEST_F(X11Test, FocusFromOutsideReadAfterANewerRequestLeavesTheFrontAlone) {
+    TwoFronts two;
+    two.mine = Open("Mine", Rect{100, 100, 400, 300}, Rgb(255, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(StartPeer(two, "PeerF"));
+    ASSERT_TRUE(SetForegroundWindow(two.mine));
+    const xcb_window_t red = client_->FindByTitle("Mine");
+    ASSERT_NE(red, 0u);
+    const xcb_window_t other = client_->CreateWindow(600, 600, 50, 50);
+    ASSERT_TRUE(PostMessage(two.theirs, kBlock, 1000, 0));
+    ASSERT_EQ(two.peer->WaitLine("blocking"), "");
+    client_->SetFocus(other);
+    client_->SetFocus(red);
+    ASSERT_TRUE(SetForegroundWindow(two.theirs));
+    ExpectTheFrontSettlesOn(*client_, two, two.theirs);
 }
 
 TEST_F(X11Test, AHotKeyGrabbedByOneProcessFiresThere) {

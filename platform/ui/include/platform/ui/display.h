@@ -71,9 +71,20 @@ enum class WindowChange {
     Destroyed,  // gone: the handle names no window any more
 };
 
+// Where a display's keyboard is: the display's own id of the window that has
+// it (0: not known), and the top-level window of this process that it is
+// (none when it is another program's).
+struct KeyboardPlace {
+    uint32_t id = 0;
+    Hwnd window;
+};
+
 // A display backend. Every call comes with no lock of the window system
 // held, on any thread; a backend may read window state and may call the
-// window system, but must not wait for a window's thread.
+// window system, but must not wait for a window's thread. The user's
+// processes change the foreground one at a time: ForegroundChanged,
+// KeyboardFocus and the Restacked change that goes with a new foreground
+// come while a change is being made, and must not make another.
 class DisplayBackend {
 public:
     virtual ~DisplayBackend() = default;
@@ -82,8 +93,13 @@ public:
     virtual void WindowChanged(Hwnd hwnd, WindowChange change) = 0;
 
     // The rest has defaults for a display that keeps no screen of its own.
-    // The user's foreground window is now `hwnd` (a window of this process).
-    virtual void ForegroundChanged(Hwnd) {}
+    // The user's foreground window is now `hwnd` (a window of this process):
+    // the display gives it the keyboard, done before the call returns, and
+    // answers where the keyboard is after it.
+    virtual KeyboardPlace ForegroundChanged(Hwnd) { return {}; }
+    // Where the keyboard is now, asked of the display (not known, for a
+    // display without a keyboard of its own).
+    virtual KeyboardPlace KeyboardFocus() { return {}; }
     // The mouse capture went to `hwnd` (kNoWindow: released).
     virtual void CaptureChanged(Hwnd) {}
     // A hot key of this process: false when the display cannot give it

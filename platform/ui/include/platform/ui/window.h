@@ -372,11 +372,10 @@ Hwnd ChildWindowFromPoint(Hwnd parent, Point clientPoint);
 // window directory). Setting it brings the window to the top, activates it
 // on its thread (WM_ACTIVATE) and gives it the focus when the focus is not
 // already inside it. Works on windows of other threads and processes
-// (another process does it when it reads its messages). The latest request
-// holds the front, whatever the timing: work of an earlier one that runs
-// late leaves it alone, and one thread's requests take effect in the order
-// it made them (a request for another window first gives the owner of the
-// previous one the time-out of a request to have done it).
+// (another process raises and focuses its window when it reads its
+// messages; GetForegroundWindow answers the new window at once). The latest
+// request holds the front, in every order of events: work of an earlier one
+// that runs late leaves it alone, and no request waits for another.
 Hwnd GetForegroundWindow();
 bool SetForegroundWindow(Hwnd hwnd);
 // Accepted and ignored: every process may take the foreground here.

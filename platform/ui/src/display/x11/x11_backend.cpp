@@ -398,8 +398,8 @@ void Backend::SetNetStateLocked(XWindow& w, xcb_atom_t state, bool on) {
                 states.data());
 }
 
-uint32_t Backend::SendClientMessage(xcb_window_t destination, xcb_window_t window, xcb_atom_t type,
-                                    const std::array<uint32_t, 5>& data, uint32_t eventMask) {
+void Backend::SendClientMessage(xcb_window_t destination, xcb_window_t window, xcb_atom_t type,
+                                const std::array<uint32_t, 5>& data, uint32_t eventMask) {
     xcb_client_message_event_t e{};
     e.response_type = XCB_CLIENT_MESSAGE;
     e.format = 32;
@@ -408,16 +408,13 @@ uint32_t Backend::SendClientMessage(xcb_window_t destination, xcb_window_t windo
     for (size_t i = 0; i < data.size(); ++i) {
         e.data.data32[i] = data[i];
     }
-    return xcb_send_event(connection_->get(), 0, destination, eventMask,
-                          reinterpret_cast<const char*>(&e))
-        .sequence;
+    xcb_send_event(connection_->get(), 0, destination, eventMask,
+                   reinterpret_cast<const char*>(&e));
 }
 
-uint32_t Backend::SendRootMessage(xcb_window_t window, xcb_atom_t type,
-                                  std::array<uint32_t, 5> data) {
-    return SendClientMessage(
-        connection_->root(), window, type, data,
-        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+void Backend::SendRootMessage(xcb_window_t window, xcb_atom_t type, std::array<uint32_t, 5> data) {
+    SendClientMessage(connection_->root(), window, type, data,
+                      XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
 }
 
 void Backend::DestroyLocked(const XWindowPtr& w) {
@@ -429,9 +426,6 @@ void Backend::DestroyLocked(const XWindowPtr& w) {
     xcb_destroy_window(connection_->get(), w->id);
     if (focus_ == w->id) {
         focus_ = 0;
-    }
-    if (focusAsked_ == w->id) {
-        focusAsked_ = 0;
     }
     if (pendingFocus_ == w->hwnd) {
         pendingFocus_ = kNoWindow;
@@ -546,42 +540,47 @@ BitmapPtr Backend::CaptureScreen() {
     return out;
 }
 
-void Backend::ForegroundChanged(Hwnd hwnd) {
+KeyboardPlace Backend::ForegroundChanged(Hwnd hwnd) {
     if (lost_) {
-        return;
+        return {};
     }
     const Hwnd top = TopLevelOf(hwnd);
-    xcb_window_t id = 0;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto it = windows_.find(top);
-        if (it == windows_.end() || !it->second->acceptsFocus) {
-            return;
-        }
-        id = it->second->id;
-    }
     // Asked of the server, not of the last focus event: a focus-out not yet
     // read would make a window that lost the keyboard look as if it had it,
     // and the foreground would stay without the keyboard.
-    if (ServerFocus() == id) {
-        return;
-    }
+    const xcb_window_t now = ServerFocus();
+    KeyboardPlace asked;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = windows_.find(top);
-        if (it == windows_.end() || it->second->id != id) {
-            return;
+        if (it != windows_.end() && it->second->acceptsFocus && it->second->id != now) {
+            XWindow& w = *it->second;
+            if (!w.viewable) {
+                pendingFocus_ = w.hwnd;  // focused once the server shows it
+            } else {
+                SetFocusLocked(w);
+                asked = KeyboardPlace{w.id, w.hwnd};
+            }
         }
-        XWindow& w = *it->second;
-        if (!w.viewable) {
-            pendingFocus_ = w.hwnd;  // focused once the server shows it
-            return;
-        }
-        SetFocusLocked(w);
     }
-    // Done on the server before the call for the front returns: the next
-    // request, of any process, then comes after it there too.
+    if (!asked.id) {
+        return PlaceOf(now);
+    }
+    // Done on the server before the change of the front ends: the next one,
+    // of any process, comes after it there too. What a window manager does
+    // with the request comes later, and shows as focus given from outside
+    // when it is not what was asked.
     ServerFocus();
+    return asked;
+}
+
+KeyboardPlace Backend::KeyboardFocus() {
+    return lost_ ? KeyboardPlace{} : PlaceOf(ServerFocus());
+}
+
+KeyboardPlace Backend::PlaceOf(xcb_window_t focus) {
+    const XWindowPtr w = FindId(focus);
+    return KeyboardPlace{focus, w ? w->hwnd : kNoWindow};
 }
 
 xcb_window_t Backend::ServerFocus() {
@@ -599,14 +598,12 @@ void Backend::SetFocusLocked(XWindow& w) {
     const uint32_t above = XCB_STACK_MODE_ABOVE;
     if (windowManager_ && w.managed()) {
         // _NET_ACTIVE_WINDOW from a normal application; the manager decides.
-        focusAskedSequence_ = SendRootMessage(w.id, connection_->atoms().netActiveWindow,
-                                              {1, XCB_CURRENT_TIME, focus_, 0, 0});
+        SendRootMessage(w.id, connection_->atoms().netActiveWindow,
+                        {1, XCB_CURRENT_TIME, focus_, 0, 0});
     } else {
-        focusAskedSequence_ =
-            xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, w.id, XCB_CURRENT_TIME).sequence;
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, w.id, XCB_CURRENT_TIME);
         xcb_configure_window(c, w.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     }
-    focusAsked_ = w.id;
     focus_ = w.id;
 }
 

@@ -40,7 +40,8 @@ public:
     Size ScreenSize() override;
     void SetScreenSize(Size) override {}  // the server's screen is what it is
     void WindowChanged(Hwnd hwnd, WindowChange change) override;
-    void ForegroundChanged(Hwnd hwnd) override;
+    KeyboardPlace ForegroundChanged(Hwnd hwnd) override;
+    KeyboardPlace KeyboardFocus() override;
     void CaptureChanged(Hwnd hwnd) override;
     bool HotKeyRegistered(uint32_t modifiers, VirtualKey key) override;
     void HotKeyUnregistered(uint32_t modifiers, VirtualKey key) override;
@@ -94,11 +95,11 @@ private:
     // The window that has the server's keyboard focus now (a round trip):
     // the focus last seen in an event can be stale on a busy machine.
     xcb_window_t ServerFocus();
-    // Both answer the request's sequence number.
-    uint32_t SendRootMessage(xcb_window_t window, xcb_atom_t type, std::array<uint32_t, 5> data);
+    KeyboardPlace PlaceOf(xcb_window_t focus);
+    void SendRootMessage(xcb_window_t window, xcb_atom_t type, std::array<uint32_t, 5> data);
     // Sends a 32-bit client message about `window` to `destination`.
-    uint32_t SendClientMessage(xcb_window_t destination, xcb_window_t window, xcb_atom_t type,
-                               const std::array<uint32_t, 5>& data, uint32_t eventMask);
+    void SendClientMessage(xcb_window_t destination, xcb_window_t window, xcb_atom_t type,
+                           const std::array<uint32_t, 5>& data, uint32_t eventMask);
 
     // Events (events.cpp).
     void EventLoop();
@@ -107,8 +108,7 @@ private:
     void OnMap(xcb_window_t id, bool mapped);
     void OnProperty(const xcb_property_notify_event_t& e);
     void OnClientMessage(const xcb_client_message_event_t& e);
-    void OnFocus(xcb_window_t id, bool in, uint8_t detail, uint8_t mode, uint32_t sequence);
-    void OnError(const xcb_generic_error_t& e);
+    void OnFocus(xcb_window_t id, bool in, uint8_t detail, uint8_t mode);
     void OnScreenChange();
     void OnLost();
     void Wake();
@@ -145,12 +145,7 @@ private:
     bool windowManager_ = false;
     bool compositor_ = false;
     xcb_window_t focus_ = 0;  // our window that has the X focus
-    // Our latest request for the keyboard (set-focus, or asking the window
-    // manager) and its sequence number, until the focus-in it causes is
-    // read: that event answers our own request and is no new activation.
-    xcb_window_t focusAsked_ = 0;
-    uint32_t focusAskedSequence_ = 0;
-    Hwnd pendingFocus_;  // to be focused once it is viewable
+    Hwnd pendingFocus_;       // to be focused once it is viewable
     Hwnd capture_;
     std::set<uint32_t> threads_;  // threads that had windows here
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "front.h"
 #include "platform/ui/message.h"
 #include "platform/ui/window.h"
 #include "wm.h"
@@ -19,11 +20,6 @@ namespace {
 
 constexpr uint32_t kNormalState = 1;
 constexpr uint32_t kIconicState = 3;
-
-// Whether request number `a` came before `b` (the numbers wrap).
-bool SequenceBefore(uint32_t a, uint32_t b) {
-    return static_cast<int32_t>(a - b) < 0;
-}
 
 }  // namespace
 
@@ -60,9 +56,7 @@ void Backend::Handle(xcb_generic_event_t* event) {
     const uint8_t type = event->response_type & 0x7F;
     switch (type) {
         case 0:
-            // An error of a request without answer: a window that went meanwhile.
-            OnError(*reinterpret_cast<xcb_generic_error_t*>(event));
-            return;
+            return;  // an error of a request without answer: a window that went meanwhile
         case XCB_EXPOSE: {
             const auto* e = reinterpret_cast<xcb_expose_event_t*>(event);
             if (e->count == 0) {
@@ -93,7 +87,7 @@ void Backend::Handle(xcb_generic_event_t* event) {
         case XCB_FOCUS_IN:
         case XCB_FOCUS_OUT: {
             const auto* e = reinterpret_cast<xcb_focus_in_event_t*>(event);
-            OnFocus(e->event, type == XCB_FOCUS_IN, e->detail, e->mode, event->full_sequence);
+            OnFocus(e->event, type == XCB_FOCUS_IN, e->detail, e->mode);
             return;
         }
         case XCB_KEY_PRESS:
@@ -207,19 +201,21 @@ void Backend::OnMap(xcb_window_t id, bool mapped) {
     if (!w) {
         return;
     }
-    // The map may be read after another window was brought to the front:
-    // the keyboard then stays where that request put it.
-    const bool superseded = mapped && detail::OtherWindowAsked(w->hwnd);
-    std::lock_guard<std::mutex> lock(mutex_);
-    w->viewable = mapped;
-    if (mapped && pendingFocus_ == w->hwnd) {
-        if (superseded) {
+    bool focus = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        w->viewable = mapped;
+        if (mapped && pendingFocus_ == w->hwnd) {
             pendingFocus_ = kNoWindow;
-        } else {
-            SetFocusLocked(*w);
+            focus = true;
         }
+        xcb_flush(connection_->get());
     }
-    xcb_flush(connection_->get());
+    // Brought to the front before the server showed it: the keyboard comes
+    // now, unless another window was asked meanwhile.
+    if (focus) {
+        detail::MoveFront(w->hwnd, w->hwnd);
+    }
 }
 
 void Backend::OnProperty(const xcb_property_notify_event_t& e) {
@@ -286,14 +282,7 @@ void Backend::OnClientMessage(const xcb_client_message_event_t& e) {
     }
 }
 
-void Backend::OnError(const xcb_generic_error_t& e) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (focusAsked_ != 0 && e.full_sequence == focusAskedSequence_) {
-        focusAsked_ = 0;  // refused: no focus-in answers it
-    }
-}
-
-void Backend::OnFocus(xcb_window_t id, bool in, uint8_t detail, uint8_t mode, uint32_t sequence) {
+void Backend::OnFocus(xcb_window_t id, bool in, uint8_t detail, uint8_t mode) {
     // Keyboard grabs (a window manager's switcher) and pointer-driven focus
     // do not move the foreground.
     if (mode == XCB_NOTIFY_MODE_GRAB || mode == XCB_NOTIFY_MODE_UNGRAB ||
@@ -305,56 +294,41 @@ void Backend::OnFocus(xcb_window_t id, bool in, uint8_t detail, uint8_t mode, ui
     if (!w) {
         return;
     }
-    // An event carries the number of the last of our requests that the
-    // server had done when it happened.
-    if (in) {
-        bool answer = false;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            focus_ = id;
-            if (focusAsked_ != 0 && !SequenceBefore(sequence, focusAskedSequence_)) {
-                answer = focusAsked_ == id;
-                focusAsked_ = 0;
-            }
-        }
-        // The answer to our own request: the window system made the window
-        // the foreground when it asked. Read late, after another window was
-        // asked to the front, it must not take the front back.
-        if (answer) {
-            return;
-        }
-        // Given from outside (a window manager, a click, another program):
-        // the foreground follows, unless the focus has moved on since (an
-        // event read late, or one that our later request overtook).
-        if (ServerFocus() == id && GetForegroundWindow() != w->hwnd) {
-            SetForegroundWindow(w->hwnd);
-        }
-        return;
-    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (focus_ == id) {
+        if (in) {
+            focus_ = id;
+        } else if (focus_ == id) {
             focus_ = 0;
         }
-        if (focusAsked_ == id && !SequenceBefore(sequence, focusAskedSequence_)) {
-            focusAsked_ = 0;  // it had the focus and lost it: answered already
-        }
     }
-    if (FindId(ServerFocus())) {
-        return;  // to another window of ours: its focus-in activates it
+    // The event may be read late, after other changes of the front, of this
+    // process or another: it is no command. Where the keyboard is now, asked
+    // of the server while no change of the front is being made, tells
+    // whether it moved from outside (a window manager, a click, another
+    // program) since the latest change; only then does the foreground
+    // follow.
+    {
+        detail::FrontLock hold;
+        detail::FollowKeyboardLocked(KeyboardFocus());
     }
-    // Another program has the keyboard: this process is in the background,
-    // unless it took the keyboard back before the window's thread runs this
-    // (the event may have been read late, after a newer activation).
+    // This process's activation follows the foreground, on the window's
+    // thread, whenever that runs (a window that the front's change activated
+    // already is left as it is).
     const Hwnd hwnd = w->hwnd;
-    detail::PostWork(hwnd, [hwnd] {
-        const std::shared_ptr<DisplayBackend> display = detail::CurrentDisplay();
-        auto* backend = dynamic_cast<Backend*>(display.get());
-        if (backend != nullptr && backend->FindId(backend->ServerFocus())) {
-            return;
-        }
-        detail::ReleaseActivation(hwnd, false);
-    });
+    if (in) {
+        detail::PostWork(hwnd, [hwnd] {
+            if (GetActiveWindow() != hwnd) {
+                detail::ActivateWindow(hwnd, true, true, true);
+            }
+        });
+    } else {
+        detail::PostWork(hwnd, [hwnd] {
+            if (GetForegroundWindow() != hwnd) {
+                detail::ReleaseActivation(hwnd, false);
+            }
+        });
+    }
 }
 
 void Backend::OnScreenChange() {
