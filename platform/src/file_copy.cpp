@@ -9,6 +9,7 @@
 
 #include "errno_code.h"
 #include "name_index.h"
+#include "open_regular.h"
 #include "platform/file_handle.h"
 #include "save_spot.h"
 #include "unique_fd.h"
@@ -56,16 +57,10 @@ bool CopyContent(int in, int out, uint64_t size) {
 
 bool CopyNativeFile(const std::string& source, const std::string& targetPath, bool failIfExists,
                     std::error_code& error, int* kept) {
-    // O_NONBLOCK: a FIFO must not stall the open; it is refused below.
-    const UniqueFd in(open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat from {};
-    if (in.get() < 0 || fstat(in.get(), &from) != 0) {
-        error = Errno(errno);
-        return false;
-    }
-    if (!S_ISREG(from.st_mode)) {
-        error = Errno(S_ISDIR(from.st_mode) ? EISDIR : ENOTSUP);
-        return false;
+    const UniqueFd in(OpenRegularForReading(source, O_CLOEXEC, from));
+    if (in.get() < 0) {
+        return Fail(error, errno);
     }
     Replacement how;
     how.newFileMode = from.st_mode & 07777;

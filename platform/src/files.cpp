@@ -10,6 +10,7 @@
 
 #include "file_copy.h"
 #include "name_index.h"
+#include "open_regular.h"
 #include "platform/file_handle.h"
 #include "platform/paths.h"
 #include "private_modes.h"
@@ -77,20 +78,9 @@ FILE* Stream(int fd, const std::string& mode) {
 // a FIFO or socket put in a stored file's place is refused, not waited on.
 FILE* OpenForReading(const std::string& native, const std::string& mode) {
     const int cloexec = mode.find('e') != std::string::npos ? O_CLOEXEC : 0;
-    const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | cloexec);
     struct stat st {};
+    const int fd = detail::OpenRegularForReading(native, cloexec, st);
     if (fd < 0) {
-        return nullptr;
-    }
-    int refused = 0;
-    if (fstat(fd, &st) != 0) {
-        refused = errno;
-    } else if (!S_ISREG(st.st_mode)) {
-        refused = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
-    }
-    if (refused != 0) {
-        close(fd);
-        errno = refused;
         return nullptr;
     }
     detail::ClearNonBlocking(fd, 0);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -221,35 +222,16 @@ std::string ReadLink(const char* link) {
 const std::string& ResolvedFolder(const std::string& folder) {
     thread_local std::string asked;
     thread_local std::string resolved;
-    if (folder == asked) {
-        return resolved;
-    }
-    std::string head = folder;
-    std::string tail;
-    for (;;) {
-        char* real = head.empty() ? nullptr : realpath(head.c_str(), nullptr);
-        if (real != nullptr) {
-            resolved = real;
-            std::free(real);
-            if (resolved.back() != '/') {
-                resolved += '/';
-            }
-            resolved += tail;
-            break;
-        }
-        // Not there (yet): resolve its parent, keep the rest as it is.
-        while (head.size() > 1 && head.back() == '/') {
-            head.pop_back();
-        }
-        const size_t cut = head.rfind('/');
-        if (cut == std::string::npos || head.size() <= 1) {
+    if (folder != asked) {
+        std::error_code error;
+        resolved = std::filesystem::weakly_canonical(folder, error).string();
+        if (error || resolved.empty()) {
             resolved = folder;
-            break;
+        } else if (resolved.back() != '/') {
+            resolved += '/';
         }
-        tail = head.substr(cut + 1) + "/" + tail;
-        head.resize(cut + 1);
+        asked = folder;
     }
-    asked = folder;
     return resolved;
 }
 

@@ -1,4 +1,5 @@
-// Whole-file reads: regular files only, opened without blocking, bounded.
+// Whole-file reads: regular files only, opened without blocking, bounded;
+// and the opening of a file to read it (open_regular.h).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <cerrno>
 
 #include "errno_code.h"
+#include "open_regular.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -61,17 +63,11 @@ std::optional<std::string> ReadNativeFile(const std::string& nativePath, std::er
                                           ReadFileOptions options) {
     std::error_code error;
     std::optional<std::string> content;
-    // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer.
-    const int fd = open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat st {};
+    const int fd = detail::OpenRegularForReading(nativePath, O_CLOEXEC, st);
     if (fd < 0) {
-        error = detail::Errno(errno);
-    } else if (fstat(fd, &st) != 0) {
-        error = detail::Errno(errno);
-    } else if (S_ISDIR(st.st_mode)) {
-        error = std::make_error_code(std::errc::is_a_directory);
-    } else if (!S_ISREG(st.st_mode)) {
-        error = NotRegularFileError();
+        const bool opened = st.st_mode != 0 && !S_ISDIR(st.st_mode);
+        error = opened ? NotRegularFileError() : detail::Errno(errno);
     } else if (static_cast<uint64_t>(st.st_size) > options.maxBytes) {
         error = std::make_error_code(std::errc::file_too_large);
     } else {
@@ -104,3 +100,28 @@ std::optional<std::string> ReadFile(WStringView path, std::error_code* ec,
 }
 
 }  // namespace plat::fs
+
+namespace plat::detail {
+
+int OpenRegularForReading(const std::string& nativePath, int flags, struct stat& st) {
+    st = {};
+    const int fd = open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | flags);
+    if (fd < 0) {
+        return -1;
+    }
+    int refused = 0;
+    if (fstat(fd, &st) != 0) {
+        refused = errno;
+        st = {};
+    } else if (!S_ISREG(st.st_mode)) {
+        refused = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
+    }
+    if (refused != 0) {
+        close(fd);
+        errno = refused;
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace plat::detail

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "name_index.h"
+#include "open_regular.h"
 #include "private_modes.h"
 #include "registry_hive_file.h"
 #include "save_spot.h"
@@ -169,7 +170,8 @@ LStatus HiveStore::Load() {
     root_ = std::make_unique<HiveKey>();
     stamp_ = FileStamp{};
     // Without blocking: a FIFO in the hive's place is refused, not waited on.
-    const int fd = open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat st {};
+    const int fd = detail::OpenRegularForReading(file_, O_CLOEXEC, st);
     if (fd < 0) {
         if (errno == ENOENT) {
             return ERROR_SUCCESS;  // no file yet: an empty hive
@@ -177,10 +179,8 @@ LStatus HiveStore::Load() {
         loaded_ = false;
         return ERROR_BADDB;
     }
-    struct stat st {};
     std::string content;
-    const bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                      static_cast<size_t>(st.st_size) <= kMaxHiveFileBytes &&
+    const bool read = static_cast<size_t>(st.st_size) <= kMaxHiveFileBytes &&
                       ReadWhole(fd, static_cast<size_t>(st.st_size), &content);
     if (!read) {
         close(fd);

@@ -54,7 +54,7 @@
 // Modes in the user's profile are private (private_modes.h), whether its path
 // is reached through links or not.
 //
-// Reads keep following any link, and never block either (read_file.cpp).
+// Reads keep following any link, and never block either (open_regular.h).
 #pragma once
 
 #include <sys/stat.h>
