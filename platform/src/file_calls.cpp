@@ -118,23 +118,34 @@ bool MoveNoReplaceNative(const std::optional<std::string>& source,
         return ReportError(false, error, ec);
     }
     // Exclusive: no entry of that name, a link neither (a move never goes
-    // through one). The copy appears whole or not at all.
+    // through one). The copy appears whole or not at all, as the source was.
     int kept = -1;
-    if (!detail::CopyNativeFile(*source, *target, true, error, &kept)) {
+    detail::CopyOptions how;
+    how.failIfExists = true;
+    how.asMove = true;
+    how.kept = &kept;
+    if (!detail::CopyNativeFile(*source, *target, how, error)) {
         return ReportError(false, error, ec);
     }
-    const detail::UniqueFd copy(kept);
+    detail::UniqueFd copy(kept);
     if (detail::RemoveEntry(*source, detail::RemoveKind::File, error, detail::NoteEntryRemoved)) {
         return ReportError(true, error, ec);
     }
     // The source stays: so must nothing else, or the move tried again would
-    // find its own copy in the way.
+    // find its own copy in the way. The copy is closed before it is removed,
+    // as some file systems will not remove a file still open.
     struct stat made {};
+    const bool known = fstat(copy.get(), &made) == 0;
+    copy.Reset(-1);
     struct stat there {};
-    if (fstat(copy.get(), &made) == 0 && lstat(target->c_str(), &there) == 0 &&
-        made.st_dev == there.st_dev && made.st_ino == there.st_ino) {
-        std::error_code ignored;
-        detail::RemoveEntry(*target, detail::RemoveKind::File, ignored, detail::NoteEntryRemoved);
+    if (known && lstat(target->c_str(), &there) == 0 && made.st_dev == there.st_dev &&
+        made.st_ino == there.st_ino) {
+        std::error_code removal;
+        if (!detail::RemoveEntry(*target, detail::RemoveKind::File, removal,
+                                 detail::NoteEntryRemoved)) {
+            std::fprintf(stderr, "vextora: %s, left by a failed move, could not be removed: %s\n",
+                         target->c_str(), removal.message().c_str());
+        }
     }
     return ReportError(false, error, ec);
 }

@@ -55,8 +55,8 @@ bool CopyContent(int in, int out, uint64_t size) {
 
 }  // namespace
 
-bool CopyNativeFile(const std::string& source, const std::string& targetPath, bool failIfExists,
-                    std::error_code& error, int* kept) {
+bool CopyNativeFile(const std::string& source, const std::string& targetPath,
+                    const CopyOptions& options, std::error_code& error) {
     struct stat from {};
     const UniqueFd in(OpenRegularForReading(source, O_CLOEXEC, from));
     if (in.get() < 0) {
@@ -64,10 +64,14 @@ bool CopyNativeFile(const std::string& source, const std::string& targetPath, bo
     }
     Replacement how;
     how.newFileMode = from.st_mode & 07777;
-    how.noReplace = failIfExists;
-    how.syncNewFile = false;  // where nothing was, a crash can lose nothing
+    how.noReplace = options.failIfExists;
+    // Where nothing was, a crash can lose nothing; unless the source goes.
+    how.syncNewFile = options.asMove;
     how.source = &from;
-    how.kept = kept;
+    // As the source was before the copy read it (and may have touched its
+    // access time).
+    how.keep = options.asMove ? &from : nullptr;
+    how.kept = options.kept;
     const auto fill = [&](int out) {
         return CopyContent(in.get(), out, static_cast<uint64_t>(from.st_size));
     };

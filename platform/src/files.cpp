@@ -192,8 +192,10 @@ bool IsSameFile(std::string_view a, std::string_view b) {
 
 bool CopyFile(std::string_view from, std::string_view to, bool failIfExists, std::error_code* ec) {
     std::error_code error;
+    detail::CopyOptions how;
+    how.failIfExists = failIfExists;
     const bool copied = detail::CopyNativeFile(
-        Native(from), detail::KeepTrailingSeparator(Native(to), to), failIfExists, error);
+        Native(from), detail::KeepTrailingSeparator(Native(to), to), how, error);
     SetError(ec, error);
     return copied;
 }

@@ -39,7 +39,8 @@ namespace {
 // other user can open: this user's (then made 0600) or the folder owner's,
 // whose folder it is anyway, with a single name (a second name could be
 // another user's hard link to a file of ours, whose mode we would change).
-// Anything else is refused with EACCES.
+// Anything else is refused with EACCES, but for a lock that cannot be made
+// private on a disk whose file system decides owners and modes itself.
 class FileLock {
 public:
     FileLock(const std::string& path, std::chrono::milliseconds wait) {
@@ -56,8 +57,11 @@ public:
             Refuse(EACCES);
             return;
         }
-        if ((st.st_mode & 077) != 0 && fchmod(fd_, 0600) != 0) {
-            Refuse(EACCES);  // others could open it and hold the lock
+        // Others could open it and hold the lock; but on a disk whose file
+        // system decides modes itself it is as private as anything there.
+        if ((st.st_mode & 077) != 0 && fchmod(fd_, 0600) != 0 &&
+            !(errno == EPERM && detail::DecidesOwnersAndModes(path))) {
+            Refuse(EACCES);
             return;
         }
         if (!TakeWithin(wait)) {

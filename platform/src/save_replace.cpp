@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "errno_code.h"
@@ -60,6 +61,21 @@ int CreateTemporary(const SaveSpot& spot, std::string& name) {
         return openat(spot.folder(), fresh, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       0600);
     });
+}
+
+// Removes the temporary file `name`, which `fd` holds, after a failure. It
+// is emptied and closed first: a file system may refuse to remove a file
+// that is still open, or give it a hidden name instead, which takes room a
+// full disk has not got. A part that stays anyway is named in the log.
+void DropTemporary(const SaveSpot& spot, UniqueFd& fd, const std::string& name) {
+    [[maybe_unused]] const int emptied = ftruncate(fd.get(), 0);
+    fd.Reset(-1);
+    if (unlinkat(spot.folder(), name.c_str(), 0) != 0 && errno != ENOENT) {
+        const std::string& entry = spot.path();
+        const std::string folder = entry.substr(0, entry.rfind('/') + 1);
+        std::fprintf(stderr, "vextora: %s%s, left by a failed write, could not be removed: %s\n",
+                     folder.c_str(), name.c_str(), std::strerror(errno));
+    }
 }
 
 // A new file in the spot's folder without a name: no other process can open
@@ -118,6 +134,33 @@ int EntryNow(const SaveSpot& spot, std::optional<struct stat>& now) {
     return errno == ENOENT ? 0 : errno;
 }
 
+// Gives this process's own new file `fd` the mode `mode`: 0, or the errno. A
+// file system that decides owners and modes itself (one that shows every
+// file as the mount's owner's, or keeps no modes) refuses the change with
+// EPERM although this process made the file; the file then keeps what that
+// file system gives it, as cp's would.
+int GiveOwnFileMode(int fd, mode_t mode) {
+    return fchmod(fd, mode) == 0 || errno == EPERM ? 0 : errno;
+}
+
+// Gives the new file `fd` what `was`, the file it stands for (a move), had:
+// the owner and group where this process may give them (root always; a user
+// keeps its own file its own, with the group where it is a member), else
+// what it can of them and no set-id bit, as mv does; then the mode; the
+// times last, after every write. What a file system that decides owners
+// and modes itself refuses, it gives itself. 0, or the errno.
+int GiveAsItWas(int fd, const struct stat& was, mode_t mode) {
+    if (fchown(fd, was.st_uid, was.st_gid) != 0) {
+        [[maybe_unused]] const int groupOnly = fchown(fd, static_cast<uid_t>(-1), was.st_gid);
+        mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+    }
+    if (const int failed = GiveOwnFileMode(fd, mode); failed != 0) {
+        return failed;
+    }
+    const timespec times[2] = {was.st_atim, was.st_mtim};
+    return futimens(fd, times) == 0 || errno == EPERM ? 0 : errno;
+}
+
 // Gives the new file `fd` whose it becomes in the place of `now`, in one go:
 // the old file's owner, group and mode, or this user's with the new file's
 // mode where nothing is. A file that replaces another is synced first, if
@@ -125,7 +168,8 @@ int EntryNow(const SaveSpot& spot, std::optional<struct stat>& now) {
 int Give(const SaveSpot& spot, int fd, const std::optional<struct stat>& now,
          const Replacement& how, bool synced) {
     if (!now) {
-        return fchmod(fd, NewFileMode(spot.path(), how.newFileMode)) == 0 ? 0 : errno;
+        const mode_t mode = NewFileMode(spot.path(), how.newFileMode);
+        return how.keep != nullptr ? GiveAsItWas(fd, *how.keep, mode) : GiveOwnFileMode(fd, mode);
     }
     if (const int refused = ReplaceError(spot, *now, how); refused != 0) {
         return refused;
@@ -138,7 +182,7 @@ int Give(const SaveSpot& spot, int fd, const std::optional<struct stat>& now,
     if (fchown(fd, now->st_uid, now->st_gid) != 0) {
         [[maybe_unused]] const int groupOnly = fchown(fd, static_cast<uid_t>(-1), now->st_gid);
     }
-    return fchmod(fd, now->st_mode & 07777) == 0 ? 0 : errno;
+    return GiveOwnFileMode(fd, now->st_mode & 07777);
 }
 
 // The named temporary file `fd` given its owner, decided on the entry as it
@@ -178,9 +222,9 @@ bool FillDevice(const SaveSpot& spot, const ContentWriter& fill, std::error_code
 
 // Links the whole unnamed file `fd` in at the spot's name, where nothing is.
 // Where an entry came meanwhile and may be replaced, the file, this user's
-// and private again, is named beside it and renamed over it as any
-// replacement is. 0, or the errno.
-int LinkIn(const SaveSpot& spot, int fd, const Replacement& how, bool synced) {
+// and private again, is named beside it (`temp` gets that name) and renamed
+// over it as any replacement is. 0, or the errno.
+int LinkIn(const SaveSpot& spot, int fd, const Replacement& how, bool synced, std::string& temp) {
     std::optional<struct stat> now;
     if (const int failed = EntryNow(spot, now); failed != 0) {
         return failed;
@@ -192,21 +236,21 @@ int LinkIn(const SaveSpot& spot, int fd, const Replacement& how, bool synced) {
         if (LinkAt(spot, fd, spot.name().c_str()) == 0) {
             return 0;
         }
-        if (errno != EEXIST || how.noReplace || fchmod(fd, 0600) != 0) {
+        if (errno != EEXIST || how.noReplace) {
             return errno;
+        }
+        if (const int failed = GiveOwnFileMode(fd, 0600); failed != 0) {
+            return failed;
         }
     } else if (how.noReplace) {
         return EEXIST;
     }
-    std::string temp;
-    if (OnFreshName(spot, temp, [&](const char* fresh) { return LinkAt(spot, fd, fresh); }) < 0) {
+    std::string fresh;
+    if (OnFreshName(spot, fresh, [&](const char* name) { return LinkAt(spot, fd, name); }) < 0) {
         return errno;
     }
-    const int failure = RenameOver(spot, fd, temp, how, synced);
-    if (failure != 0) {
-        unlinkat(spot.folder(), temp.c_str(), 0);
-    }
-    return failure;
+    temp = fresh;
+    return RenameOver(spot, fd, temp, how, synced);
 }
 
 // Writes the replacement into a new file beside the spot's entry, gives it
@@ -232,12 +276,12 @@ int PutInPlace(const SaveSpot& spot, const ContentWriter& fill, const Replacemen
         failure = errno;
     }
     if (failure == 0) {
-        failure = temp.empty() ? LinkIn(spot, fd.get(), how, synced)
+        failure = temp.empty() ? LinkIn(spot, fd.get(), how, synced, temp)
                                : RenameOver(spot, fd.get(), temp, how, synced);
     }
     if (failure != 0) {
         if (!temp.empty()) {
-            unlinkat(spot.folder(), temp.c_str(), 0);
+            DropTemporary(spot, fd, temp);
         }
         return failure;
     }
@@ -285,6 +329,39 @@ bool ReplaceEntry(const std::string& nativePath, const ContentWriter& fill, cons
     }
     error.clear();
     return true;
+}
+
+bool DecidesOwnersAndModes(const std::string& nativePath) {
+    std::error_code error;
+    const std::optional<SaveSpot> spot = FindSaveSpot(nativePath, error);
+    if (!spot) {
+        return false;
+    }
+    std::string temp;
+    UniqueFd fd(CreateUnnamed(*spot));
+    if (fd.get() < 0) {
+        fd.Reset(CreateTemporary(*spot, temp));
+        if (fd.get() < 0) {
+            return false;
+        }
+    }
+    // Made 0600, then asked for 0640: where the file system keeps what it is
+    // given, the file is this user's and shows 0640.
+    struct stat st {};
+    bool decides = false;
+    if (fstat(fd.get(), &st) == 0) {
+        if (st.st_uid != geteuid()) {
+            decides = true;
+        } else if (fchmod(fd.get(), 0640) != 0) {
+            decides = errno == EPERM;
+        } else {
+            decides = fstat(fd.get(), &st) == 0 && (st.st_mode & 07777) != 0640;
+        }
+    }
+    if (!temp.empty()) {
+        DropTemporary(*spot, fd, temp);
+    }
+    return decides;
 }
 
 bool SaveAtomically(const std::string& nativePath, std::string_view content, mode_t newFileMode,

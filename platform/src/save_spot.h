@@ -47,9 +47,31 @@
 // user's; a new file is this user's), given, and the file renamed over the
 // entry. Where no entry is, the new file has no name at all (O_TMPFILE)
 // until it is whole: it is then linked in at the name, only where nothing
-// is. A failure at any step removes the temporary file and leaves the entry
-// as it was; a copy that must not replace never leaves a part of itself at
-// the name.
+// is. A copy that must not replace never leaves a part of itself at the
+// name.
+//
+// What a failure leaves: the entry as it was, and nothing beside it. The
+// temporary file is emptied and closed before it is removed (a full disk,
+// or a file system that will not remove a file still open, would keep it
+// otherwise), and one that still cannot be removed is named in the log.
+//
+// Disks whose file system decides owners and modes itself (exFAT or FAT
+// mounted for a user or group, SMB mounted with uid=): every file shows the
+// mount's owner and mode, and only that owner may change a mode, so the
+// mode change of the process's own new file is refused (EPERM) although the
+// process made it. There a write takes the owner and mode the file system
+// gives and goes on, as cp does; where the file system keeps what it is
+// given, private and kept modes are given exactly as above. Nothing the
+// rule refuses is let through by this: links, devices, FIFOs and the
+// several-names rule are checked before any mode is given.
+//
+// Moves to another file system (a copy, then the source removed): the copy
+// is synced before the source goes, and keeps what the source had, as mv
+// does: owner and group where the process may give them (root always; a
+// user keeps its own file its own, with the group where it is a member;
+// without set-id bits where the owner cannot be kept), the mode, and the
+// access and modification times to the precision both file systems keep. A
+// move that cannot keep the owner still moves the file and keeps the rest.
 //
 // Modes in the user's profile are private (private_modes.h), whether its path
 // is reached through links or not.
@@ -181,6 +203,10 @@ struct Replacement {
     bool syncNewFile = true;
     // The file a copy reads: replacing that very file fails with EINVAL.
     const struct stat* source = nullptr;
+    // A move (with noReplace): the new file takes this file's owner, group,
+    // mode and times as the rule above says, rather than being this user's
+    // with newFileMode (still narrowed in the user's profile).
+    const struct stat* keep = nullptr;
     // When given, gets a descriptor of the file now at the name (the caller
     // closes it; -1 when a device was written into).
     int* kept = nullptr;
@@ -228,6 +254,11 @@ bool RenameEntry(const std::string& from, const std::string& to, bool noReplace,
 // with `noReplace` only where nothing is at `to` (EEXIST otherwise), on file
 // systems without RENAME_NOREPLACE too. 0, or the errno.
 int RenameAt(int fromFolder, const char* from, int toFolder, const char* to, bool noReplace);
+
+// Whether the file system holding the folder of `nativePath` decides owners
+// and modes itself: a new file of this process's there shows another owner,
+// or does not take the mode it is given. A probe file is made and removed.
+bool DecidesOwnersAndModes(const std::string& nativePath);
 
 // Sets the mode of the file or folder at `nativePath` (a trusted link is
 // followed, as chmod does) to `modeOf` its present mode.

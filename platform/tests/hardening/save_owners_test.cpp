@@ -330,4 +330,21 @@ TEST_F(HiveLinks, ALockFileWithASecondNameIsRefused) {
     EXPECT_FALSE(fs::exists(config / "machine.hive"));
 }
 
+// The folder owner's lock file that every user may open: another user
+// cannot make it private, and on a disk that keeps modes (unlike a shared
+// exFAT disk) that refusal is the owner's doing, so the write is refused.
+TEST_F(HiveLinks, ALockFileOthersMayOpenIsRefusedOnADiskThatKeepsModes) {
+    const fs::path config = system_ / "Windows/system32/config";
+    fs::create_directories(config);
+    fs::permissions(config, fs::perms::all);  // root's, all may write
+    const fs::path lock = config / "machine.hive.lock";
+    ASSERT_TRUE(plat::fs::WriteNativeFileAtomic(lock.string(), "", 0666));
+    ASSERT_EQ(chmod(lock.c_str(), 0666), 0);  // past the umask
+    EXPECT_EQ(
+        testing_users::RunAsOtherUser([&] { return Write() == plat::ERROR_ACCESS_DENIED ? 0 : 1; }),
+        0);
+    EXPECT_EQ(Lstat(lock).st_mode & 07777, 0666u);
+    EXPECT_EQ(Entries(config), 1u) << "a hive or the disk's probe file was left";
+}
+
 }  // namespace

@@ -18,9 +18,11 @@ inline bool CanActAsOtherUser() {
     return geteuid() == 0;
 }
 
-// Drops this (forked) process to the other user: false when it cannot.
-inline bool BecomeOtherUser() {
-    return setgroups(0, nullptr) == 0 && setresgid(kOtherUser, kOtherUser, kOtherUser) == 0 &&
+// Drops this (forked) process to the other user, a member of `group`
+// besides its own where one is given: false when it cannot.
+inline bool BecomeOtherUser(gid_t group = kOtherUser) {
+    return setgroups(group == kOtherUser ? 0 : 1, &group) == 0 &&
+           setresgid(kOtherUser, kOtherUser, kOtherUser) == 0 &&
            setresuid(kOtherUser, kOtherUser, kOtherUser) == 0;
 }
 
@@ -47,6 +49,15 @@ inline int WaitForStep(pid_t child) {
 // when the process could not be made.
 inline int RunAsOtherUser(const std::function<int()>& step) {
     return WaitForStep(StartStepAsOtherUser(step));
+}
+
+// The same, with the other user a member of `group` too.
+inline int RunAsOtherUserInGroup(gid_t group, const std::function<int()>& step) {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(BecomeOtherUser(group) ? step() & 0xFF : 250);
+    }
+    return WaitForStep(child);
 }
 
 // Starts `program` (one argument) as the other user without waiting; its
