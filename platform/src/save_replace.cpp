@@ -85,6 +85,14 @@ int CreateUnnamed(const SaveSpot& spot) {
     return openat(spot.folder(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
+// A new file of this process's beside the spot's entry, private: without a
+// name where `unnamed` asks it and the file system can make one, else with
+// a temporary name (then in `temp`). Its descriptor, or -1 with errno.
+int CreateWorkFile(const SaveSpot& spot, bool unnamed, std::string& temp) {
+    const int fd = unnamed ? CreateUnnamed(spot) : -1;
+    return fd >= 0 ? fd : CreateTemporary(spot, temp);
+}
+
 // Gives the unnamed file `fd` the name `name` in the spot's folder, where
 // nothing is (EEXIST otherwise): 0, or -1 with errno. By the descriptor
 // itself where the process may (it needs CAP_DAC_READ_SEARCH), else through
@@ -249,7 +257,7 @@ int LinkIn(const SaveSpot& spot, int fd, const Replacement& how, bool synced, st
     if (OnFreshName(spot, fresh, [&](const char* name) { return LinkAt(spot, fd, name); }) < 0) {
         return errno;
     }
-    temp = fresh;
+    temp = fresh;  // only once the name is the file's: a failure removes it
     return RenameOver(spot, fd, temp, how, synced);
 }
 
@@ -260,12 +268,9 @@ int LinkIn(const SaveSpot& spot, int fd, const Replacement& how, bool synced, st
 // and is renamed over it.
 int PutInPlace(const SaveSpot& spot, const ContentWriter& fill, const Replacement& how) {
     std::string temp;  // empty while the file has no name
-    UniqueFd fd(spot.entry() == nullptr ? CreateUnnamed(spot) : -1);
+    UniqueFd fd(CreateWorkFile(spot, spot.entry() == nullptr, temp));
     if (fd.get() < 0) {
-        fd.Reset(CreateTemporary(spot, temp));  // also where the file system has no unnamed files
-        if (fd.get() < 0) {
-            return errno;
-        }
+        return errno;
     }
     errno = 0;
     int failure = 0;
@@ -338,12 +343,9 @@ bool DecidesOwnersAndModes(const std::string& nativePath) {
         return false;
     }
     std::string temp;
-    UniqueFd fd(CreateUnnamed(*spot));
+    UniqueFd fd(CreateWorkFile(*spot, true, temp));
     if (fd.get() < 0) {
-        fd.Reset(CreateTemporary(*spot, temp));
-        if (fd.get() < 0) {
-            return false;
-        }
+        return false;
     }
     // Made 0600, then asked for 0640: where the file system keeps what it is
     // given, the file is this user's and shows 0640.

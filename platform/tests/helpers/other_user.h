@@ -26,12 +26,13 @@ inline bool BecomeOtherUser(gid_t group = kOtherUser) {
            setresuid(kOtherUser, kOtherUser, kOtherUser) == 0;
 }
 
-// Starts `step` in a process of the other user without waiting: its process
-// id (wait for it with WaitForStep), or -1.
-inline pid_t StartStepAsOtherUser(const std::function<int()>& step) {
+// Starts `step` in a process of the other user (a member of `group` too,
+// where one is given) without waiting: its process id (wait for it with
+// WaitForStep), or -1.
+inline pid_t StartStepAsOtherUser(const std::function<int()>& step, gid_t group = kOtherUser) {
     const pid_t child = fork();
     if (child == 0) {
-        _exit(BecomeOtherUser() ? step() & 0xFF : 250);
+        _exit(BecomeOtherUser(group) ? step() & 0xFF : 250);
     }
     return child;
 }
@@ -53,11 +54,7 @@ inline int RunAsOtherUser(const std::function<int()>& step) {
 
 // The same, with the other user a member of `group` too.
 inline int RunAsOtherUserInGroup(gid_t group, const std::function<int()>& step) {
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(BecomeOtherUser(group) ? step() & 0xFF : 250);
-    }
-    return WaitForStep(child);
+    return WaitForStep(StartStepAsOtherUser(step, group));
 }
 
 // Starts `program` (one argument) as the other user without waiting; its
